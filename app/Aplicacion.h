@@ -1,0 +1,22 @@
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+
+/// Game ticks elapsed and not yet consumed; ContarTick adds one 100 times a second.
+extern std::atomic<int> ticksPendientes;
+
+/// The three shared fonts and the datafile objects that hold them.
+extern FONT* fuenteNewtown;
+extern FONT* fuenteSmallFont;
+extern FONT* fuenteCrystal;
+extern DATAFILE* datoNewtown;
+extern DATAFILE* datoSmallFont;
+extern DATAFILE* datoCrystal;
+
+/// Timer callback: counts one game tick, nothing else.
+void ContarTick();
+
+/// Runs the title menu and the races until the player leaves; reports any Excepcion.
+void Aplicacion();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "controls/Control.h"
+
+class Coche;
+class Circuito;
+
+/// The computer driver.
+class ControlIA : public Control {
+public:
+    void Actualizar() override;
+
+    Coche* coche = nullptr;       ///< not owned
+    Circuito* circuito = nullptr; ///< not owned
+};

@@ -1,0 +1,4 @@
+#include "race/JugarCarrera.h"
+
+// Placeholder until the race lands.
+void JugarCarrera(Video&, int) {}

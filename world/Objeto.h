@@ -1,0 +1,29 @@
+#pragma once
+
+#include <allegro.h>
+
+#include <list>
+
+#include "world/Vector2D.h"
+
+class Camara;
+
+/// Base of every world object: position, polar velocity, contact size and
+/// the impulses other objects pushed onto it this step.
+class Objeto {
+public:
+    Objeto() = default;
+    virtual ~Objeto();
+
+    virtual void Actualizar();
+    virtual void Dibujar(BITMAP* destino, Camara& camara) = 0;
+    virtual bool Colisiona(Objeto* otro);
+    virtual void Empujar(Objeto* otro);
+
+    double x = 0.0;            ///< centre, world units
+    double y = 0.0;            ///< centre, world units
+    double velocidad = 0.0;    ///< speed, units per tick
+    double angulo = 0.0;       ///< direction of travel (markers: of the gate), radians
+    double radioCuadrado = 0.0; ///< square of the contact radius
+    std::list<Vector2D> impulsos; ///< pushes received this step, in arrival order
+};
