@@ -32,6 +32,14 @@ public:
     BITMAP* CrearBitmap(int ancho, int alto, int tipo);
     BITMAP* CargarPng(const std::string& nombre, int tipo);
 
+    /// Timer callback, 10 times a second once Iniciar succeeded; param is the Video.
+    static void ContarFps(void* param);
+
+    /// Tenth-second intervals summed into fps.
+    static constexpr int INTERVALOS_POR_SEGUNDO = 10;
+    /// ContarFps period in timer units: BPS_TO_TIMER(10).
+    static constexpr long PERIODO_FPS = 119318;
+
     int modo;
     bool mostrarFps;
     std::atomic<int> fps;
@@ -39,6 +47,7 @@ public:
     int pagina;
     int ancho, alto;
     int adquisiciones;
+    /// cuadros[0]: frames of the interval in progress; 1..10: the completed intervals.
     std::atomic<int> cuadros[11];
     BITMAP* reservaPantalla;
     BITMAP* subPantalla;
@@ -46,4 +55,13 @@ public:
     BITMAP* subBuffer;
     BITMAP* paginas[3];
     BITMAP* subPaginas[3];
+
+private:
+    bool IniciarDobleBuffer(bool& acelerar, int w, int h);
+    bool IniciarPageFlipping(int w, int h);
+    bool IniciarTripleBuffer(int w, int h);
+    void DestruirBuffers();
+
+    /// Slot of cuadros (1..10) holding the oldest completed interval; timer context only.
+    int intervaloMasViejo;
 };

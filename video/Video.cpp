@@ -1,0 +1,246 @@
+#include "video/Video.h"
+
+#include "app/Excepcion.h"
+
+#include <loadpng.h>
+
+namespace {
+
+constexpr int CAPACIDAD_ACELERACION = GFX_HW_VRAM_BLIT | GFX_HW_FILL;
+
+bool PuedeTripleBuffer() { return (gfx_capabilities & GFX_CAN_TRIPLE_BUFFER) != 0; }
+
+} // namespace
+
+Video::Video()
+    : modo(0), mostrarFps(false), fps(0), aceleracion(false), pagina(0), ancho(0), alto(0),
+      adquisiciones(0), reservaPantalla(nullptr), subPantalla(nullptr), buffer(nullptr),
+      subBuffer(nullptr), paginas{nullptr, nullptr, nullptr},
+      subPaginas{nullptr, nullptr, nullptr}, intervaloMasViejo(1) {
+    for (auto& c : cuadros)
+        c = 0;
+}
+
+Video::~Video() {
+    // The counter holds a pointer to this object: stop it before anything goes.
+    if (modo != 0)
+        remove_param_int(ContarFps, this);
+    DestruirBuffers();
+}
+
+bool Video::Iniciar(bool acelerar, int modoPedido) {
+    // A second set-up or an unknown request would leak the buffers or the counter.
+    if (modo != 0 || modoPedido < MODO_AUTOMATICO || modoPedido > MODO_TRIPLE_BUFFER)
+        return false;
+    const int w = SCREEN_W;
+    const int h = SCREEN_H;
+    if (!screen || w <= 0 || h <= 0)
+        return false;
+
+    bool acelerada = acelerar && (gfx_capabilities & CAPACIDAD_ACELERACION) != 0;
+    int elegido = modoPedido;
+    if (elegido == MODO_AUTOMATICO) {
+        if (acelerada && PuedeTripleBuffer()) {
+            elegido = MODO_TRIPLE_BUFFER;
+        } else {
+            enable_triple_buffer();
+            if (acelerada)
+                elegido = PuedeTripleBuffer() ? MODO_TRIPLE_BUFFER : MODO_PAGE_FLIPPING;
+            else
+                elegido = MODO_DOBLE_BUFFER;
+        }
+    }
+
+    bool listo = false;
+    switch (elegido) {
+    case MODO_DOBLE_BUFFER: listo = IniciarDobleBuffer(acelerada, w, h); break;
+    case MODO_PAGE_FLIPPING: listo = IniciarPageFlipping(w, h); break;
+    case MODO_TRIPLE_BUFFER: listo = IniciarTripleBuffer(w, h); break;
+    }
+    if (!listo)
+        return false;
+
+    modo = elegido;
+    aceleracion = acelerada;
+    ancho = w;
+    alto = h;
+    adquisiciones = 0;
+    fps = 0;
+    for (auto& c : cuadros)
+        c = 0;
+    intervaloMasViejo = 1;
+    install_param_int_ex(ContarFps, this, PERIODO_FPS);
+    return true;
+}
+
+bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {
+    if (acelerada) {
+        // The first screen-sized video bitmap may be the visible screen itself: hold it unused.
+        reservaPantalla = create_video_bitmap(w, h);
+        buffer = reservaPantalla ? create_video_bitmap(w, h) : nullptr;
+        if (!buffer) {
+            if (reservaPantalla)
+                destroy_bitmap(reservaPantalla);
+            reservaPantalla = nullptr;
+            acelerada = false;
+        }
+    }
+    if (!buffer)
+        buffer = create_bitmap(w, h);
+    if (!buffer)
+        return false;
+    subBuffer = create_sub_bitmap(buffer, 0, 0, w, h);
+    subPantalla = create_sub_bitmap(screen, 0, 0, w, h);
+    return true;
+}
+
+bool Video::IniciarPageFlipping(int w, int h) {
+    for (int i = 0; i < 2; i++) {
+        paginas[i] = create_video_bitmap(w, h);
+        if (!paginas[i]) {
+            DestruirBuffers();
+            return false;
+        }
+    }
+    pagina = 0;
+    clear_to_color(paginas[0], 0);
+    show_video_bitmap(paginas[0]);
+    for (int i = 0; i < 2; i++)
+        subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
+    return true;
+}
+
+bool Video::IniciarTripleBuffer(int w, int h) {
+    if (!PuedeTripleBuffer())
+        enable_triple_buffer();
+    if (!PuedeTripleBuffer())
+        return false;
+    for (int i = 0; i < 3; i++) {
+        paginas[i] = create_video_bitmap(w, h);
+        if (!paginas[i]) {
+            DestruirBuffers();
+            return false;
+        }
+    }
+    pagina = 0;
+    clear_to_color(paginas[0], 0);
+    request_video_bitmap(paginas[0]);
+    for (int i = 0; i < 3; i++)
+        subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
+    return true;
+}
+
+void Video::DestruirBuffers() {
+    // Sub-bitmaps go before the bitmaps they point into.
+    BITMAP** todos[] = {&subPantalla, &subBuffer,   &subPaginas[0], &subPaginas[1],
+                        &subPaginas[2], &buffer,    &reservaPantalla, &paginas[0],
+                        &paginas[1],   &paginas[2]};
+    for (BITMAP** b : todos) {
+        if (*b)
+            destroy_bitmap(*b);
+        *b = nullptr;
+    }
+}
+
+BITMAP* Video::ObtenerBitmap() {
+    switch (modo) {
+    case MODO_DOBLE_BUFFER: return subBuffer;
+    case MODO_PAGE_FLIPPING: return subPaginas[1 - pagina];
+    case MODO_TRIPLE_BUFFER: return subPaginas[(pagina + 1) % 3];
+    }
+    throw new Excepcion("Imposible obtener el bitmap a la pantalla");
+}
+
+void Video::Adquirir() {
+    acquire_bitmap(ObtenerBitmap());
+    adquisiciones++;
+}
+
+void Video::Liberar() {
+    if (adquisiciones <= 0)
+        return;
+    release_bitmap(ObtenerBitmap());
+    adquisiciones--;
+}
+
+void Video::Actualizar() {
+    while (adquisiciones > 0)
+        Liberar();
+    cuadros[0]++;
+
+    if (mostrarFps) {
+        // Opaque black behind the letters; the global text mode stays transparent.
+        Adquirir();
+        textprintf_right_ex(ObtenerBitmap(), font, ancho - 5, 5, makecol(255, 255, 255), 0,
+                            "fps: %4d", fps.load());
+        Liberar();
+    }
+
+    switch (modo) {
+    case MODO_DOBLE_BUFFER:
+        acquire_bitmap(screen);
+        blit(subBuffer, subPantalla, 0, 0, 0, 0, ancho, alto);
+        release_bitmap(screen);
+        return;
+    case MODO_PAGE_FLIPPING:
+        pagina = 1 - pagina;
+        show_video_bitmap(paginas[pagina]);
+        return;
+    case MODO_TRIPLE_BUFFER:
+        // The page requested last time must be on screen before the next request.
+        while (poll_scroll())
+            ;
+        pagina = (pagina + 1) % 3;
+        request_video_bitmap(paginas[pagina]);
+        return;
+    }
+    throw new Excepcion("Error interno en Video::Actualizar()");
+}
+
+void Video::ContarFps(void* param) {
+    Video* v = static_cast<Video*>(param);
+    // Taking the count with exchange loses no frame counted meanwhile.
+    const int cerrado = v->cuadros[0].exchange(0);
+    const int descartado = v->cuadros[v->intervaloMasViejo].load();
+    v->cuadros[v->intervaloMasViejo] = cerrado;
+    v->intervaloMasViejo = v->intervaloMasViejo % INTERVALOS_POR_SEGUNDO + 1;
+    v->fps += cerrado - descartado;
+}
+
+BITMAP* Video::CrearBitmap(int w, int h, int tipo) {
+    const bool enVideo =
+        (tipo == TIPO_VIDEO && aceleracion) ||
+        (tipo == TIPO_VIDEO_MASCARA && aceleracion && (gfx_capabilities & GFX_HW_VRAM_BLIT_MASKED));
+    BITMAP* b = enVideo ? create_video_bitmap(w, h) : nullptr;
+    if (!b)
+        b = create_bitmap(w, h);
+    if (!b)
+        throw new Excepcion("Error al crear el bitmap");
+    return b;
+}
+
+BITMAP* Video::CargarPng(const std::string& nombre, int tipo) {
+    PALETTE paleta;
+    set_color_conversion(COLORCONV_NONE);
+    BITMAP* cargado = load_png(nombre.c_str(), paleta);
+    set_color_conversion(COLORCONV_TOTAL);
+    if (!cargado)
+        throw new Excepcion("Error al cargar el png " + nombre);
+
+    const int bits = bitmap_color_depth(cargado);
+    if (bits == 32)
+        return cargado;
+    if (bits == 8)
+        set_palette(paleta);
+
+    BITMAP* resultado;
+    try {
+        resultado = CrearBitmap(cargado->w, cargado->h, tipo);
+    } catch (Excepcion*) {
+        destroy_bitmap(cargado);
+        throw;
+    }
+    blit(cargado, resultado, 0, 0, 0, 0, cargado->w, cargado->h);
+    destroy_bitmap(cargado);
+    return resultado;
+}
