@@ -1,4 +1,33 @@
 #include "race/JugarCarrera.h"
 
-// Placeholder until the race lands.
-void JugarCarrera(Video&, int) {}
+#include <allegro.h>
+
+#include "app/Aplicacion.h"
+#include "race/Carrera.h"
+#include "race/PantallaCarrera.h"
+#include "video/Video.h"
+
+namespace {
+
+const char* const FICHERO_CIRCUITO = "tracks/test.trk";
+const char* const IMAGEN_FONDO = "data.dat#back";
+
+} // namespace
+
+void JugarCarrera(Video& video, int jugadores) {
+    // Everything below is released by scope, also when an Excepcion passes through.
+    Carrera carrera;
+    carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
+    carrera.Preparar(jugadores, FICHERO_CIRCUITO, SCREEN_W, SCREEN_H);
+    ticksPendientes = 0; // drop the ticks that elapsed while loading
+
+    PantallaCarrera pantalla({fuenteCrystal, fuenteNewtown, fuenteSmallFont});
+    while (carrera.Turno(key[KEY_ESC] != 0, key[KEY_ENTER] != 0, ticksPendientes)) {
+        BITMAP* destino = video.ObtenerBitmap();
+        acquire_bitmap(destino);
+        pantalla.Dibujar(destino, carrera);
+        release_bitmap(destino);
+        video.Actualizar();
+        pantalla.LiberarVistas();
+    }
+}

@@ -1,0 +1,168 @@
+#include "race/Carrera.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const SECCION_CONFIGURACION = "game";
+const char* const CLAVES_JUGADOR[Carrera::MAX_JUGADORES] = {"player1", "player2", "player3",
+                                                            "player4"};
+const char* const CONTROLES_POR_DEFECTO[Carrera::MAX_JUGADORES] = {"keyb1", "keyb2", "joy1",
+                                                                   "joy2"};
+
+int LimitarJugadores(int jugadores) {
+    return std::clamp(jugadores, 1, Carrera::MAX_JUGADORES);
+}
+
+} // namespace
+
+Carrera::~Carrera() {
+    tiemposLlegada.clear();
+    llegadas.clear();
+    if (fondo)
+        destroy_bitmap(fondo);
+    // The members go next, in reverse order of declaration.
+}
+
+Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
+    switch (LimitarJugadores(jugadores)) {
+    case 1:
+        return {0, 0, W, H};
+    case 2:
+        return {i == 0 ? 0 : W / 2, 0, W / 2, H};
+    case 3: {
+        const Vista tres[3] = {{0, 0, W / 2, H / 2}, {W / 2, 0, W / 2, H / 2},
+                               {W / 4, H / 2, W / 2, H / 2}};
+        return tres[std::clamp(i, 0, 2)];
+    }
+    default:
+        return {(i % 2) * (W / 2), (i / 2) * (H / 2), W / 2, H / 2};
+    }
+}
+
+void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
+    jugadores = LimitarJugadores(numeroJugadores);
+
+    teclado1.teclaAcelerar = KEY_UP;
+    teclado1.teclaFrenar = KEY_DOWN;
+    teclado1.teclaDerecha = KEY_RIGHT;
+    teclado1.teclaIzquierda = KEY_LEFT;
+    teclado2.teclaAcelerar = KEY_S;
+    teclado2.teclaFrenar = KEY_X;
+    teclado2.teclaDerecha = KEY_C;
+    teclado2.teclaIzquierda = KEY_Z;
+    joystick1.indice = 0;
+    joystick2.indice = 1;
+    joystick3.indice = 2;
+    joystick4.indice = 3;
+
+    for (int i = 0; i < MAX_JUGADORES; ++i)
+        nombresControl[i] =
+            get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i], CONTROLES_POR_DEFECTO[i]);
+
+    for (int i = 0; i < MAX_JUGADORES; ++i)
+        camaras[i].objetivo = &cochesCarrera[i];
+    for (int i = 0; i < jugadores; ++i) {
+        const Vista v = Disposicion(jugadores, i, W, H);
+        camaras[i].ancho = v.ancho;
+        camaras[i].alto = v.alto;
+    }
+
+    for (int i = 0; i < NUM_COCHES; ++i) {
+        Coche& coche = cochesCarrera[i];
+        coche.circuito = &circuito;
+        pilotos[i].coche = &coche;
+        pilotos[i].circuito = &circuito;
+        coche.PonerControl(&pilotos[i]);
+        circuito.AgregarCoche(&coche);
+    }
+
+    for (int i = 0; i < jugadores; ++i)
+        if (Control* control = ControlPorNombre(nombresControl[i]))
+            cochesCarrera[i].PonerControl(control);
+
+    circuito.Cargar(ficheroCircuito);
+
+    carreraTerminada = false;
+    reloj = 0;
+    llegadas.clear();
+    tiemposLlegada.clear();
+}
+
+Control* Carrera::ControlPorNombre(const std::string& nombre) {
+    struct Entrada {
+        const char* nombre;
+        Control* control;
+    };
+    const Entrada tabla[] = {{"keyb1", &teclado1},  {"keyb2", &teclado2},
+                             {"joy1", &joystick1},  {"joy2", &joystick2},
+                             {"joy3", &joystick3},  {"joy4", &joystick4}};
+    for (const Entrada& e : tabla)
+        if (nombre == e.nombre)
+            return e.control;
+    return nullptr;
+}
+
+bool Carrera::DebeSalir(bool esc, bool enter) const {
+    return esc || (carreraTerminada && enter);
+}
+
+void Carrera::Paso() {
+    circuito.Actualizar();
+    for (int i = 0; i < jugadores; ++i)
+        camaras[i].Actualizar();
+    for (Coche& coche : cochesCarrera) {
+        if (coche.terminado && !Anotado(&coche)) {
+            llegadas.push_back(&coche);
+            tiemposLlegada.push_back(reloj);
+        }
+    }
+    ++reloj;
+}
+
+void Carrera::ComprobarFinal() {
+    int terminados = 0;
+    while (terminados < jugadores && cochesCarrera[terminados].terminado)
+        ++terminados;
+    if (terminados == jugadores)
+        carreraTerminada = true;
+}
+
+bool Carrera::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
+    if (DebeSalir(esc, enter))
+        return false;
+    while (ticks.load() > 0) {
+        Paso();
+        --ticks;
+    }
+    ComprobarFinal();
+    return true;
+}
+
+int Carrera::Posicion(const Coche* coche) const {
+    int puesto = 1;
+    for (const Coche* c : circuito.clasificacion) {
+        if (c == coche)
+            return puesto;
+        ++puesto;
+    }
+    return -1;
+}
+
+bool Carrera::Llegada(const Coche* coche, int& puesto, int& tiempo) const {
+    auto t = tiemposLlegada.begin();
+    int n = 1;
+    for (auto c = llegadas.begin(); c != llegadas.end() && t != tiemposLlegada.end();
+         ++c, ++t, ++n) {
+        if (*c == coche) {
+            puesto = n;
+            tiempo = *t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Carrera::Anotado(const Coche* coche) const {
+    return std::find(llegadas.begin(), llegadas.end(), coche) != llegadas.end();
+}

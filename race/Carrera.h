@@ -1,0 +1,87 @@
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+#include <list>
+#include <string>
+
+#include "controls/ControlIA.h"
+#include "controls/ControlJoystick.h"
+#include "controls/ControlTeclado.h"
+#include "world/Camara.h"
+#include "world/Circuito.h"
+#include "world/Coche.h"
+
+/// The state of one race and its logic, without any window: the world and its
+/// drivers, the cameras, the clock and the finishing order. JugarCarrera wires it
+/// to the keyboard, the tick counter and the video output.
+///
+/// Members are declared in creation order, so that they are destroyed in the
+/// reverse order: names, cameras, computer drivers, joysticks, keyboards, cars and
+/// the circuit last.
+class Carrera {
+public:
+    static constexpr int MAX_JUGADORES = 4;
+    static constexpr int NUM_COCHES = 8;
+
+    /// A viewport's place on the screen, pixels.
+    struct Vista {
+        int x, y, ancho, alto;
+    };
+
+    Carrera() = default;
+    ~Carrera();
+    Carrera(const Carrera&) = delete;
+    Carrera& operator=(const Carrera&) = delete;
+
+    /// Viewport i of the layout for the given number of players (clamped to 1..4).
+    static Vista Disposicion(int jugadores, int i, int anchoPantalla, int altoPantalla);
+
+    /// Links the objects, chooses the drivers from the configuration (section "game"),
+    /// loads the track and resets the race state. Throws what Circuito::Cargar throws.
+    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla,
+                  int altoPantalla);
+
+    /// Whether the loop is left at the top of a turn.
+    bool DebeSalir(bool esc, bool enter) const;
+
+    /// One world step: world, human cameras, finish bookkeeping, clock.
+    void Paso();
+
+    /// Sets carreraTerminada once every human player's car has finished.
+    void ComprobarFinal();
+
+    /// The logic of one loop turn: false when the race is left (no step is then
+    /// performed); otherwise every due tick is spent on a step before returning.
+    bool Turno(bool esc, bool enter, std::atomic<int>& ticks);
+
+    /// Place of the car in clasificacion counted from 1, -1 when absent.
+    int Posicion(const Coche* coche) const;
+
+    /// Finishing place (from 1) and time of the car; false when it has not finished.
+    bool Llegada(const Coche* coche, int& puesto, int& tiempo) const;
+
+    Circuito circuito;
+    Coche cochesCarrera[NUM_COCHES];
+    ControlTeclado teclado1;
+    ControlTeclado teclado2;
+    ControlJoystick joystick1;
+    ControlJoystick joystick2;
+    ControlJoystick joystick3;
+    ControlJoystick joystick4;
+    ControlIA pilotos[NUM_COCHES];
+    Camara camaras[MAX_JUGADORES];
+    std::string nombresControl[MAX_JUGADORES];
+
+    BITMAP* fondo = nullptr;  ///< background picture, owned: destroyed with the race
+    int jugadores = 1;        ///< human players, 1..4
+    bool carreraTerminada = false;
+    int reloj = 0;            ///< race time, ticks of 1/100 s
+    std::list<Coche*> llegadas;
+    std::list<int> tiemposLlegada;
+
+private:
+    Control* ControlPorNombre(const std::string& nombre);
+    bool Anotado(const Coche* coche) const;
+};

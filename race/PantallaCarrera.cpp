@@ -1,0 +1,193 @@
+#include "race/PantallaCarrera.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "race/Carrera.h"
+#include "race/TextoMonoespaciado.h"
+#include "text/strtab.h"
+#include "world/Baliza.h"
+
+namespace {
+
+// Keys of the translation table.
+constexpr int CLAVE_TERMINADO = 7;
+constexpr int CLAVE_VUELTA = 8;
+constexpr int CLAVE_POSICION = 9;
+constexpr int CLAVE_PULSA_INTRO = 10;
+
+constexpr int ANCHO_FONDO = 640; // pixels of the background copied into each viewport
+constexpr int ALTO_FONDO = 480;
+constexpr double KMH_POR_VELOCIDAD = 120.0;  // shown speed per world unit per tick
+constexpr double PIXELES_POR_POTENCIA = 4000.0; // power bar: 0.02 of power is 80 pixels
+constexpr std::size_t TAM_TEXTO = 128;        // readout buffers; longer texts are cut
+
+// Truncates towards zero within a range that Allegro's clipping handles: huge or
+// non-finite values must not become undefined conversions or overflow there.
+constexpr double LIMITE_COORDENADA = 30000.0; // pixels
+int Truncar(double v, double limite = LIMITE_COORDENADA) {
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -limite, limite));
+}
+
+struct Colores {
+    int negro, relojApagado, reloj, blanco, potencia, siguiente, otro;
+    Colores()
+        : negro(0), relojApagado(makecol(0, 92, 92)), reloj(makecol(0, 224, 224)),
+          blanco(makecol(255, 255, 255)), potencia(makecol(200, 64, 64)),
+          siguiente(makecol(100, 255, 100)), otro(makecol(200, 200, 200)) {}
+};
+
+const FONT* O(const FONT* f) { return f ? f : font; }
+
+} // namespace
+
+PantallaCarrera::PantallaCarrera(const Fuentes& f)
+    : fuentes{O(f.crystal), O(f.newtown), O(f.smallFont)} {}
+
+PantallaCarrera::~PantallaCarrera() { LiberarVistas(); }
+
+void PantallaCarrera::LiberarVistas() {
+    for (BITMAP*& v : vistas) {
+        if (v)
+            destroy_bitmap(v);
+        v = nullptr;
+    }
+}
+
+void PantallaCarrera::FormatearTiempo(char* texto, std::size_t tam, int t) {
+    std::snprintf(texto, tam, "%02d:%02d:%02d", t / 6000, (t / 100) % 60, t % 100);
+}
+
+void PantallaCarrera::FormatearVelocidad(char* texto, std::size_t tam, double velocidad) {
+    std::snprintf(texto, tam, "%04d Km/h", Truncar(velocidad * KMH_POR_VELOCIDAD, INT_MAX));
+}
+
+void PantallaCarrera::FormatearVuelta(char* texto, std::size_t tam, const char* palabra,
+                                      int vuelta, int totalVueltas) {
+    std::snprintf(texto, tam, "%s: %d/%d", palabra, vuelta, totalVueltas);
+}
+
+void PantallaCarrera::FormatearPosicion(char* texto, std::size_t tam, const char* palabra,
+                                        int posicion) {
+    std::snprintf(texto, tam, "%s: %d", palabra, posicion);
+}
+
+void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
+    LiberarVistas();
+    if (carrera.jugadores == 3)
+        clear_bitmap(B); // the two bottom strips no viewport covers
+    // B is the draw bitmap, as large as the screen.
+    for (int i = 0; i < carrera.jugadores; ++i) {
+        const Carrera::Vista v = Carrera::Disposicion(carrera.jugadores, i, B->w, B->h);
+        vistas[i] = create_sub_bitmap(B, v.x, v.y, v.ancho, v.alto);
+    }
+    for (int i = 0; i < carrera.jugadores; ++i) {
+        BITMAP* V = vistas[i];
+        if (!V)
+            continue;
+        if (carrera.fondo)
+            blit(carrera.fondo, V, 0, 0, (V->w - ANCHO_FONDO) / 2, (V->h - ALTO_FONDO) / 2,
+                 ANCHO_FONDO, ALTO_FONDO);
+        carrera.circuito.Dibujar(V, carrera.camaras[i]);
+    }
+    DibujarReloj(B, carrera.reloj);
+    for (int i = 0; i < carrera.jugadores; ++i)
+        if (vistas[i])
+            DibujarJugador(vistas[i], carrera, i);
+    if (carrera.carreraTerminada)
+        textout_centre_ex(B, fuentes.newtown, strtab_get(CLAVE_PULSA_INTRO), 320, 220,
+                          Colores().blanco, -1);
+}
+
+void PantallaCarrera::DibujarReloj(BITMAP* B, int reloj) {
+    const Colores c;
+    char texto[TAM_TEXTO];
+    rectfill(B, 250, 0, 390, 40, c.negro);
+    TextoMonoespaciado(B, fuentes.crystal, "88:88:88", 263, 10, c.relojApagado, '0');
+    FormatearTiempo(texto, sizeof texto, reloj);
+    TextoMonoespaciado(B, fuentes.crystal, texto, 263, 10, c.reloj, '0');
+}
+
+void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
+    const Colores c;
+    const Coche& coche = carrera.cochesCarrera[i];
+    const int w = V->w;
+    const int h = V->h;
+    char texto[TAM_TEXTO];
+
+    FormatearVelocidad(texto, sizeof texto, coche.velocidad);
+    TextoMonoespaciado(V, fuentes.crystal, texto, 10, h - 30, c.reloj, '0');
+
+    FormatearVuelta(texto, sizeof texto, strtab_get(CLAVE_VUELTA), coche.vueltas + 1,
+                    carrera.circuito.numeroVueltas);
+    textout_ex(V, fuentes.newtown, texto, 10, 50, c.blanco, -1);
+
+    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSICION),
+                      carrera.Posicion(&coche));
+    textout_centre_ex(V, fuentes.smallFont, texto, w / 2, 50, c.blanco, -1);
+
+    rectfill(V, 150, h - 20, Truncar(coche.potencia * PIXELES_POR_POTENCIA + 150), h - 10,
+             c.potencia);
+
+    if (coche.terminado) {
+        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_TERMINADO), w / 2, h / 3,
+                          c.blanco, -1);
+        int puesto = 0, tiempo = 0;
+        if (carrera.Llegada(&coche, puesto, tiempo)) {
+            std::snprintf(texto, sizeof texto, "%d", puesto);
+            textout_centre_ex(V, fuentes.newtown, texto, w / 2, h / 3 + 15, c.blanco, -1);
+            FormatearTiempo(texto, sizeof texto, tiempo);
+            textout_centre_ex(V, fuentes.newtown, texto, w / 2, (2 * h) / 3, c.reloj, -1);
+        }
+    }
+
+    DibujarMinimapaTranslucido(V, carrera, i);
+}
+
+void PantallaCarrera::DibujarMinimapaTranslucido(BITMAP* V, Carrera& carrera, int i) {
+    BITMAP* minimapa = create_bitmap(LADO_MINIMAPA, LADO_MINIMAPA);
+    if (!minimapa)
+        return;
+    clear_to_color(minimapa, 0);
+    DibujarMinimapa(minimapa, carrera.circuito, carrera.cochesCarrera[i], carrera.camaras[i]);
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    set_trans_blender(0, 0, 0, ALFA_MINIMAPA);
+    draw_trans_sprite(V, minimapa, V->w - LADO_MINIMAPA, V->h - LADO_MINIMAPA);
+    solid_mode();
+    destroy_bitmap(minimapa);
+}
+
+void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito,
+                                      const Coche& coche, const Camara& camara) {
+    const Colores c;
+    const int centro = LADO_MINIMAPA / 2;
+    // The minimap's centre is the viewport's centre in the world.
+    auto mx = [&](double px) {
+        return Truncar((px - camara.x - camara.ancho * 0.5) * ESCALA_MINIMAPA + centro);
+    };
+    auto my = [&](double py) {
+        return Truncar((py - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
+    };
+    const int sx = mx((circuito.salidaX1 + circuito.salidaX2) / 2);
+    const int sy = my((circuito.salidaY1 + circuito.salidaY2) / 2);
+    const int n = static_cast<int>(circuito.balizas.size());
+    const int siguiente = coche.siguienteBaliza;
+    auto color = [&](bool esSiguiente) { return esSiguiente ? c.siguiente : c.otro; };
+    auto bx = [&](int j) { return mx(circuito.balizas[j]->x); };
+    auto by = [&](int j) { return my(circuito.balizas[j]->y); };
+
+    if (n > 0) {
+        line(minimapa, sx, sy, bx(0), by(0), color(siguiente == 0));
+        line(minimapa, sx, sy, bx(n - 1), by(n - 1), color(siguiente == -1));
+        for (int j = 0; j + 1 < n; ++j)
+            line(minimapa, bx(j), by(j), bx(j + 1), by(j + 1), color(siguiente == j + 1));
+    }
+    circlefill(minimapa, sx, sy, RADIO_PUNTO, color(siguiente == -1));
+    for (int j = 0; j < n; ++j)
+        circlefill(minimapa, bx(j), by(j), RADIO_PUNTO, color(siguiente == j));
+    circlefill(minimapa, centro, centro, RADIO_PUNTO, c.blanco);
+}

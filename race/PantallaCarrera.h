@@ -1,0 +1,61 @@
+#pragma once
+
+#include <allegro.h>
+
+#include <cstddef>
+
+class Carrera;
+class Circuito;
+class Coche;
+class Camara;
+
+/// Draws one race frame: the players' viewports with background and world, the
+/// clock, each player's readouts and minimap, and the closing prompt. It reads the
+/// race and keeps nothing but the viewports of the frame in progress.
+class PantallaCarrera {
+public:
+    /// The three fonts of the race display; a null entry falls back to Allegro's `font`.
+    struct Fuentes {
+        const FONT* crystal;   ///< clock and speed
+        const FONT* newtown;   ///< lap line, finishing place and time, prompt
+        const FONT* smallFont; ///< position line, finish banner
+    };
+
+    static constexpr int LADO_MINIMAPA = 96;        ///< pixels
+    static constexpr double ESCALA_MINIMAPA = 0.03; ///< minimap pixels per world unit
+    static constexpr int RADIO_PUNTO = 3;           ///< minimap dots, pixels
+    static constexpr int ALFA_MINIMAPA = 128;       ///< of 255
+
+    explicit PantallaCarrera(const Fuentes& fuentes);
+    ~PantallaCarrera();
+    PantallaCarrera(const PantallaCarrera&) = delete;
+    PantallaCarrera& operator=(const PantallaCarrera&) = delete;
+
+    /// Draws the frame on the draw bitmap; the viewports it cuts out of it stay
+    /// alive until LiberarVistas, since they must outlive the frame's presentation.
+    /// The race is only read (the world drawing takes non-const references).
+    void Dibujar(BITMAP* destino, Carrera& carrera);
+    void LiberarVistas();
+
+    /// Draws the lines and dots of a player's minimap onto a cleared 96x96 bitmap.
+    /// With no markers only the start dot and the car's own dot are drawn.
+    static void DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito, const Coche& coche,
+                                const Camara& camara);
+
+    // Texts of the display, cut to the buffer's size whatever their length.
+    static void FormatearTiempo(char* texto, std::size_t tam, int ticks);
+    static void FormatearVelocidad(char* texto, std::size_t tam, double velocidad);
+    static void FormatearVuelta(char* texto, std::size_t tam, const char* palabra, int vuelta,
+                                int totalVueltas);
+    static void FormatearPosicion(char* texto, std::size_t tam, const char* palabra,
+                                  int posicion);
+
+    BITMAP* vistas[4] = {nullptr, nullptr, nullptr, nullptr};
+
+private:
+    void DibujarReloj(BITMAP* destino, int reloj);
+    void DibujarJugador(BITMAP* vista, Carrera& carrera, int jugador);
+    void DibujarMinimapaTranslucido(BITMAP* vista, Carrera& carrera, int jugador);
+
+    Fuentes fuentes;
+};
