@@ -11,8 +11,23 @@ class Baliza;
 class Camara;
 
 /// The race world: start line, laps, objects, markers and race order.
+///
+/// Track files the loader refuses (by throwing Excepcion): one that cannot be
+/// opened; a header (word, laps, x1 y1 x2 y2) that cannot be read; a lap count
+/// outside 1 .. VUELTAS_MAXIMAS; a start line whose ends lie less than
+/// LARGO_SALIDA_MINIMO apart; no marker record; more than BALIZAS_MAXIMAS
+/// markers; and any coordinate or angle that is not a finite number within
+/// +/-COORDENADA_MAXIMA (nan, inf, overflowing values like 1e400, or 1e308,
+/// whose arithmetic would overflow). A refused file leaves the circuit as it
+/// was: no markers, start line and lap count 0.
 class Circuito {
 public:
+    static constexpr double COORDENADA_MAXIMA = 1e6;  ///< world units (angles: degrees)
+    static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
+    static constexpr int VUELTAS_MAXIMAS = 99;
+    static constexpr int BALIZAS_MAXIMAS = 1000;     ///< contacts are tested pairwise
+
+
     Circuito() = default;
     virtual ~Circuito();
     Circuito(const Circuito&) = delete;
@@ -37,4 +52,15 @@ public:
     std::list<Coche*> coches;
     std::vector<Baliza*> balizas;
     std::list<Coche*> clasificacion;
+
+private:
+    /// Whether c ranks ahead of e: laps, then markers passed, then nearness to c's target.
+    bool VaDelante(const Coche* c, const Coche* e) const;
+    /// Markers passed on this lap; -1 counts as all of them.
+    int Progreso(const Coche* c) const;
+    /// The next marker's point, or the start line's midpoint.
+    void ObjetivoDe(const Coche* c, double& tx, double& ty) const;
+    void Clasificar();
+
+    std::vector<Baliza*> propias; ///< markers the loader created, owned
 };

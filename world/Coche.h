@@ -29,4 +29,8 @@ public:
     int siguienteBaliza = 0;      ///< next marker to pass; -1: the start line is next
     int vueltas = 0;              ///< laps completed
     int destello = 0;             ///< contact flash, 255 .. 0
+
+private:
+    /// Marker and lap progress for the move from (x0, y0) to the current position.
+    void AvanzarProgreso(double x0, double y0);
 };

@@ -26,4 +26,10 @@ public:
     double angulo = 0.0;       ///< direction of travel (markers: of the gate), radians
     double radioCuadrado = 0.0; ///< square of the contact radius
     std::list<Vector2D> impulsos; ///< pushes received this step, in arrival order
+
+protected:
+    /// Circle contact: the sum of both squared radii exceeds the squared distance.
+    bool ContactoCircular(const Objeto* otro) const;
+    /// Unit vector from this centre to otro's; false when the centres coincide.
+    bool DireccionHacia(const Objeto* otro, Vector2D& direccion) const;
 };

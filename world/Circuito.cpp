@@ -1,0 +1,247 @@
+#include "world/Circuito.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/Excepcion.h"
+#include "world/Baliza.h"
+#include "world/Camara.h"
+#include "world/Coche.h"
+
+namespace {
+
+constexpr double GRADOS_A_RADIANES = 0.017453292519943295;
+constexpr double MEDIO_PI = 1.5707963267948966;
+constexpr double SEPARACION_PARRILLA = 50.0; // world units between cars on the start line
+constexpr int PASO_REJILLA = 64;             // grid spacing, pixels
+constexpr int ALFA_REJILLA = 64;             // grid translucency, of 255
+
+struct RegistroBaliza {
+    double x, y, grados;
+};
+
+enum class Lectura { BIEN, FIN, NO_NUMERO, FUERA_DE_RANGO };
+
+/// Reads one real. Tells a token that is no number (which ends the marker list)
+/// from one that is a number the game cannot use (nan, inf, overflow).
+Lectura LeerReal(std::istream& entrada, double& valor) {
+    valor = 0.0;
+    entrada >> valor;
+    if (entrada)
+        return std::isfinite(valor) ? Lectura::BIEN : Lectura::FUERA_DE_RANGO;
+    if (valor != 0.0)
+        return Lectura::FUERA_DE_RANGO; // overflow stores the largest value
+    if (entrada.eof())
+        return Lectura::FIN;
+    entrada.clear();
+    std::string palabra;
+    entrada >> palabra;
+    char* fin = nullptr;
+    const double v = std::strtod(palabra.c_str(), &fin);
+    if (!palabra.empty() && *fin == '\0' && !std::isfinite(v))
+        return Lectura::FUERA_DE_RANGO;
+    return Lectura::NO_NUMERO;
+}
+
+[[noreturn]] void Rechazar(const std::string& fichero, const std::string& motivo) {
+    throw new Excepcion("Track file \"" + fichero + "\": " + motivo);
+}
+
+bool Acotada(double v, double cota) { return std::fabs(v) <= cota; }
+
+void LeerCoordenada(std::istream& entrada, double& valor, const std::string& fichero) {
+    const Lectura r = LeerReal(entrada, valor);
+    if (r == Lectura::FUERA_DE_RANGO || (r == Lectura::BIEN && !Acotada(valor, Circuito::COORDENADA_MAXIMA)))
+        Rechazar(fichero, "a coordinate of the start line is not a number within +/-1e6");
+    if (r != Lectura::BIEN)
+        Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+}
+
+double DistanciaCuadrada(const Coche* c, double px, double py) {
+    const double dx = c->x - px;
+    const double dy = c->y - py;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+Circuito::~Circuito() {
+    for (Baliza* b : propias)
+        delete b;
+}
+
+void Circuito::AgregarCoche(Coche* coche) {
+    coches.push_back(coche);
+    AgregarObjeto(coche);
+}
+
+void Circuito::AgregarBaliza(Baliza* baliza) {
+    balizas.push_back(baliza);
+    AgregarObjeto(baliza);
+}
+
+void Circuito::AgregarObjeto(Objeto* objeto) { objetos.push_back(objeto); }
+
+void Circuito::Cargar(const char* fichero) {
+    const std::string nombre = fichero != nullptr ? fichero : "";
+    std::ifstream entrada(nombre);
+    if (!entrada)
+        Rechazar(nombre, "cannot be opened");
+
+    std::string palabra;
+    int vueltasLeidas = 0;
+    if (!(entrada >> palabra >> vueltasLeidas))
+        Rechazar(nombre, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+    if (vueltasLeidas < 1 || vueltasLeidas > VUELTAS_MAXIMAS)
+        Rechazar(nombre, "the lap count must be 1 to " + std::to_string(VUELTAS_MAXIMAS));
+
+    double x1, y1, x2, y2;
+    LeerCoordenada(entrada, x1, nombre);
+    LeerCoordenada(entrada, y1, nombre);
+    LeerCoordenada(entrada, x2, nombre);
+    LeerCoordenada(entrada, y2, nombre);
+    const double largoCuadrado = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
+    if (!(largoCuadrado >= LARGO_SALIDA_MINIMO * LARGO_SALIDA_MINIMO))
+        Rechazar(nombre, "the ends of the start line coincide (they must be at least 1 unit apart)");
+
+    std::vector<RegistroBaliza> registros;
+    for (;;) {
+        RegistroBaliza r;
+        double* campos[3] = {&r.x, &r.y, &r.grados};
+        bool completo = true;
+        for (int i = 0; i < 3 && completo; ++i) {
+            const Lectura l = LeerReal(entrada, *campos[i]);
+            if (l == Lectura::FUERA_DE_RANGO || (l == Lectura::BIEN && !Acotada(*campos[i], COORDENADA_MAXIMA)))
+                Rechazar(nombre, "marker " + std::to_string(registros.size() + 1) +
+                                     " holds a value that is not a number within +/-1e6");
+            completo = l == Lectura::BIEN;
+        }
+        if (!completo)
+            break;
+        if (registros.size() >= static_cast<size_t>(BALIZAS_MAXIMAS))
+            Rechazar(nombre, "more than " + std::to_string(BALIZAS_MAXIMAS) + " markers");
+        registros.push_back(r);
+    }
+    if (registros.empty())
+        Rechazar(nombre, "it holds no marker record (x y angle)");
+
+    // Everything checked: only now does the circuit change.
+    numeroVueltas = vueltasLeidas;
+    salidaX1 = x1;
+    salidaY1 = y1;
+    salidaX2 = x2;
+    salidaY2 = y2;
+    for (const RegistroBaliza& r : registros) {
+        Baliza* b = new Baliza();
+        b->x = r.x;
+        b->y = r.y;
+        b->angulo = r.grados * GRADOS_A_RADIANES;
+        propias.push_back(b);
+        AgregarBaliza(b);
+    }
+
+    const double dx = salidaX2 - salidaX1;
+    const double dy = salidaY2 - salidaY1;
+    const double k = 1.0 / std::sqrt(dy * dy + dx * dx);
+    const double pasoX = dx * k * SEPARACION_PARRILLA;
+    const double pasoY = dy * k * SEPARACION_PARRILLA;
+    double px = salidaX1;
+    double py = salidaY1;
+    for (Coche* c : coches) {
+        px = px + pasoX;
+        py = py + pasoY;
+        c->x = px;
+        c->y = py;
+        c->orientacion = std::atan2(dy, dx) - MEDIO_PI;
+    }
+}
+
+void Circuito::Actualizar() {
+    for (Objeto* a : objetos)
+        for (Objeto* b : objetos)
+            if (a != b && a->Colisiona(b))
+                a->Empujar(b);
+    for (Objeto* o : objetos)
+        o->Actualizar();
+    for (Objeto* o : objetos)
+        o->impulsos.clear();
+    Clasificar();
+}
+
+void Circuito::ObjetivoDe(const Coche* c, double& tx, double& ty) const {
+    const int i = c->siguienteBaliza;
+    if (i >= 0 && i < static_cast<int>(balizas.size())) {
+        tx = balizas[i]->x;
+        ty = balizas[i]->y;
+    } else {
+        tx = (salidaX1 + salidaX2) / 2;
+        ty = (salidaY1 + salidaY2) / 2;
+    }
+}
+
+int Circuito::Progreso(const Coche* c) const {
+    return c->siguienteBaliza == -1 ? static_cast<int>(balizas.size()) : c->siguienteBaliza;
+}
+
+bool Circuito::VaDelante(const Coche* c, const Coche* e) const {
+    if (c->vueltas != e->vueltas)
+        return c->vueltas > e->vueltas;
+    const int pc = Progreso(c);
+    const int pe = Progreso(e);
+    if (pc != pe)
+        return pc > pe;
+    double tx, ty;
+    ObjetivoDe(c, tx, ty);
+    return DistanciaCuadrada(e, tx, ty) > DistanciaCuadrada(c, tx, ty);
+}
+
+void Circuito::Clasificar() {
+    clasificacion.clear();
+    for (Coche* c : coches) {
+        auto e = clasificacion.begin();
+        while (e != clasificacion.end() && !VaDelante(c, *e))
+            ++e;
+        clasificacion.insert(e, c);
+    }
+}
+
+bool Circuito::CruzaSalida(double x0, double y0, double x1, double y1) const {
+    const double X1 = salidaX1, Y1 = salidaY1, X2 = salidaX2, Y2 = salidaY2;
+    const double d = (x0 - x1) * (Y1 - Y2) - (y0 - y1) * (X1 - X2);
+    if (d == 0.0)
+        return false;
+    const double s = (X2 * (y0 - Y1) + X1 * (Y2 - y0) + x0 * (Y1 - Y2)) / d;
+    if (s < 0.0 || s > 1.0)
+        return false;
+    const double t = (Y1 * (x1 - x0) - x1 * y0 + X1 * (y0 - y1) + x0 * y1) / (-d);
+    return !(t < 0.0 || t > 1.0);
+}
+
+void Circuito::Dibujar(BITMAP* destino, Camara& camara) {
+    const double cx = camara.x;
+    const double cy = camara.y;
+    const int ancho = destino->w;
+    const int alto = destino->h;
+    // Truncating remainder keeps the grid on multiples of 64 in world space.
+    const int gx = (-static_cast<int>(cx)) % PASO_REJILLA;
+    const int gy = (-static_cast<int>(cy)) % PASO_REJILLA;
+
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    set_trans_blender(0, 0, 0, ALFA_REJILLA);
+    const int verdePalido = makecol(200, 255, 200);
+    for (int x = gx; x < ancho; x += PASO_REJILLA)
+        vline(destino, x, 0, alto, verdePalido);
+    for (int y = gy; y < alto; y += PASO_REJILLA)
+        hline(destino, 0, y, ancho, verdePalido);
+    solid_mode();
+
+    line(destino, static_cast<int>(salidaX1 - cx), static_cast<int>(salidaY1 - cy),
+         static_cast<int>(salidaX2 - cx), static_cast<int>(salidaY2 - cy), makecol(255, 255, 0));
+
+    for (Objeto* o : objetos)
+        o->Dibujar(destino, camara);
+
+    rect(destino, 0, 0, ancho - 1, alto - 1, 0);
+}
