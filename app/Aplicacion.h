@@ -7,6 +7,9 @@
 /// Game ticks elapsed and not yet consumed; ContarTick adds one 100 times a second.
 extern std::atomic<int> ticksPendientes;
 
+/// Set when the user closes the window; the menu and the race leave as if Esc/exit was chosen.
+extern std::atomic<bool> cerrarVentana;
+
 /// The three shared fonts and the datafile objects that hold them.
 extern FONT* fuenteNewtown;
 extern FONT* fuenteSmallFont;

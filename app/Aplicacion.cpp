@@ -1,0 +1,102 @@
+#include "app/Aplicacion.h"
+
+#include "app/Excepcion.h"
+#include "frontend/MenuPrincipal.h"
+#include "race/JugarCarrera.h"
+#include "video/Video.h"
+
+#include <string>
+
+std::atomic<int> ticksPendientes{0};
+std::atomic<bool> cerrarVentana{false};
+
+FONT* fuenteNewtown = nullptr;
+FONT* fuenteSmallFont = nullptr;
+FONT* fuenteCrystal = nullptr;
+DATAFILE* datoNewtown = nullptr;
+DATAFILE* datoSmallFont = nullptr;
+DATAFILE* datoCrystal = nullptr;
+
+namespace {
+
+const char* const DATOS = "data.dat";
+constexpr int TICKS_POR_SEGUNDO = 100;
+constexpr int ANCHO_PANTALLA = 640; // pixels
+constexpr int ALTO_PANTALLA = 480;  // pixels
+constexpr int BITS_POR_PIXEL = 16;
+constexpr int MENU_JUGAR = 0; // what MenuPrincipal returns to run a race
+
+// Called from the library's event thread: only raise the flag.
+void AlCerrarVentana() { cerrarVentana = true; }
+
+void PonerModoGrafico() {
+    set_color_depth(BITS_POR_PIXEL);
+    if (set_gfx_mode(GFX_AUTODETECT, ANCHO_PANTALLA, ALTO_PANTALLA, 0, 0) != 0)
+        throw new Excepcion("No se puede poner el modo grafico de 640x480 con 16 bits de color: " +
+                            std::string(allegro_error));
+}
+
+DATAFILE* CargarFuente(const char* nombre) {
+    DATAFILE* dato = load_datafile_object(DATOS, nombre);
+    // An object of another type under that name would be used as a font and crash.
+    if (!dato || dato->type != DAT_FONT) {
+        if (dato)
+            unload_datafile_object(dato);
+        throw new Excepcion("No se puede cargar la fuente \"" + std::string(nombre) + "\" de " +
+                            DATOS);
+    }
+    return dato;
+}
+
+void CargarFuentes() {
+    if (!exists(DATOS))
+        throw new Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
+    datoNewtown = CargarFuente("newtown");
+    fuenteNewtown = static_cast<FONT*>(datoNewtown->dat);
+    datoSmallFont = CargarFuente("small_font");
+    fuenteSmallFont = static_cast<FONT*>(datoSmallFont->dat);
+    datoCrystal = CargarFuente("crystal");
+    fuenteCrystal = static_cast<FONT*>(datoCrystal->dat);
+}
+
+void Descargar(DATAFILE*& dato, FONT*& fuente) {
+    if (dato)
+        unload_datafile_object(dato);
+    dato = nullptr;
+    fuente = nullptr;
+}
+
+// Safe after a partial start-up too: removing a timer that never ran does nothing.
+void LiberarRecursos() {
+    remove_int(ContarTick);
+    Descargar(datoCrystal, fuenteCrystal);
+    Descargar(datoNewtown, fuenteNewtown);
+    Descargar(datoSmallFont, fuenteSmallFont);
+}
+
+void MenuYCarreras(Video& video, int& jugadores) {
+    while (!cerrarVentana && MenuPrincipal(video, jugadores) == MENU_JUGAR && !cerrarVentana)
+        JugarCarrera(video, jugadores);
+}
+
+} // namespace
+
+void ContarTick() { ticksPendientes++; }
+
+void Aplicacion() {
+    try {
+        Video video;
+        int jugadores = 1;
+        set_close_button_callback(AlCerrarVentana);
+        PonerModoGrafico();
+        CargarFuentes();
+        install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
+        video.Iniciar(true, MODO_AUTOMATICO);
+        MenuYCarreras(video, jugadores);
+        LiberarRecursos();
+    } catch (Excepcion* e) {
+        LiberarRecursos();
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("%s", e->mensaje.c_str());
+    }
+}
