@@ -1,0 +1,89 @@
+#include "frontend/Menu.h"
+
+#include "app/Aplicacion.h"
+#include "frontend/Idioma.h"
+
+#include <string>
+
+namespace {
+
+constexpr int NUMERO_OPCIONES = 4;
+constexpr int MAX_JUGADORES = 4;
+
+// Layout on the 640x480 screen, in pixels.
+constexpr int CENTRO_ITEMS_X = 450;
+constexpr int PRIMER_ITEM_Y = 220;
+constexpr int SEPARACION_ITEMS = 40;
+constexpr int MARCO_IZQUIERDA = 300;
+constexpr int MARCO_DERECHA = 600;
+constexpr int MARCO_ARRIBA = 215;
+constexpr int MARCO_ABAJO = 245;
+constexpr int CREDITO_DERECHA_X = 620;
+constexpr int CREDITO_Y = 450;
+
+} // namespace
+
+Menu::Teclas Menu::LeerTeclado() {
+    Teclas teclas;
+    teclas.arriba = key[KEY_UP];
+    teclas.abajo = key[KEY_DOWN];
+    teclas.intro = key[KEY_ENTER];
+    teclas.escape = key[KEY_ESC];
+    return teclas;
+}
+
+void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
+    if (teclas.arriba && !arribaAntes)
+        --opcion;
+    arribaAntes = teclas.arriba;
+    if (teclas.abajo && !abajoAntes)
+        ++opcion;
+    abajoAntes = teclas.abajo;
+    if (teclas.intro && !introAntes)
+        elegido = true;
+    introAntes = teclas.intro;
+
+    if (teclas.escape) {
+        opcion = OPCION_SALIR;
+        elegido = true;
+        return;
+    }
+    if (opcion < 0)
+        opcion = NUMERO_OPCIONES - 1;
+    if (opcion >= NUMERO_OPCIONES)
+        opcion = 0;
+    if (!elegido)
+        return;
+
+    if (opcion == OPCION_JUGADORES) {
+        jugadores = jugadores % MAX_JUGADORES + 1;
+        elegido = false;
+    } else if (opcion == OPCION_IDIOMA) {
+        SiguienteIdioma();
+        elegido = false;
+    }
+}
+
+void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const {
+    const int blanco = makecol(255, 255, 255);
+    const int gris = makecol(192, 192, 192);
+    blit(titulo, destino, 0, 0, 0, 0, destino->w, destino->h);
+
+    // Each strtab_get overwrites the last one's text: copy before asking again.
+    const std::string items[NUMERO_OPCIONES] = {
+        strtab_get(CLAVE_START),
+        std::string(strtab_get(CLAVE_PLAYERS)) + ": " + std::to_string(jugadores),
+        std::string(strtab_get(CLAVE_LANGUAGE)) + ": " + nombreIdioma,
+        strtab_get(CLAVE_EXIT),
+    };
+    for (int i = 0; i < NUMERO_OPCIONES; ++i)
+        textout_centre_ex(destino, fuenteNewtown, items[i].c_str(), CENTRO_ITEMS_X,
+                          PRIMER_ITEM_Y + SEPARACION_ITEMS * i, blanco, -1);
+
+    rect(destino, MARCO_IZQUIERDA, MARCO_ARRIBA + SEPARACION_ITEMS * opcion, MARCO_DERECHA,
+         MARCO_ABAJO + SEPARACION_ITEMS * opcion, blanco);
+
+    textout_right_ex(destino, fuenteSmallFont,
+                     strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str()),
+                     CREDITO_DERECHA_X, CREDITO_Y, gris, -1);
+}

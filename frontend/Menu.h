@@ -1,0 +1,37 @@
+#pragma once
+
+#include <allegro.h>
+
+/// The title menu's state while it runs: one tick of logic and one frame of drawing.
+class Menu {
+  public:
+    /// The menu keys as held down during one tick.
+    struct Teclas {
+        bool arriba = false;
+        bool abajo = false;
+        bool intro = false;
+        bool escape = false;
+    };
+
+    // Items, from top to bottom.
+    static constexpr int OPCION_EMPEZAR = 0;
+    static constexpr int OPCION_JUGADORES = 1;
+    static constexpr int OPCION_IDIOMA = 2;
+    static constexpr int OPCION_SALIR = 3;
+
+    /// Reads the menu keys from Allegro's key array (Esc also when the window is being closed).
+    static Teclas LeerTeclado();
+
+    /// One 100 Hz tick: edge-triggered Up, Down and Enter, held Esc; the players and
+    /// language items act in place. May load another language (and throw doing so).
+    void Actualizar(const Teclas& teclas, int& jugadores);
+
+    /// Draws the title picture, the four items, the selection frame and the credit line.
+    void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const;
+
+    int opcion = OPCION_EMPEZAR; ///< selected item, 0 to 3
+    bool elegido = false;        ///< an item was chosen; the menu ends after this pass
+    bool arribaAntes = false;    ///< key states at the previous tick
+    bool abajoAntes = false;
+    bool introAntes = false;
+};

@@ -1,0 +1,217 @@
+#include "app/Excepcion.h"
+#include "frontend/Idioma.h"
+#include "tests/support/AllegroFixture.h"
+#include "tests/test_idioma_directorio.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class Idioma : public AllegroTest {
+  protected:
+    void SetUp() override {
+        IniciarTextos();
+        ConfigurarIdioma(nullptr);
+    }
+    void TearDown() override {
+        // Leave no table behind for the next test.
+        if (tablaIdioma)
+            strtab_unload(tablaIdioma);
+        tablaIdioma = nullptr;
+        strtab_select(nullptr);
+        set_config_data("", 0);
+    }
+
+    /// Replaces the configuration in memory (nothing is written to disk).
+    static void ConfigurarIdioma(const char* nombre) {
+        std::string datos = "[game]\n";
+        if (nombre)
+            datos += std::string("language=") + nombre + "\n";
+        set_config_data(datos.c_str(), static_cast<int>(datos.size()));
+    }
+};
+
+/// Runs f, which must throw an Excepcion; returns its message.
+template <class F> std::string MensajeDe(F f) {
+    try {
+        f();
+    } catch (Excepcion* e) {
+        EXPECT_EQ(-1, e->codigo);
+        std::string mensaje = e->mensaje;
+        delete e;
+        return mensaje;
+    }
+    ADD_FAILURE() << "no Excepcion thrown";
+    return "";
+}
+
+std::vector<std::string> Ordenada(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
+    const char* nombres[] = {"language_name",
+                             "author",
+                             "translated_by",
+                             "start",
+                             "players",
+                             "language",
+                             "exit",
+                             "FINISHED",
+                             "lap",
+                             "position",
+                             "press_enter_to_continue"};
+    ASSERT_EQ(100, clavesTraduccion.size);
+    ASSERT_EQ(11, clavesTraduccion.key_count);
+    const strtab_format cero = {};
+    for (int i = 0; i < 11; ++i) {
+        const strtab_key& k = clavesTraduccion.keys[i];
+        EXPECT_STREQ(nombres[i], k.name);
+        EXPECT_EQ(i == CLAVE_TRANSLATED_BY ? 2 : 0, k.arg_count) << k.name;
+        for (int a = 0; a < 10; ++a)
+            EXPECT_EQ(0, std::memcmp(&cero, &k.arg_format[a], sizeof cero))
+                << k.name << " arg " << a;
+    }
+    EXPECT_STREQ("string", clavesTraduccion.keys[2].arg_type[0]);
+    EXPECT_STREQ("string", clavesTraduccion.keys[2].arg_type[1]);
+}
+
+TEST_F(Idioma, ListsOnlyPlainTxtFilesThatLoad) {
+    DirectorioIdiomas dir("lang_listado");
+    std::filesystem::create_directory(dir.raiz / "lang" / "carpeta.txt");
+    dir.Escribir("carpeta.txt/dentro.txt", "language_name=Dentro\n");
+    dir.Escribir(".oculto.txt", "language_name=Oculto\n");
+    dir.Escribir("solo_lectura.txt", "language_name=Solo\n");
+    chmod((dir.raiz / "lang" / "solo_lectura.txt").c_str(), 0444);
+
+    std::vector<std::string> lista{"ya_estaba"};
+    ListarIdiomas(lista);
+    // Appended after what the vector held; the bad line, the directory, the hidden file
+    // and the other extension are left out.
+    ASSERT_FALSE(lista.empty());
+    EXPECT_EQ("ya_estaba", lista.front());
+    EXPECT_EQ(Ordenada({"bueno.txt", "comentarios.txt", "solo_lectura.txt", "ya_estaba"}),
+              Ordenada(lista));
+}
+
+TEST_F(Idioma, NoLangDirectoryListsNothing) {
+    DirectorioIdiomas dir("");
+    std::filesystem::remove(dir.raiz / "lang");
+    std::vector<std::string> lista;
+    ListarIdiomas(lista);
+    EXPECT_TRUE(lista.empty());
+}
+
+TEST_F(Idioma, ConfiguredNameMatchesExactlyOrFallsBackToTheFirst) {
+    struct Caso {
+        const char* fixture;
+        const char* configurado; // nullptr: no "language" key
+        const char* esperado;    // nullptr: the first listed file
+    } casos[] = {
+        {"lang_config", "fr.txt", "fr.txt"}, {"lang_config", "de.txt", "de.txt"},
+        {"lang_config", nullptr, "en.txt"},  {"lang_config", "FR.txt", nullptr},
+        {"lang_config", "fr", nullptr},      {"lang_config", "lang/fr.txt", nullptr},
+        {"lang_sin_en", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.fixture) + " / " + (c.configurado ? c.configurado : "(no key)"));
+        DirectorioIdiomas dir(c.fixture);
+        ConfigurarIdioma(c.configurado);
+        ElegirIdiomaConfigurado();
+        ASSERT_LT(idiomaActual, static_cast<int>(idiomas.size()));
+        const std::string esperado = c.esperado ? c.esperado : idiomas[0];
+        EXPECT_EQ(esperado, idiomas[idiomaActual]);
+        // The chosen file is the current table, and its name was copied.
+        std::ifstream f("lang/" + esperado);
+        std::string linea;
+        std::getline(f, linea);
+        EXPECT_EQ(linea, "language_name=" + nombreIdioma);
+        EXPECT_EQ(nombreIdioma, strtab_get(CLAVE_LANGUAGE_NAME));
+    }
+}
+
+TEST_F(Idioma, NextLanguageWrapsAndTheMenuStartsAgainFromTheConfiguredOne) {
+    DirectorioIdiomas dir("lang_config");
+    ConfigurarIdioma("de.txt");
+    ElegirIdiomaConfigurado();
+    ASSERT_EQ(3u, idiomas.size());
+    const int inicial = idiomaActual;
+    std::vector<std::string> vistos{nombreIdioma};
+    for (int i = 0; i < 3; ++i) {
+        SiguienteIdioma();
+        EXPECT_EQ((inicial + i + 1) % 3, idiomaActual);
+        vistos.push_back(nombreIdioma);
+    }
+    EXPECT_EQ(vistos.front(), vistos.back());
+    EXPECT_EQ(Ordenada({"Deutsch", "English", "Francais"}),
+              Ordenada(std::vector<std::string>(vistos.begin(), vistos.end() - 1)));
+
+    SiguienteIdioma();
+    ElegirIdiomaConfigurado(); // the next menu visit
+    EXPECT_EQ(3u, idiomas.size());
+    EXPECT_EQ("Deutsch", nombreIdioma);
+}
+
+TEST_F(Idioma, OneListedFileIsLoadedAgainByTheLanguageItem) {
+    DirectorioIdiomas dir("");
+    dir.Escribir("unico.txt", "language_name=Antes\nauthor=Ana\n");
+    ElegirIdiomaConfigurado();
+    dir.Escribir("unico.txt", "language_name=Despues\nauthor=Bea\n");
+    SiguienteIdioma();
+    EXPECT_EQ(0, idiomaActual);
+    EXPECT_EQ("Despues", nombreIdioma);
+    EXPECT_EQ("Bea", autorIdioma);
+}
+
+TEST_F(Idioma, FileOfOnlyCommentsGivesEmptyTexts) {
+    DirectorioIdiomas dir("");
+    dir.Escribir("vacio.txt", "# nothing here\n\n");
+    ElegirIdiomaConfigurado();
+    EXPECT_EQ("", nombreIdioma);
+    EXPECT_EQ("", autorIdioma);
+    for (int clave = 0; clave < clavesTraduccion.key_count; ++clave)
+        EXPECT_STREQ("", clave == CLAVE_TRANSLATED_BY ? strtab_get(clave, "a", "b")
+                                                      : strtab_get(clave));
+}
+
+TEST_F(Idioma, CreditLineFormatsNameAndAuthor) {
+    DirectorioIdiomas dir("lang_dos");
+    ConfigurarIdioma("dos.txt");
+    ElegirIdiomaConfigurado();
+    EXPECT_EQ("Dos", nombreIdioma);
+    EXPECT_EQ("Bea", autorIdioma);
+    EXPECT_STREQ("Dos / Bea",
+                 strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str()));
+}
+
+TEST_F(Idioma, NoUsableFileIsReported) {
+    for (const char* fixture : {"", "lang_malo"}) {
+        SCOPED_TRACE(fixture);
+        DirectorioIdiomas dir(fixture);
+        EXPECT_EQ("No valid language files found!", MensajeDe([] { ElegirIdiomaConfigurado(); }));
+        EXPECT_TRUE(idiomas.empty());
+    }
+}
+
+TEST_F(Idioma, FileThatNoLongerLoadsIsReportedAndNothingStaysSelected) {
+    DirectorioIdiomas dir("lang_dos");
+    ElegirIdiomaConfigurado();
+    ASSERT_EQ(2u, idiomas.size());
+    const std::string siguiente = idiomas[1 - idiomaActual];
+
+    // Changed after the listing: the next language no longer loads.
+    dir.Escribir(siguiente, "no separator here\n");
+    EXPECT_EQ("Error loading translation file", MensajeDe([] { SiguienteIdioma(); }));
+    EXPECT_EQ(nullptr, tablaIdioma);
+    EXPECT_STREQ("", strtab_get(CLAVE_START)); // the freed table is not current any more
+
+    // Removed after the listing.
+    std::filesystem::remove(dir.raiz / "lang" / idiomas[0]);
+    EXPECT_EQ("Error loading translation file", MensajeDe([] { CargarIdioma(0); }));
+}

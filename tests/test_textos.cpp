@@ -1,0 +1,206 @@
+// Every translation shipped in lang/ is complete, is 8-bit Latin-1, has a glyph for each of its
+// characters and fits where the game shows it, measured with the game's own fonts.
+
+#include "frontend/Idioma.h"
+#include "tests/support/AllegroFixture.h"
+#include "tests/test_idioma_directorio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Room on screen, in pixels (640x480 screen; the narrowest race viewport is 320 wide).
+constexpr int MARCO_ITEMS = 298;     // inside the selection frame x 300..600, centred at 450
+constexpr int CREDITO_DERECHA = 620; // credit line right-aligned here, must start at x >= 0
+constexpr int VISTA_ANCHO = 320;     // narrowest viewport
+constexpr int VUELTA_X = 10;         // lap line's left edge
+constexpr int PANTALLA_ANCHO = 640;
+constexpr int NUMERO_VUELTAS = 3; // laps of the shipped track
+constexpr int COCHES = 8;
+
+struct Fuentes {
+    DATAFILE* newtown = nullptr;
+    DATAFILE* smallFont = nullptr;
+};
+
+Fuentes& Cargadas() {
+    static Fuentes f = [] {
+        IniciarAllegroSinPantalla();
+        const std::string datos = std::string(VUELTA_GAME_DIR) + "/data.dat";
+        Fuentes r;
+        r.newtown = load_datafile_object(datos.c_str(), "newtown");
+        r.smallFont = load_datafile_object(datos.c_str(), "small_font");
+        return r;
+    }();
+    return f;
+}
+
+struct Idioma {
+    std::string archivo;
+    std::vector<std::string> textos; // by key index
+};
+
+std::vector<Idioma> LeerIdiomas() {
+    IniciarTextos();
+    std::vector<Idioma> lista;
+    for (const auto& entrada :
+         std::filesystem::directory_iterator(std::string(VUELTA_SOURCE_DIR) + "/lang")) {
+        if (entrada.path().extension() != ".txt")
+            continue;
+        Idioma idioma{entrada.path().filename().string(), {}};
+        strtab* tabla = strtab_load(&clavesTraduccion, entrada.path().c_str(), 0);
+        EXPECT_NE(nullptr, tabla) << idioma.archivo << " line " << strtab_line;
+        if (!tabla)
+            continue;
+        for (int i = 0; i < clavesTraduccion.key_count; ++i) {
+            EXPECT_NE(nullptr, tabla->texts[i])
+                << idioma.archivo << " lacks " << clavesTraduccion.keys[i].name;
+            idioma.textos.push_back(tabla->texts[i] ? tabla->texts[i] : "");
+        }
+        strtab_unload(tabla);
+        lista.push_back(idioma);
+    }
+    return lista;
+}
+
+bool TieneGlifo(FONT* f, unsigned char c) {
+    for (int r = 0; r < get_font_ranges(f); ++r)
+        if (c >= get_font_range_begin(f, r) && c <= get_font_range_end(f, r))
+            return true;
+    return false;
+}
+
+/// One text as the game shows it: the words, the font, and the room it has.
+struct Hueco {
+    std::string slot;
+    std::string texto;
+    FONT* fuente;
+    int espacio;
+};
+
+/// The widest text seen per slot, printed for the record.
+struct Maximo {
+    std::string texto;
+    int ancho = -1;
+    int espacio = 0;
+};
+
+class Textos : public AllegroTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, Cargadas().newtown)
+            << "fonts missing from " VUELTA_GAME_DIR "/data.dat (build target data)";
+        ASSERT_NE(nullptr, Cargadas().smallFont);
+        newtown = static_cast<FONT*>(Cargadas().newtown->dat);
+        smallFont = static_cast<FONT*>(Cargadas().smallFont->dat);
+    }
+    FONT* newtown = nullptr;
+    FONT* smallFont = nullptr;
+};
+
+std::string Formato(const char* fmt, const std::string& s, int a, int b = 0) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, s.c_str(), a, b);
+    return buf;
+}
+
+} // namespace
+
+TEST(Traducciones, TheLanguagesShippedAreCompleteAndInLatin1) {
+    const auto idiomas = LeerIdiomas();
+    std::vector<std::string> nombres;
+    for (const auto& i : idiomas)
+        nombres.push_back(i.archivo);
+    for (const char* requerido : {"en.txt", "es.txt"})
+        EXPECT_NE(nombres.end(), std::find(nombres.begin(), nombres.end(), requerido)) << requerido;
+    EXPECT_GE(idiomas.size(), 6u);
+
+    for (const auto& idioma : idiomas) {
+        SCOPED_TRACE(idioma.archivo);
+        for (size_t k = 0; k < idioma.textos.size(); ++k) {
+            const std::string& t = idioma.textos[k];
+            EXPECT_FALSE(t.empty()) << clavesTraduccion.keys[k].name;
+            for (size_t i = 0; i < t.size(); ++i) {
+                const auto c = static_cast<unsigned char>(t[i]);
+                EXPECT_TRUE(c >= 0x20 && (c < 0x7f || c >= 0xa0))
+                    << "byte " << int(c) << " in " << t;
+                // UTF-8 would show Latin-1 letters as 0xC3 followed by a continuation byte.
+                if (c == 0xc3 && i + 1 < t.size()) {
+                    EXPECT_FALSE((static_cast<unsigned char>(t[i + 1]) & 0xc0) == 0x80)
+                        << "UTF-8 in " << t;
+                }
+            }
+        }
+        const std::string& credito = idioma.textos[CLAVE_TRANSLATED_BY];
+        EXPECT_NE(std::string::npos, credito.find("%0")) << credito;
+        EXPECT_NE(std::string::npos, credito.find("%1")) << credito;
+    }
+}
+
+TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
+    std::map<std::string, Maximo> maximos;
+    for (const auto& idioma : LeerIdiomas()) {
+        SCOPED_TRACE(idioma.archivo);
+        const auto& t = idioma.textos;
+        std::vector<Hueco> huecos = {
+            {"menu start (newtown)", t[CLAVE_START], newtown, MARCO_ITEMS},
+            {"menu exit (newtown)", t[CLAVE_EXIT], newtown, MARCO_ITEMS},
+            {"menu language (newtown)", t[CLAVE_LANGUAGE] + ": " + t[CLAVE_LANGUAGE_NAME], newtown,
+             MARCO_ITEMS},
+            {"FINISHED (small_font)", t[CLAVE_FINISHED], smallFont, VISTA_ANCHO},
+            {"prompt (newtown)", t[CLAVE_PRESS_ENTER_TO_CONTINUE], newtown, PANTALLA_ANCHO},
+        };
+        for (int j = 1; j <= 4; ++j)
+            huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
+                              newtown, MARCO_ITEMS});
+        {
+            IniciarTextos();
+            std::string valor = t[CLAVE_TRANSLATED_BY];
+            // Format the credit as the menu does: %0 name, %1 author.
+            for (size_t p; (p = valor.find("%0")) != std::string::npos;)
+                valor.replace(p, 2, t[CLAVE_LANGUAGE_NAME]);
+            for (size_t p; (p = valor.find("%1")) != std::string::npos;)
+                valor.replace(p, 2, t[CLAVE_AUTHOR]);
+            huecos.push_back({"credit (small_font)", valor, smallFont, CREDITO_DERECHA});
+        }
+
+        for (const Hueco& h : huecos) {
+            for (unsigned char c : h.texto)
+                EXPECT_TRUE(TieneGlifo(h.fuente, c))
+                    << h.slot << ": no glyph for byte " << int(c) << " in " << h.texto;
+            const int ancho = text_length(h.fuente, h.texto.c_str());
+            EXPECT_LE(ancho, h.espacio) << h.slot << ": \"" << h.texto << "\"";
+            Maximo& m = maximos[h.slot];
+            if (ancho > m.ancho)
+                m = {idioma.archivo + " \"" + h.texto + "\"", ancho, h.espacio};
+        }
+
+        // Race: the lap line from x 10 must end left of the position line centred in the viewport.
+        for (int vuelta = 1; vuelta <= NUMERO_VUELTAS + 1; ++vuelta) {
+            for (int puesto = 1; puesto <= COCHES; ++puesto) {
+                const std::string lap = Formato("%s: %d/%d", t[CLAVE_LAP], vuelta, NUMERO_VUELTAS);
+                const std::string pos = Formato("%s: %d", t[CLAVE_POSITION], puesto);
+                const int finVuelta = VUELTA_X + text_length(newtown, lap.c_str());
+                const int inicioPuesto = VISTA_ANCHO / 2 - text_length(smallFont, pos.c_str()) / 2;
+                EXPECT_LT(finVuelta, inicioPuesto)
+                    << "\"" << lap << "\" runs into \"" << pos << "\"";
+                Maximo& m = maximos["lap + position (gap)"];
+                if (finVuelta - inicioPuesto > m.ancho - m.espacio || m.ancho < 0)
+                    m = {idioma.archivo + " \"" + lap + "\" | \"" + pos + "\"", finVuelta,
+                         inicioPuesto};
+            }
+        }
+        for (unsigned char c : t[CLAVE_LAP])
+            EXPECT_TRUE(TieneGlifo(newtown, c)) << t[CLAVE_LAP];
+        for (unsigned char c : t[CLAVE_POSITION])
+            EXPECT_TRUE(TieneGlifo(smallFont, c)) << t[CLAVE_POSITION];
+    }
+    for (const auto& [slot, m] : maximos)
+        std::printf("%-26s widest %4d px of %4d: %s\n", slot.c_str(), m.ancho, m.espacio,
+                    m.texto.c_str());
+}
