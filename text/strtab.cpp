@@ -109,7 +109,7 @@ enum { PIECE_LINE, PIECE_CUT, PIECE_END, PIECE_ERROR };
 static int read_piece(PACKFILE* file, char* buffer, int size) {
     *allegro_errno = 0;
     if (pack_fgets(buffer, size, file))
-        return PIECE_LINE;
+        return pack_ferror(file) ? PIECE_ERROR : PIECE_LINE;
     if (*allegro_errno || pack_ferror(file))
         return PIECE_ERROR;
     if (ugetc(buffer) != 0)
