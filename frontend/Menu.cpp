@@ -28,7 +28,7 @@ Menu::Teclas Menu::LeerTeclado() {
     teclas.arriba = key[KEY_UP];
     teclas.abajo = key[KEY_DOWN];
     teclas.intro = key[KEY_ENTER];
-    teclas.escape = key[KEY_ESC];
+    teclas.escape = key[KEY_ESC] || cerrarVentana;
     return teclas;
 }
 

@@ -180,21 +180,30 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                 m = {idioma.archivo + " \"" + h.texto + "\"", ancho, h.espacio};
         }
 
-        // Race: the lap line from x 10 must end left of the position line centred in the viewport.
+        // Race: the lap line from x 10 must end left of the position line centred in the
+        // viewport, whatever the lap (a finished car shows 4/3) and the place.
+        std::string lapMasAncha, posMasAncha;
         for (int vuelta = 1; vuelta <= NUMERO_VUELTAS + 1; ++vuelta) {
-            for (int puesto = 1; puesto <= COCHES; ++puesto) {
-                const std::string lap = Formato("%s: %d/%d", t[CLAVE_LAP], vuelta, NUMERO_VUELTAS);
-                const std::string pos = Formato("%s: %d", t[CLAVE_POSITION], puesto);
-                const int finVuelta = VUELTA_X + text_length(newtown, lap.c_str());
-                const int inicioPuesto = VISTA_ANCHO / 2 - text_length(smallFont, pos.c_str()) / 2;
-                EXPECT_LT(finVuelta, inicioPuesto)
-                    << "\"" << lap << "\" runs into \"" << pos << "\"";
-                Maximo& m = maximos["lap + position (gap)"];
-                if (finVuelta - inicioPuesto > m.ancho - m.espacio || m.ancho < 0)
-                    m = {idioma.archivo + " \"" + lap + "\" | \"" + pos + "\"", finVuelta,
-                         inicioPuesto};
-            }
+            const std::string lap = Formato("%s: %d/%d", t[CLAVE_LAP], vuelta, NUMERO_VUELTAS);
+            if (lapMasAncha.empty() ||
+                text_length(newtown, lap.c_str()) > text_length(newtown, lapMasAncha.c_str()))
+                lapMasAncha = lap;
         }
+        for (int puesto = 1; puesto <= COCHES; ++puesto) {
+            const std::string pos = Formato("%s: %d", t[CLAVE_POSITION], puesto);
+            if (posMasAncha.empty() ||
+                text_length(smallFont, pos.c_str()) > text_length(smallFont, posMasAncha.c_str()))
+                posMasAncha = pos;
+        }
+        const int finVuelta = VUELTA_X + text_length(newtown, lapMasAncha.c_str());
+        const int inicioPuesto = VISTA_ANCHO / 2 - text_length(smallFont, posMasAncha.c_str()) / 2;
+        // At least one space of small_font between them, so that they read as two texts.
+        EXPECT_LE(finVuelta + text_length(smallFont, " "), inicioPuesto)
+            << "\"" << lapMasAncha << "\" runs into \"" << posMasAncha << "\"";
+        Maximo& m = maximos["lap end | position start"];
+        if (m.ancho < 0 || finVuelta - inicioPuesto > m.ancho - m.espacio)
+            m = {idioma.archivo + " \"" + lapMasAncha + "\" | \"" + posMasAncha + "\"", finVuelta,
+                 inicioPuesto};
         for (unsigned char c : t[CLAVE_LAP])
             EXPECT_TRUE(TieneGlifo(newtown, c)) << t[CLAVE_LAP];
         for (unsigned char c : t[CLAVE_POSITION])

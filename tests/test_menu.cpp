@@ -1,0 +1,282 @@
+#include "app/Aplicacion.h"
+#include "frontend/Idioma.h"
+#include "frontend/Menu.h"
+#include "tests/support/AllegroFixture.h"
+#include "tests/test_idioma_directorio.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc.
+Menu::Teclas T(const std::string& s) {
+    Menu::Teclas t;
+    t.arriba = s.find('U') != std::string::npos;
+    t.abajo = s.find('D') != std::string::npos;
+    t.intro = s.find('E') != std::string::npos;
+    t.escape = s.find('X') != std::string::npos;
+    return t;
+}
+
+struct Caso {
+    const char* nombre;
+    int opcion;                     // selected item before the first tick
+    int jugadores;                  // before the first tick
+    std::vector<std::string> ticks; // keys held in each tick
+    int opcionFinal;
+    bool elegidoFinal;
+    int jugadoresFinal;
+};
+
+const Caso CASOS[] = {
+    {"no key stays on start", 0, 1, {"", "", ""}, 0, false, 1},
+    {"up from start wraps to exit", 0, 1, {"U"}, 3, false, 1},
+    {"down from exit wraps to start", 3, 1, {"D"}, 0, false, 1},
+    {"down pressed four times goes round", 0, 1, {"D", "", "D", "", "D", "", "D"}, 0, false, 1},
+    {"up pressed twice", 0, 1, {"U", "", "U"}, 2, false, 1},
+    {"held down moves once", 0, 1, {"D", "D", "D", "D"}, 1, false, 1},
+    {"up and down together cancel", 2, 1, {"UD"}, 2, false, 1},
+    {"enter on players advances", 1, 2, {"E"}, 1, false, 3},
+    {"players 4 is followed by 1", 1, 4, {"E"}, 1, false, 1},
+    {"held enter advances once", 1, 1, {"E", "E", "E", "E"}, 1, false, 2},
+    {"enter pressed again advances again", 1, 1, {"E", "", "E"}, 1, false, 3},
+    {"enter on start ends", 0, 2, {"E"}, 0, true, 2},
+    {"enter on exit ends", 3, 2, {"E"}, 3, true, 2},
+    {"held esc ends with exit", 1, 2, {"X"}, 3, true, 2},
+    {"esc held for many ticks", 2, 2, {"X", "X", "X"}, 3, true, 2},
+    {"esc wins over enter on players", 1, 2, {"EX"}, 3, true, 2},
+    {"down with enter acts on players", 0, 1, {"DE"}, 1, false, 2},
+    {"up with enter acts on exit", 0, 1, {"UE"}, 3, true, 1},
+    {"a later move acts on the new item", 0, 1, {"E", "ED"}, 1, false, 2},
+    {"start chosen stays chosen", 0, 1, {"E", "E", ""}, 0, true, 1},
+};
+
+class MenuTick : public AllegroTest, public ::testing::WithParamInterface<Caso> {};
+
+} // namespace
+
+TEST_P(MenuTick, FollowsTheStateTable) {
+    const Caso& c = GetParam();
+    Menu menu;
+    menu.opcion = c.opcion;
+    int jugadores = c.jugadores;
+    for (const std::string& t : c.ticks)
+        menu.Actualizar(T(t), jugadores);
+    EXPECT_EQ(c.opcionFinal, menu.opcion);
+    EXPECT_EQ(c.elegidoFinal, menu.elegido);
+    EXPECT_EQ(c.jugadoresFinal, jugadores);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MenuTick, ::testing::ValuesIn(CASOS), [](const auto& info) {
+    std::string n = info.param.nombre;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
+
+TEST(MenuTeclado, ReadsAllegrosKeyArray) {
+    IniciarAllegroSinPantalla();
+    const struct {
+        int codigo;
+        bool Menu::Teclas::*campo;
+    } teclas[] = {{KEY_UP, &Menu::Teclas::arriba},
+                  {KEY_DOWN, &Menu::Teclas::abajo},
+                  {KEY_ENTER, &Menu::Teclas::intro},
+                  {KEY_ESC, &Menu::Teclas::escape}};
+    for (const auto& pulsada : teclas) {
+        key[pulsada.codigo] = 1;
+        const Menu::Teclas leidas = Menu::LeerTeclado();
+        for (const auto& t : teclas)
+            EXPECT_EQ(t.codigo == pulsada.codigo, leidas.*t.campo) << "key " << pulsada.codigo;
+        key[pulsada.codigo] = 0;
+    }
+    EXPECT_FALSE(Menu::LeerTeclado().escape);
+    // Closing the window leaves the menu like Esc.
+    cerrarVentana = true;
+    EXPECT_TRUE(Menu::LeerTeclado().escape);
+    cerrarVentana = false;
+}
+
+namespace {
+
+class MenuIdioma : public AllegroTest {
+  protected:
+    void SetUp() override {
+        IniciarTextos();
+        set_config_data("", 0);
+    }
+    void TearDown() override {
+        if (tablaIdioma)
+            strtab_unload(tablaIdioma);
+        tablaIdioma = nullptr;
+        strtab_select(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(MenuIdioma, EnterOnLanguageLoadsTheNextAndStaysOpen) {
+    DirectorioIdiomas dir("lang_dos");
+    ElegirIdiomaConfigurado();
+    const std::string antes = nombreIdioma;
+    Menu menu;
+    menu.opcion = Menu::OPCION_IDIOMA;
+    int jugadores = 1;
+    menu.Actualizar(T("E"), jugadores);
+    EXPECT_EQ(Menu::OPCION_IDIOMA, menu.opcion);
+    EXPECT_FALSE(menu.elegido);
+    EXPECT_NE(antes, nombreIdioma);
+    menu.Actualizar(T("E"), jugadores); // held: no second switch
+    menu.Actualizar(T(""), jugadores);
+    menu.Actualizar(T("E"), jugadores);
+    EXPECT_EQ(antes, nombreIdioma);
+}
+
+// Drawing on a memory bitmap, with Allegro's built-in font standing in for the game's fonts.
+class MenuDibujo : public MenuIdioma {
+  protected:
+    void SetUp() override {
+        MenuIdioma::SetUp();
+        fuenteNewtown = font;
+        fuenteSmallFont = font;
+        destino = create_bitmap(640, 480);
+        titulo = create_bitmap(640, 480);
+        fondo = makecol(10, 40, 90);
+        clear_to_color(titulo, fondo);
+    }
+    void TearDown() override {
+        destroy_bitmap(destino);
+        destroy_bitmap(titulo);
+        MenuIdioma::TearDown();
+    }
+
+    bool Es(int x, int y, int r, int g, int b) const {
+        // Compared after the round trip through the 16-bit pixel format.
+        const int c = getpixel(destino, x, y);
+        const int esperado = makecol(r, g, b);
+        return getr(c) == getr(esperado) && getg(c) == getg(esperado) && getb(c) == getb(esperado);
+    }
+    bool EsBlanco(int x, int y) const { return Es(x, y, 255, 255, 255); }
+
+    /// Leftmost and rightmost columns of pixels of colour (r,g,b) in rows y0..y1, or {-1,-1}.
+    std::pair<int, int> Extension(int y0, int y1, int r, int g, int b, int x0 = 0,
+                                  int x1 = 639) const {
+        std::pair<int, int> e{-1, -1};
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (Es(x, y, r, g, b)) {
+                    if (e.first < 0 || x < e.first)
+                        e.first = x;
+                    e.second = std::max(e.second, x);
+                }
+        return e;
+    }
+
+    BITMAP* destino = nullptr;
+    BITMAP* titulo = nullptr;
+    int fondo = 0;
+};
+
+TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
+    DirectorioIdiomas dir("lang_dos");
+    ElegirIdiomaConfigurado();
+    for (int opcion = 0; opcion < 4; ++opcion) {
+        SCOPED_TRACE(opcion);
+        Menu menu;
+        menu.opcion = opcion;
+        menu.Dibujar(destino, titulo, 1);
+        for (int item = 0; item < 4; ++item) {
+            const int arriba = 215 + 40 * item, abajo = 245 + 40 * item;
+            const bool marcado = item == opcion;
+            EXPECT_EQ(marcado, EsBlanco(300, arriba));
+            EXPECT_EQ(marcado, EsBlanco(600, abajo));
+            EXPECT_EQ(marcado, EsBlanco(450, arriba));
+            EXPECT_EQ(marcado, EsBlanco(300, (arriba + abajo) / 2));
+            EXPECT_FALSE(EsBlanco(299, arriba));
+            EXPECT_FALSE(EsBlanco(601, abajo));
+        }
+        // An outline: inside, off the text, the title picture shows.
+        EXPECT_TRUE(Es(302, 217 + 40 * opcion, 10, 40, 90));
+        EXPECT_TRUE(Es(5, 5, 10, 40, 90));
+    }
+}
+
+TEST_F(MenuDibujo, ItemsCentredAt450AndCreditRightAlignedAt620) {
+    DirectorioIdiomas dir("lang_dos");
+    const char* configuracion = "[game]\nlanguage=uno.txt\n";
+    set_config_data(configuracion, static_cast<int>(strlen(configuracion)));
+    ElegirIdiomaConfigurado();
+    Menu menu;
+    menu.opcion = Menu::OPCION_SALIR;
+    menu.Dibujar(destino, titulo, 3);
+    const int alto = text_height(font);
+    const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-exit"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(items[i]);
+        const int y = 220 + 40 * i;
+        const auto e = Extension(y, y + alto - 1, 255, 255, 255, 301, 599);
+        ASSERT_GE(e.first, 0);
+        const int ancho = text_length(font, items[i].c_str());
+        EXPECT_GE(e.first, 450 - ancho / 2 - 1);
+        EXPECT_LE(e.second, 450 + ancho / 2);
+        EXPECT_GE(e.second - e.first + 1, ancho - 8); // the last glyph column may be blank
+    }
+    const auto credito = Extension(450, 450 + alto - 1, 192, 192, 192);
+    const int ancho = text_length(font, "Uno / Ana");
+    EXPECT_LE(credito.second, 619);
+    EXPECT_GE(credito.second, 619 - 8);
+    EXPECT_GE(credito.first, 620 - ancho);
+}
+
+TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
+    DirectorioIdiomas dir("lang_dos");
+    ElegirIdiomaConfigurado();
+    Menu menu;
+    menu.Dibujar(destino, titulo, 1);
+    BITMAP* antes = create_bitmap(640, 480);
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+
+    auto filasCambiadas = [&]() {
+        std::vector<bool> cambiada(480, false);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640 && !cambiada[y]; ++x)
+                cambiada[y] = getpixel(antes, x, y) != getpixel(destino, x, y);
+        return cambiada;
+    };
+    auto soloEntre = [](const std::vector<bool>& cambiada, int y0, int y1) {
+        bool alguna = false;
+        for (int y = 0; y < 480; ++y) {
+            if (cambiada[y] && (y < y0 || y > y1))
+                return false;
+            alguna = alguna || cambiada[y];
+        }
+        return alguna;
+    };
+
+    menu.Dibujar(destino, titulo, 2);
+    EXPECT_TRUE(soloEntre(filasCambiadas(), 260, 267));
+
+    SiguienteIdioma();
+    menu.Dibujar(destino, titulo, 1);
+    const auto cambiada = filasCambiadas();
+    for (int item = 0; item < 4; ++item)
+        EXPECT_TRUE(cambiada[220 + 40 * item + 3]) << "item " << item << " not in the new language";
+    EXPECT_TRUE(std::count(cambiada.begin() + 450, cambiada.begin() + 458, true) > 0)
+        << "credit line";
+    destroy_bitmap(antes);
+}
+
+TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
+    DirectorioIdiomas dir("lang_sin_start");
+    ElegirIdiomaConfigurado();
+    Menu menu;
+    menu.Dibujar(destino, titulo, 1);
+    EXPECT_EQ(-1, Extension(216, 244, 255, 255, 255, 301, 599).first);
+    EXPECT_TRUE(EsBlanco(300, 215));
+    EXPECT_TRUE(EsBlanco(600, 245));
+    EXPECT_GE(Extension(260, 267, 255, 255, 255, 301, 599).first, 0);
+}
