@@ -189,7 +189,15 @@ TEST_F(CarreraTest, PreparedRaceStartsFromNothing) {
 TEST_F(CarreraTest, RefusedTrackPassesTheExcepcionOn) {
     UsarConfiguracion("");
     const std::string ruta = testing::TempDir() + "no_such_track.trk";
-    EXPECT_THROW(carrera.Preparar(1, ruta.c_str(), 640, 480), Excepcion*);
+    Excepcion* error = nullptr;
+    try {
+        carrera.Preparar(1, ruta.c_str(), 640, 480);
+    } catch (Excepcion* e) {
+        error = e;
+    }
+    ASSERT_NE(nullptr, error);
+    EXPECT_NE(std::string::npos, error->mensaje.find("no_such_track.trk")) << error->mensaje;
+    delete error;
 }
 
 TEST_F(CarreraTest, EveryDueTickIsSteppedBeforeTheTurnReturns) {

@@ -390,6 +390,47 @@ TEST_F(Fotograma, FinishBannerAndPrompt) {
     // are empty, so only the place and the time are certain to show.
 }
 
+// A string table holding the race display's four words at their keys 7 to 10.
+class ConTextos : public Fotograma {
+protected:
+    void SetUp() override {
+        static strtab_key claves[11] = {};
+        const char* nombres[11] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "FINISHED", "lap",
+                                   "position", "press_enter_to_continue"};
+        for (int i = 0; i < 11; ++i)
+            claves[i].name = nombres[i];
+        static const strtab_schema esquema = {11, 11, claves};
+        const std::string ruta = testing::TempDir() + "textos_carrera.txt";
+        std::ofstream(ruta) << "FINISHED=FINISHED\nlap=Lap\nposition=Pos\n"
+                               "press_enter_to_continue=Press Enter\n";
+        tabla = strtab_load(&esquema, ruta.c_str(), 0);
+        ASSERT_NE(nullptr, tabla);
+        strtab_select(tabla);
+    }
+    void TearDown() override {
+        strtab_unload(tabla);
+        Fotograma::TearDown();
+    }
+    strtab* tabla = nullptr;
+};
+
+TEST_F(ConTextos, BannerAndPromptShowTheTranslatedWords) {
+    Preparar(1);
+    Dibujar();
+    // Racing: neither banner (h/3 = 160) nor prompt (220).
+    EXPECT_EQ(0, ContarColor(destino, 200, 150, 440, 240, blanco()));
+    carrera.cochesCarrera[0].terminado = true;
+    carrera.llegadas = {&carrera.cochesCarrera[0]};
+    carrera.tiemposLlegada = {754};
+    Dibujar();
+    EXPECT_GT(ContarColor(destino, 250, 160, 390, 174, blanco()), 0); // banner
+    // The prompt comes only with carreraTerminada (the place above may reach its rows).
+    const int antes = ContarColor(destino, 200, 220, 440, 240, blanco());
+    carrera.carreraTerminada = true;
+    Dibujar();
+    EXPECT_GT(ContarColor(destino, 200, 220, 440, 240, blanco()), antes);
+}
+
 TEST_F(Fotograma, ThreePlayersLeaveBlackStrips) {
     Preparar(3);
     Dibujar();
