@@ -18,6 +18,7 @@
 //   ascent N|auto        most ink rows above the baseline; taller glyphs
 //                        (accented capitals) are flattened to fit. auto: the
 //                        tallest glyph of 0x20..0x7E
+//   nohinting            exact outlines (keeps segment digits aligned cell to cell)
 //   embolden N           outline strengthening, in 1/64 pixel
 //   tracking N           extra pixels after every character
 //   range FIRST LAST     character codes (Latin-1 = Unicode here)
@@ -73,6 +74,7 @@ struct Fuente {
     int engrosar = 0;
     int espaciado = 0;
     int ascenso = ASCENSO_LIBRE;
+    bool sinHinting = false;
     std::vector<Rango> rangos;
 };
 
@@ -163,6 +165,8 @@ std::vector<Fuente> LeerLista(const std::string& ruta) {
                 std::string v;
                 campos >> v;
                 f.ascenso = v == "auto" ? ASCENSO_AUTOMATICO : std::stoi(v, nullptr, 0);
+            } else if (clave == "nohinting") {
+                f.sinHinting = true;
             } else if (clave == "embolden") {
                 f.engrosar = LeerEntero(campos, clave);
             } else if (clave == "tracking") {
@@ -195,6 +199,8 @@ void CargarGlifo(const Fuente& f, const Cara& c, FT_UInt indice, double escalaY)
                    static_cast<FT_Fixed>(std::lround(escalaY * 65536.0))};
     FT_Set_Transform(c.face, &m, nullptr);
     FT_Int32 carga = f.umbral == 0 ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) : FT_LOAD_DEFAULT;
+    if (f.sinHinting)
+        carga |= FT_LOAD_NO_HINTING;
     if (FT_Load_Glyph(c.face, indice, carga))
         Fallar("FreeType cannot load a glyph of " + c.archivo);
     FT_GlyphSlot s = c.face->glyph;

@@ -303,12 +303,12 @@ void DibujarFondo(Lienzo& l) {
             Color c{asfalto.r * k * v, asfalto.g * k * v, asfalto.b * k * v};
             l.Escribir(x, y, c);
         }
-    // Stones in the tarmac: small light and dark specks.
-    for (int i = 0; i < 9000; ++i) {
+    // Stones in the tarmac: small light and dark specks, kept faint.
+    for (int i = 0; i < 16000; ++i) {
         P p{azar.Uniforme() * ANCHO, azar.Uniforme() * ALTO};
-        bool claro = azar.Uniforme() < 0.55;
-        double r = 0.35 + azar.Uniforme() * 0.5;
-        l.Circulo(p, r, claro ? Color{150, 152, 150} : Color{18, 20, 22}, 0.25 + azar.Uniforme() * 0.35);
+        bool claro = azar.Uniforme() < 0.5;
+        double r = 0.3 + azar.Uniforme() * 0.45;
+        l.Circulo(p, r, claro ? Color{118, 122, 120} : Color{16, 18, 20}, 0.10 + azar.Uniforme() * 0.22);
     }
     // Faint worn racing line and old rubber, too soft to compete with the cars.
     Mascara goma;
@@ -533,7 +533,7 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
     // The menu's panel: calm and dark so that white text reads well.
     {
         Mascara panel;
-        double x0 = 286, y0 = 202, x1 = 614, y1 = 358, r = 10;
+        double x0 = 286, y0 = 202, x1 = 614, y1 = 376, r = 10;
         for (int y = int(y0 * SS); y < int(y1 * SS); ++y)
             for (int x = int(x0 * SS); x < int(x1 * SS); ++x) {
                 double px = x / double(SS), py = y / double(SS);
@@ -543,7 +543,7 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
             }
         Mascara halo = Engordar(panel, 1 * SS);
         Pintar(l, halo, [](double, double) { return Color{90, 120, 170}; }, 0.55);
-        Pintar(l, panel, [](double, double y) { return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 156); }, 0.92);
+        Pintar(l, panel, [](double, double y) { return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174); }, 0.92);
     }
 
     // Kerb along the bottom edge, under the credit line.
