@@ -1,0 +1,29 @@
+#!/bin/bash
+# The game starts into the title menu showing the title picture, and Esc ends it cleanly.
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+arrancar_juego
+esperar_ventana
+sleep 2
+juego_vivo || fallar "the game ended by itself instead of waiting in the title menu"
+captura "$E2E_DIR/pantalla.png"
+
+# The menu draws its items on the right; the left part of the screen is the title picture.
+extraer_png title "$E2E_DIR/title.png"
+for y in 0 120 240 360; do
+    for x in 0 70 140 210; do
+        esperado=$(color_medio "$E2E_DIR/title.png" $x $y 70 120)
+        visto=$(color_medio "$E2E_DIR/pantalla.png" $x $y 70 120)
+        # 16-bit colour rounds each channel by a few units.
+        colores_cercanos "$esperado" "$visto" 10 ||
+            fallar "region ($x,$y) 70x120 shows ($visto), the title picture has ($esperado)"
+    done
+done
+ok "the title picture is on the screen"
+
+pulsar Escape
+esperar_fin 20
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "Esc ends the game with status 0 and no message"

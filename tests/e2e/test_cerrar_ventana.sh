@@ -1,0 +1,26 @@
+#!/bin/bash
+# Closing the window ends the game cleanly, like choosing Exit: from the title menu and
+# from a race.
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+arrancar_juego
+esperar_ventana
+sleep 1
+cerrar_ventana
+esperar_fin 10
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "closing the window in the title menu ends the game"
+
+arrancar_juego
+esperar_ventana
+sleep 1
+pulsar Return # Start
+sleep 2
+juego_vivo || fallar "the race did not start"
+cerrar_ventana
+esperar_fin 10
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "closing the window during a race ends the game"
