@@ -290,6 +290,24 @@ TEST_F(StrtabLoad, MemoryPackfileLoadsLikeAFile) {
     strtab_unload(table);
 }
 
+// The long-line rule rests on this library behaviour: a line that fills the buffer comes
+// back as NULL with the buffer full, like the end of the file but with text in it.
+TEST_F(StrtabLoad, PackFgetsGivesNullForALineThatDoesNotFit) {
+    MemoryFile m = {Repeat('a', 10) + "\nbb", 0, size_t(-1), false};
+    PACKFILE* file = pack_fopen_vtable(&MEMORY_VTABLE, &m);
+    ASSERT_NE(nullptr, file);
+    char buffer[8];
+    EXPECT_EQ(nullptr, pack_fgets(buffer, sizeof buffer, file));
+    EXPECT_STREQ("aaaaaaa", buffer);
+    EXPECT_EQ(buffer, pack_fgets(buffer, sizeof buffer, file));
+    EXPECT_STREQ("aaa", buffer);
+    EXPECT_EQ(buffer, pack_fgets(buffer, sizeof buffer, file));
+    EXPECT_STREQ("bb", buffer);
+    EXPECT_EQ(nullptr, pack_fgets(buffer, sizeof buffer, file));
+    EXPECT_STREQ("", buffer);
+    pack_fclose(file);
+}
+
 // ---- Allocation failures ----
 
 TEST_F(StrtabLoad, EveryAllocationFailureGivesCode11AndLeavesNothing) {
