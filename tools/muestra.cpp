@@ -66,7 +66,7 @@ void Guardar(BITMAP* b, const std::string& ruta) {
 }
 
 void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
-    BITMAP* b = create_bitmap(640, 480);
+    BITMAP* b = create_bitmap(640, 600);
     clear_to_color(b, makecol(16, 20, 36));
     int y = 6;
     auto filas = [&](FONT* f, const char* titulo, int desde, int hasta, int porFila) {
@@ -81,10 +81,10 @@ void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
         }
         y += 4;
     };
-    filas(nt, "newtown", 0x20, 0x7E, 48);
-    filas(nt, "newtown (Latin-1)", 0xA0, 0xFF, 48);
-    filas(sf, "small_font", 0x20, 0x7E, 96);
-    filas(sf, "small_font (Latin-1)", 0xA0, 0xFF, 96);
+    filas(nt, "newtown", 0x20, 0x7E, 32);
+    filas(nt, "newtown (Latin-1)", 0xA0, 0xFF, 32);
+    filas(sf, "small_font", 0x20, 0x7E, 64);
+    filas(sf, "small_font (Latin-1)", 0xA0, 0xFF, 64);
     textout_ex(b, sf, "crystal", 8, y, makecol(140, 160, 200), -1);
     y += text_height(sf) + 4;
     rectfill(b, 8, y - 4, 8 + 140, y + 36, 0);
@@ -96,7 +96,9 @@ void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
     for (int c = 'A'; c <= 'Z'; ++c)
         resto += static_cast<char>(c);
     textout_ex(b, cr, resto.c_str(), 8, y + 44, makecol(0, 224, 224), -1);
-    Guardar(b, salida + "/fonts.png");
+    BITMAP* usado = create_sub_bitmap(b, 0, 0, b->w, std::min(b->h, y + 44 + text_height(cr) + 6));
+    Guardar(usado, salida + "/fonts.png");
+    destroy_bitmap(usado);
     destroy_bitmap(b);
 }
 

@@ -374,7 +374,10 @@ void Coche(Lienzo& l, P centro, double ang, Color pintura) {
     };
     Color oscuro{12, 12, 16};
     // Shadow.
-    l.Poligono(T({{-13, -7.5}, {13, -7.5}, {15, 0}, {13, 7.5}, {-13, 7.5}}), {0, 0, 0}, 0.35);
+    std::vector<P> sombra = T({{-13, -7.5}, {13, -7.5}, {15, 0}, {13, 7.5}, {-13, 7.5}});
+    for (P& p : sombra)
+        p = p + P{1.5, 2.5};
+    l.Poligono(sombra, {0, 0, 0}, 0.45);
     // Wheels.
     for (double sx : {-8.0, 8.0})
         for (double sy : {-6.8, 6.8})
@@ -424,10 +427,12 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
     // The track: a stylised circuit in the lower left.
     std::vector<P> control = {{40, 250}, {90, 205}, {200, 210}, {262, 250}, {250, 300}, {190, 318},
                               {176, 360}, {240, 392}, {232, 436}, {130, 444}, {52, 420}, {34, 340}};
+    for (P& p : control) // keep clear of the menu panel and the bottom kerb
+        p = P{148, 322} + (p - P{148, 322}) * 0.9;
     std::vector<P> pista = Curva(control, 2.0);
     Mascara sombra;
     for (P p : pista) {
-        int cx = int(p.x * SS), cy = int(p.y * SS), r = 17 * SS;
+        int cx = int(p.x * SS), cy = int(p.y * SS), r = 19 * SS;
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)
                 if (dx * dx + dy * dy <= r * r && cx + dx >= 0 && cy + dy >= 0 && cx + dx < sombra.w &&
@@ -437,12 +442,12 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
     Desenfocar(sombra, 6 * SS, 2);
     Pintar(l, sombra, [](double, double) { return Color{60, 200, 230}; }, 0.25, -0, 0);
     Pintar(l, sombra, [](double, double) { return Color{0, 0, 0}; }, 0.6, 4 * SS, 6 * SS);
-    Banda(l, pista, -15, 15, [](size_t) { return Color{48, 52, 60}; });
-    Banda(l, pista, -13.5, 13.5, [](size_t) { return Color{58, 62, 70}; });
+    Banda(l, pista, -18, 18, [](size_t) { return Color{48, 52, 60}; });
+    Banda(l, pista, -16.5, 16.5, [](size_t) { return Color{58, 62, 70}; });
     // Red and white kerbs on both edges, white edge lines, dashed middle.
     auto bordillo = [](size_t i) { return (i / 4) % 2 ? Color{230, 40, 40} : Color{240, 240, 240}; };
-    Banda(l, pista, -15, -12.5, bordillo);
-    Banda(l, pista, 12.5, 15, bordillo);
+    Banda(l, pista, -18, -15.5, bordillo);
+    Banda(l, pista, 15.5, 18, bordillo);
     Banda(l, pista, -0.6, 0.6, [](size_t i) { return (i / 5) % 2 ? Color{58, 62, 70} : Color{200, 200, 190}; });
     // Checkered start line.
     {
@@ -451,10 +456,11 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         P t = P{n.y, -n.x};
         for (int fila = 0; fila < 2; ++fila)
             for (int k = 0; k < 9; ++k) {
-                double a = -12.5 + k * 25.0 / 9, b = a + 25.0 / 9;
-                P base = pista[i0] + t * (fila * 25.0 / 9);
+                const double lado = 31.0 / 9;
+                double a = -15.5 + k * lado, b = a + lado;
+                P base = pista[i0] + t * (fila * lado);
                 Color c = (k + fila) % 2 ? Color{20, 20, 20} : Color{250, 250, 250};
-                l.Poligono({base + n * a, base + n * b, base + n * b + t * (25.0 / 9), base + n * a + t * (25.0 / 9)}, c);
+                l.Poligono({base + n * a, base + n * b, base + n * b + t * lado, base + n * a + t * lado}, c);
             }
     }
     // Cars along the track, each with a short blur trail.
@@ -463,8 +469,8 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         double carril;
         Color c;
     };
-    const Puesto puestos[] = {{52, -5, {225, 30, 30}},   {70, 5, {30, 110, 235}},  {150, -4, {245, 200, 20}},
-                              {250, 4, {40, 190, 90}},   {330, -3, {230, 230, 235}}};
+    const Puesto puestos[] = {{52, -6, {225, 30, 30}},   {70, 6, {30, 110, 235}},  {150, -5, {245, 200, 20}},
+                              {250, 5, {40, 190, 90}},   {330, -4, {230, 230, 235}}};
     for (const Puesto& p : puestos) {
         size_t i = p.i % pista.size();
         P d = pista[(i + 1) % pista.size()] - pista[(i + pista.size() - 1) % pista.size()];
