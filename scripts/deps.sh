@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake pkg-config
     liballegro4-dev libloadpng4-dev libfreetype-dev
-    fonts-dseg fonts-bebas-neue fonts-dejavu-core
+    fonts-dseg fonts-bebas-neue fonts-dejavu-core fonts-league-spartan
     libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick x11-utils
     clang libclang-rt-14-dev valgrind
