@@ -14,7 +14,7 @@ endif()
 # Finds a font file under the system font folders, or stops with the package to install.
 function(vuelta_find_font var file package)
     foreach(root /usr/share/fonts /usr/local/share/fonts)
-        file(GLOB_RECURSE found ${root}/*/${file})
+        file(GLOB_RECURSE found FOLLOW_SYMLINKS ${root}/${file})
         if(found)
             list(GET found 0 first)
             set(${var} ${first} PARENT_SCOPE)

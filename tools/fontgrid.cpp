@@ -91,14 +91,13 @@ struct Glifo {
 [[noreturn]] void Fallar(const std::string& mensaje) { throw std::runtime_error(mensaje); }
 
 std::string BuscarArchivoFuente(const std::string& archivo, const std::string& paquete) {
-    std::vector<fs::path> raices = {"/usr/share/fonts", "/usr/local/share/fonts"};
-    if (const char* extra = std::getenv("VUELTA_FONT_DIR"))
-        raices.insert(raices.begin(), extra);
+    const std::vector<fs::path> raices = {"/usr/share/fonts", "/usr/local/share/fonts"};
     for (const fs::path& raiz : raices) {
         std::error_code ec;
         if (!fs::is_directory(raiz, ec))
             continue;
-        for (auto it = fs::recursive_directory_iterator(raiz, ec); !ec && it != fs::end(it);
+        for (auto it = fs::recursive_directory_iterator(raiz, fs::directory_options::follow_directory_symlink, ec);
+             !ec && it != fs::end(it);
              it.increment(ec)) {
             if (it->path().filename() == archivo)
                 return it->path().string();
