@@ -12,9 +12,7 @@ namespace {
 const char* const FICHERO_CIRCUITO = "tracks/test.trk";
 const char* const IMAGEN_FONDO = "data.dat#back";
 
-} // namespace
-
-void JugarCarrera(Video& video, int jugadores) {
+void CorrerCarrera(Video& video, int jugadores) {
     // Everything below is released by scope, also when an Excepcion passes through.
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
@@ -22,7 +20,9 @@ void JugarCarrera(Video& video, int jugadores) {
     ticksPendientes = 0; // drop the ticks that elapsed while loading
 
     PantallaCarrera pantalla({fuenteCrystal, fuenteNewtown, fuenteSmallFont});
-    while (carrera.Turno(key[KEY_ESC] != 0, key[KEY_ENTER] != 0, ticksPendientes)) {
+    // Closing the window leaves like Esc; the shell then ends the program.
+    while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0,
+                         ticksPendientes)) {
         BITMAP* destino = video.ObtenerBitmap();
         acquire_bitmap(destino);
         pantalla.Dibujar(destino, carrera);
@@ -30,4 +30,18 @@ void JugarCarrera(Video& video, int jugadores) {
         video.Actualizar();
         pantalla.LiberarVistas();
     }
+}
+
+// The menu reads Esc as held and Enter as newly pressed from its first tick: a key
+// still down from leaving the race would end the program or start the next race.
+void EsperarTeclasSueltas() {
+    while ((key[KEY_ESC] || key[KEY_ENTER]) && !cerrarVentana)
+        rest(1);
+}
+
+} // namespace
+
+void JugarCarrera(Video& video, int jugadores) {
+    CorrerCarrera(video, jugadores);
+    EsperarTeclasSueltas();
 }
