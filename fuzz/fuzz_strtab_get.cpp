@@ -66,8 +66,8 @@ const char* Call(int key, const Arg* head, int count, const int* tail, A... pass
                           tail[6], tail[7], tail[8], tail[9]);
     } else {
         if (count == 0)
-            return strtab_get(key, passed..., tail[0], tail[1], tail[2], tail[3], tail[4],
-                              tail[5], tail[6], tail[7], tail[8], tail[9]);
+            return strtab_get(key, passed..., tail[0], tail[1], tail[2], tail[3], tail[4], tail[5],
+                              tail[6], tail[7], tail[8], tail[9]);
         switch (head->kind) {
         case INT:
             return Call(key, head + 1, count - 1, tail, passed..., head->i);
@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file += names[j] + "=" + value + "\n";
     }
     MemoryPackfile memory;
-    PACKFILE* packfile = memory.Open(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    PACKFILE* packfile =
+        memory.Open(reinterpret_cast<const unsigned char*>(file.data()), file.size());
     strtab* table = strtab_load_packfile(&schema, packfile);
     pack_fclose(packfile);
     Check(table != nullptr, "entries of one line each load");

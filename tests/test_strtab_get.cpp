@@ -83,7 +83,7 @@ std::string BuildFile() {
 }
 
 class StrtabGet : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (tabla)
             return;
@@ -134,7 +134,9 @@ protected:
 // strtab_format fields in order: plus, thousands, width, zero_pad, decimals.
 const strtab_format NONE = {0, 0, 0, 0, 0};
 
-TEST_F(StrtabGet, OutputBufferStartsAt500Bytes) { EXPECT_EQ(500, tamanoInicial); }
+TEST_F(StrtabGet, OutputBufferStartsAt500Bytes) {
+    EXPECT_EQ(500, tamanoInicial);
+}
 
 TEST_F(StrtabGet, PlaceholderPatterns) {
     for (int i = 0; i < PATTERN_COUNT; i++)

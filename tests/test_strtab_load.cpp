@@ -27,7 +27,7 @@ const strtab_schema ESQUEMA = {100, 11, CLAVES};
 enum { NAME = 0, AUTHOR = 1, START = 3, EXIT = 6, FINISHED = 7, LAP = 8, POSITION = 9 };
 
 class StrtabLoad : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static bool iniciado = false;
         if (iniciado)
@@ -49,7 +49,9 @@ std::string Fixture(const char* name) {
     return std::string(VUELTA_FIXTURES) + "/strtab/" + name;
 }
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n) {
+    return std::string(n, c);
+}
 
 // Every slot of the table: the given keys hold their texts, all others are NULL.
 void ExpectTexts(const strtab* table, const std::map<int, std::string>& texts) {
@@ -74,7 +76,9 @@ struct LoadCase {
     std::map<int, std::string> texts;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string LONG_VALUE = Repeat('v', 4090); // "exit=" + this fills 4095 bytes
 
@@ -94,7 +98,11 @@ std::vector<LoadCase> LoadCases() {
         {"case_sensitive_keys", "Lap=x\nfinished=y\nFINISHED=z\n", 0, 4, {{FINISHED, "z"}}},
         {"empty_key", "=Lap\n", 0, 2, {}},
         {"empty_value", "lap=\n", 0, 2, {{LAP, ""}}},
-        {"repeated_key", "lap=first\nstart=Go\nlap=second\n", 0, 4, {{LAP, "second"}, {START, "Go"}}},
+        {"repeated_key",
+         "lap=first\nstart=Go\nlap=second\n",
+         0,
+         4,
+         {{LAP, "second"}, {START, "Go"}}},
         {"second_separator", "lap=a=b==\n", 0, 2, {{LAP, "a=b=="}}},
         {"unknown_key", "speed=Km/h\n", 0, 2, {}},
         {"comment_holding_entry", "#lap=x\n", 0, 2, {}},
@@ -102,23 +110,44 @@ std::vector<LoadCase> LoadCases() {
         {"percent_kept_as_written", "translated_by=%0 - %1 %%\n", 0, 2, {{2, "%0 - %1 %%"}}},
         {"bom_then_comment", "\xEF\xBB\xBF# comment\nlap=Lap\n", 12, 1, {}},
         {"bom_then_comment_with_separator", "\xEF\xBB\xBF#x=y\nlap=Lap\n", 0, 3, {{LAP, "Lap"}}},
-        {"nul_byte_ends_line_text", std::string("lap=a\0b\nexit=c\n", 15), 0, 3,
+        {"nul_byte_ends_line_text",
+         std::string("lap=a\0b\nexit=c\n", 15),
+         0,
+         3,
          {{LAP, "a"}, {EXIT, "c"}}},
-        {"line_of_4095_bytes_is_whole", "exit=" + LONG_VALUE + "\nlap=ok\n", 0, 3,
+        {"line_of_4095_bytes_is_whole",
+         "exit=" + LONG_VALUE + "\nlap=ok\n",
+         0,
+         3,
          {{EXIT, LONG_VALUE}, {LAP, "ok"}}},
-        {"line_of_4096_bytes_is_cut", "exit=" + LONG_VALUE + "w\nlap=ok\n", 0, 3,
+        {"line_of_4096_bytes_is_cut",
+         "exit=" + LONG_VALUE + "w\nlap=ok\n",
+         0,
+         3,
          {{EXIT, LONG_VALUE}, {LAP, "ok"}}},
-        {"long_value_tail_is_no_entry", "exit=" + LONG_VALUE + "lap=tail\n", 0, 2,
+        {"long_value_tail_is_no_entry",
+         "exit=" + LONG_VALUE + "lap=tail\n",
+         0,
+         2,
          {{EXIT, LONG_VALUE}}},
-        {"long_comment_tail_is_no_entry", "#" + Repeat('c', 4094) + "lap=tail\nstart=Go\n", 0, 3,
+        {"long_comment_tail_is_no_entry",
+         "#" + Repeat('c', 4094) + "lap=tail\nstart=Go\n",
+         0,
+         3,
          {{START, "Go"}}},
         {"very_long_comment_counts_as_one_line", "#" + Repeat('c', 20000) + "\noops\n", 12, 2, {}},
         {"separator_beyond_buffer_rejects", Repeat('k', 5000) + "=v\n", 12, 1, {}},
         {"long_line_without_separator", "lap=Lap\n" + Repeat('x', 5000) + "\n", 12, 2, {}},
-        {"long_last_line_without_terminator", "lap=" + Repeat('z', 10000), 0, 2,
+        {"long_last_line_without_terminator",
+         "lap=" + Repeat('z', 10000),
+         0,
+         2,
          {{LAP, Repeat('z', 4091)}}},
-        {"long_line_starting_with_nul", std::string(1, '\0') + Repeat('a', 5000) + "lap=x\nexit=y\n",
-         0, 3, {{EXIT, "y"}}},
+        {"long_line_starting_with_nul",
+         std::string(1, '\0') + Repeat('a', 5000) + "lap=x\nexit=y\n",
+         0,
+         3,
+         {{EXIT, "y"}}},
     };
 }
 
@@ -229,7 +258,9 @@ struct MemoryFile {
     bool failed;
 };
 
-int MemClose(void*) { return 0; }
+int MemClose(void*) {
+    return 0;
+}
 int MemGetc(void* user) {
     MemoryFile* m = static_cast<MemoryFile*>(user);
     if (m->position == m->failAt) {
@@ -250,8 +281,12 @@ long MemRead(void* p, long n, void* user) {
         static_cast<char*>(p)[i] = static_cast<char>(c);
     return i;
 }
-int MemPutc(int, void*) { return EOF; }
-long MemWrite(const void*, long, void*) { return 0; }
+int MemPutc(int, void*) {
+    return EOF;
+}
+long MemWrite(const void*, long, void*) {
+    return 0;
+}
 int MemSeek(void* user, int offset) {
     static_cast<MemoryFile*>(user)->position += offset;
     return 0;
@@ -260,8 +295,10 @@ int MemEof(void* user) {
     MemoryFile* m = static_cast<MemoryFile*>(user);
     return m->position >= m->bytes.size();
 }
-int MemError(void* user) { return static_cast<MemoryFile*>(user)->failed; }
-PACKFILE_VTABLE MEMORY_VTABLE = {MemClose, MemGetc,  MemUngetc, MemRead, MemPutc,
+int MemError(void* user) {
+    return static_cast<MemoryFile*>(user)->failed;
+}
+PACKFILE_VTABLE MEMORY_VTABLE = {MemClose, MemGetc, MemUngetc, MemRead, MemPutc,
                                  MemWrite, MemSeek, MemEof,    MemError};
 
 TEST_F(StrtabLoad, ReadFailurePartWayGivesCode1AndFreesAll) {
@@ -349,7 +386,8 @@ TEST_F(StrtabLoad, UnloadFreesEveryText) {
 }
 
 TEST_F(StrtabLoad, UnloadingTheCurrentTableDeselectsIt) {
-    strtab* table = strtab_load(&ESQUEMA, WriteFile("current", "language_name=English\n").c_str(), 0);
+    strtab* table =
+        strtab_load(&ESQUEMA, WriteFile("current", "language_name=English\n").c_str(), 0);
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(0, strtab_select(table));
     EXPECT_STREQ("English", strtab_get(NAME));

@@ -11,7 +11,7 @@
 int strtab_error = 0;
 int strtab_line = 0;
 
-static const int LINE_SIZE = 4096;       /* bytes of the line buffer, terminator included */
+static const int LINE_SIZE = 4096;        /* bytes of the line buffer, terminator included */
 static const size_t OUTPUT_INITIAL = 500; /* bytes of the output buffer at start */
 static const size_t OUTPUT_STEP = 100;    /* bytes the output buffer grows by */
 static const int MAX_ARGS = 10;
@@ -327,8 +327,8 @@ static void put_sign_and_padding(ascii_text* text, int negative, int sign, int l
 }
 
 /* Sign, padding and `count` digits (most significant first) with separators. */
-static void put_number(ascii_text* text, const char* digits, int count, int negative,
-                       int is_signed, const strtab_format* format) {
+static void put_number(ascii_text* text, const char* digits, int count, int negative, int is_signed,
+                       const strtab_format* format) {
     int sign = is_signed && (negative || format->plus);
     int grouped = format->thousands != 0;
     int length = count + sign + (grouped ? (count - 1) / 3 : 0);
@@ -493,8 +493,7 @@ static int type_is(const char* type, const char* name) {
 }
 
 /* Reads the argument of type `type` (none for an unknown type) and writes its text. */
-static void convert_arg(char* out, const char* type, const strtab_format* format,
-                        va_list* args) {
+static void convert_arg(char* out, const char* type, const strtab_format* format, va_list* args) {
     if (type_is(type, "int")) {
         strtab_format_int(out, va_arg(*args, int), format);
     } else if (type_is(type, "uint")) {
@@ -573,8 +572,14 @@ void strtab_test_fail_alloc_after(int successes) {
     allocation_attempts = 0;
 }
 
-int strtab_test_alloc_attempts(void) { return allocation_attempts; }
+int strtab_test_alloc_attempts(void) {
+    return allocation_attempts;
+}
 
-int strtab_test_live_blocks(void) { return live_blocks; }
+int strtab_test_live_blocks(void) {
+    return live_blocks;
+}
 
-int strtab_test_output_size(void) { return (int)output_size; }
+int strtab_test_output_size(void) {
+    return (int)output_size;
+}

@@ -37,10 +37,10 @@
 
 /* Number format of one argument. */
 typedef struct strtab_format {
-    char plus;          /* non-zero: '+' before a non-negative signed value */
-    char thousands;     /* 1: ',' between groups of three integer digits */
-    signed char width;  /* minimum characters of sign, digits and separators */
-    char zero_pad;      /* non-zero: pad with '0' after the sign, else spaces before it */
+    char plus;            /* non-zero: '+' before a non-negative signed value */
+    char thousands;       /* 1: ',' between groups of three integer digits */
+    signed char width;    /* minimum characters of sign, digits and separators */
+    char zero_pad;        /* non-zero: pad with '0' after the sign, else spaces before it */
     signed char decimals; /* "double": most fraction digits, negative for no limit */
 } strtab_format;
 
