@@ -27,7 +27,9 @@ constexpr int BITS_POR_PIXEL = 16;
 constexpr int MENU_JUGAR = 0; // what MenuPrincipal returns to run a race
 
 // Called from the library's event thread: only raise the flag.
-void AlCerrarVentana() { cerrarVentana = true; }
+void AlCerrarVentana() {
+    cerrarVentana = true;
+}
 
 void PonerModoGrafico() {
     set_color_depth(BITS_POR_PIXEL);
@@ -81,7 +83,9 @@ void MenuYCarreras(Video& video, int& jugadores) {
 
 } // namespace
 
-void ContarTick() { ticksPendientes++; }
+void ContarTick() {
+    ticksPendientes++;
+}
 
 void Aplicacion() {
     try {

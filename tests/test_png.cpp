@@ -63,8 +63,7 @@ std::string NombreDePrueba(const ::testing::TestParamInfo<std::string>& i) {
     return i.param.substr(0, i.param.size() - 4);
 }
 
-template <typename F>
-std::string MensajeDe(F&& accion) {
+template <typename F> std::string MensajeDe(F&& accion) {
     try {
         accion();
     } catch (Excepcion* e) {
@@ -77,7 +76,7 @@ std::string MensajeDe(F&& accion) {
 }
 
 class PngTest : public AllegroTest {
-protected:
+  protected:
     Video video; // never set up: CargarPng only needs aceleracion, false here
 };
 
@@ -104,7 +103,8 @@ class PngCorrupta : public PngTest, public ::testing::WithParamInterface<std::st
 
 TEST_P(PngCorrupta, EndsInTheLoadingMessage) {
     const std::string ruta = SUITE + "/" + GetParam();
-    EXPECT_EQ("Error al cargar el png " + ruta, MensajeDe([&] { video.CargarPng(ruta, TIPO_VIDEO); }));
+    EXPECT_EQ("Error al cargar el png " + ruta,
+              MensajeDe([&] { video.CargarPng(ruta, TIPO_VIDEO); }));
     EXPECT_EQ(COLORCONV_TOTAL, get_color_conversion());
 }
 
@@ -151,8 +151,8 @@ const int FRANJAS[4][3] = {{250, 20, 10}, {10, 200, 40}, {30, 40, 230}, {240, 24
 std::string GuardarFranjas(int bits, const PALETTE paleta) {
     BITMAP* origen = create_bitmap_ex(bits, 40, 10);
     for (int i = 0; i < 4; i++) {
-        const int color = bits == 8 ? i + 1
-                                    : makecol_depth(bits, FRANJAS[i][0], FRANJAS[i][1], FRANJAS[i][2]);
+        const int color =
+            bits == 8 ? i + 1 : makecol_depth(bits, FRANJAS[i][0], FRANJAS[i][1], FRANJAS[i][2]);
         rectfill(origen, i * 10, 0, i * 10 + 9, 9, color);
     }
     const std::string ruta =

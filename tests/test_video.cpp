@@ -14,7 +14,7 @@ namespace {
 constexpr int ACELERA = GFX_HW_VRAM_BLIT;
 
 class VideoTest : public AllegroTest {
-protected:
+  protected:
     // Video is declared after the fake screen in each test, so it goes first.
     std::unique_ptr<PantallaFalsa> pantalla;
 
@@ -24,8 +24,7 @@ protected:
     void TearDown() override { pantalla.reset(); }
 };
 
-template <typename F>
-std::string MensajeDe(F&& accion) {
+template <typename F> std::string MensajeDe(F&& accion) {
     try {
         accion();
     } catch (Excepcion* e) {
@@ -37,7 +36,9 @@ std::string MensajeDe(F&& accion) {
     return "(no exception)";
 }
 
-int Rojo(BITMAP* b, int x, int y) { return getr(getpixel(b, x, y)); }
+int Rojo(BITMAP* b, int x, int y) {
+    return getr(getpixel(b, x, y));
+}
 
 // ---- mode choice ------------------------------------------------------------------------
 
@@ -75,15 +76,17 @@ TEST_P(EleccionDeModo, ChoosesModeAndStartsCounter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Video, EleccionDeModo,
-    ::testing::Values(
-        CasoModo{"TripleAlreadyOffered", 3, ACELERA | GFX_CAN_TRIPLE_BUFFER, false, true, 0, 3, true},
-        CasoModo{"TripleAfterEnabling", 3, GFX_HW_FILL, true, true, 0, 3, true},
-        CasoModo{"PageFlipWithoutTriple", 3, ACELERA, false, true, 0, 2, true},
-        CasoModo{"AccelerationRefused", 3, ACELERA | GFX_CAN_TRIPLE_BUFFER, true, false, 0, 1, false},
-        CasoModo{"NoAcceleratingBits", 3, GFX_HW_VRAM_BLIT_MASKED, true, true, 0, 1, false},
-        CasoModo{"DoubleBufferInVideoMemory", 3, ACELERA, false, true, 1, 1, true},
-        CasoModo{"RequestedFlipUnaccelerated", 2, 0, false, true, 2, 2, false},
-        CasoModo{"RequestedTriple", 3, 0, true, false, 3, 3, false}),
+    ::testing::Values(CasoModo{"TripleAlreadyOffered", 3, ACELERA | GFX_CAN_TRIPLE_BUFFER, false,
+                               true, 0, 3, true},
+                      CasoModo{"TripleAfterEnabling", 3, GFX_HW_FILL, true, true, 0, 3, true},
+                      CasoModo{"PageFlipWithoutTriple", 3, ACELERA, false, true, 0, 2, true},
+                      CasoModo{"AccelerationRefused", 3, ACELERA | GFX_CAN_TRIPLE_BUFFER, true,
+                               false, 0, 1, false},
+                      CasoModo{"NoAcceleratingBits", 3, GFX_HW_VRAM_BLIT_MASKED, true, true, 0, 1,
+                               false},
+                      CasoModo{"DoubleBufferInVideoMemory", 3, ACELERA, false, true, 1, 1, true},
+                      CasoModo{"RequestedFlipUnaccelerated", 2, 0, false, true, 2, 2, false},
+                      CasoModo{"RequestedTriple", 3, 0, true, false, 3, 3, false}),
     [](const ::testing::TestParamInfo<CasoModo>& i) { return std::string(i.param.nombre); });
 
 // ---- failed set-up ----------------------------------------------------------------------
@@ -106,7 +109,8 @@ TEST_P(IniciarFalla, LeavesNothingAndFirstFrameThrows) {
     EXPECT_EQ(0, video.modo);
     EXPECT_TRUE(pantalla->VramLibre());
     EXPECT_TRUE(pantalla->temporizadores.empty());
-    EXPECT_EQ("Imposible obtener el bitmap a la pantalla", MensajeDe([&] { video.ObtenerBitmap(); }));
+    EXPECT_EQ("Imposible obtener el bitmap a la pantalla",
+              MensajeDe([&] { video.ObtenerBitmap(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +206,8 @@ TEST_F(VideoTest, TripleBufferCyclesThroughThreePages) {
 TEST_F(VideoTest, BeforeIniciarNothingCanBeDrawnOrPresented) {
     Video video;
     EXPECT_EQ(0, video.modo);
-    EXPECT_EQ("Imposible obtener el bitmap a la pantalla", MensajeDe([&] { video.ObtenerBitmap(); }));
+    EXPECT_EQ("Imposible obtener el bitmap a la pantalla",
+              MensajeDe([&] { video.ObtenerBitmap(); }));
     EXPECT_EQ("Error interno en Video::Actualizar()", MensajeDe([&] { video.Actualizar(); }));
     video.mostrarFps = true;
     EXPECT_EQ("Imposible obtener el bitmap a la pantalla", MensajeDe([&] { video.Actualizar(); }));
@@ -334,16 +339,15 @@ constexpr int MASCARA = ACELERA | GFX_HW_VRAM_BLIT_MASKED;
 
 INSTANTIATE_TEST_SUITE_P(
     Video, CrearBitmapPorTipo,
-    ::testing::Values(CasoBitmap{"MemoryAlwaysInSystemMemory", true, MASCARA, TIPO_MEMORIA, false},
-                      CasoBitmap{"VideoWhenAccelerated", true, ACELERA, TIPO_VIDEO, true},
-                      CasoBitmap{"VideoWithoutAcceleration", false, MASCARA, TIPO_VIDEO, false},
-                      CasoBitmap{"MaskedWhenMaskedBlitsAccelerated", true, MASCARA, TIPO_VIDEO_MASCARA,
-                                 true},
-                      CasoBitmap{"MaskedWithoutMaskedBlits", true, ACELERA, TIPO_VIDEO_MASCARA, false},
-                      CasoBitmap{"MaskedWithoutAcceleration", false, MASCARA, TIPO_VIDEO_MASCARA,
-                                 false},
-                      CasoBitmap{"UnknownKindIsMemory", true, MASCARA, 7, false},
-                      CasoBitmap{"NegativeKindIsMemory", true, MASCARA, -1, false}),
+    ::testing::Values(
+        CasoBitmap{"MemoryAlwaysInSystemMemory", true, MASCARA, TIPO_MEMORIA, false},
+        CasoBitmap{"VideoWhenAccelerated", true, ACELERA, TIPO_VIDEO, true},
+        CasoBitmap{"VideoWithoutAcceleration", false, MASCARA, TIPO_VIDEO, false},
+        CasoBitmap{"MaskedWhenMaskedBlitsAccelerated", true, MASCARA, TIPO_VIDEO_MASCARA, true},
+        CasoBitmap{"MaskedWithoutMaskedBlits", true, ACELERA, TIPO_VIDEO_MASCARA, false},
+        CasoBitmap{"MaskedWithoutAcceleration", false, MASCARA, TIPO_VIDEO_MASCARA, false},
+        CasoBitmap{"UnknownKindIsMemory", true, MASCARA, 7, false},
+        CasoBitmap{"NegativeKindIsMemory", true, MASCARA, -1, false}),
     [](const ::testing::TestParamInfo<CasoBitmap>& i) { return std::string(i.param.nombre); });
 
 TEST_F(VideoTest, CrearBitmapFallsBackToSystemMemoryWhenVideoMemoryIsFull) {

@@ -8,15 +8,17 @@ namespace {
 
 constexpr int CAPACIDAD_ACELERACION = GFX_HW_VRAM_BLIT | GFX_HW_FILL;
 
-bool PuedeTripleBuffer() { return (gfx_capabilities & GFX_CAN_TRIPLE_BUFFER) != 0; }
+bool PuedeTripleBuffer() {
+    return (gfx_capabilities & GFX_CAN_TRIPLE_BUFFER) != 0;
+}
 
 } // namespace
 
 Video::Video()
     : modo(0), mostrarFps(false), fps(0), aceleracion(false), pagina(0), ancho(0), alto(0),
       adquisiciones(0), reservaPantalla(nullptr), subPantalla(nullptr), buffer(nullptr),
-      subBuffer(nullptr), paginas{nullptr, nullptr, nullptr},
-      subPaginas{nullptr, nullptr, nullptr}, intervaloMasViejo(1) {
+      subBuffer(nullptr), paginas{nullptr, nullptr, nullptr}, subPaginas{nullptr, nullptr, nullptr},
+      intervaloMasViejo(1) {
     for (auto& c : cuadros)
         c = 0;
 }
@@ -53,9 +55,15 @@ bool Video::Iniciar(bool acelerar, int modoPedido) {
 
     bool listo = false;
     switch (elegido) {
-    case MODO_DOBLE_BUFFER: listo = IniciarDobleBuffer(acelerada, w, h); break;
-    case MODO_PAGE_FLIPPING: listo = IniciarPageFlipping(w, h); break;
-    case MODO_TRIPLE_BUFFER: listo = IniciarTripleBuffer(w, h); break;
+    case MODO_DOBLE_BUFFER:
+        listo = IniciarDobleBuffer(acelerada, w, h);
+        break;
+    case MODO_PAGE_FLIPPING:
+        listo = IniciarPageFlipping(w, h);
+        break;
+    case MODO_TRIPLE_BUFFER:
+        listo = IniciarTripleBuffer(w, h);
+        break;
     }
     if (!listo)
         return false;
@@ -132,9 +140,9 @@ bool Video::IniciarTripleBuffer(int w, int h) {
 
 void Video::DestruirBuffers() {
     // Sub-bitmaps go before the bitmaps they point into.
-    BITMAP** todos[] = {&subPantalla, &subBuffer,   &subPaginas[0], &subPaginas[1],
+    BITMAP** todos[] = {&subPantalla,   &subBuffer, &subPaginas[0],   &subPaginas[1],
                         &subPaginas[2], &buffer,    &reservaPantalla, &paginas[0],
-                        &paginas[1],   &paginas[2]};
+                        &paginas[1],    &paginas[2]};
     for (BITMAP** b : todos) {
         if (*b)
             destroy_bitmap(*b);
@@ -144,9 +152,12 @@ void Video::DestruirBuffers() {
 
 BITMAP* Video::ObtenerBitmap() {
     switch (modo) {
-    case MODO_DOBLE_BUFFER: return subBuffer;
-    case MODO_PAGE_FLIPPING: return subPaginas[1 - pagina];
-    case MODO_TRIPLE_BUFFER: return subPaginas[(pagina + 1) % 3];
+    case MODO_DOBLE_BUFFER:
+        return subBuffer;
+    case MODO_PAGE_FLIPPING:
+        return subPaginas[1 - pagina];
+    case MODO_TRIPLE_BUFFER:
+        return subPaginas[(pagina + 1) % 3];
     }
     throw new Excepcion("Imposible obtener el bitmap a la pantalla");
 }

@@ -18,7 +18,7 @@ constexpr int TIPO_VIDEO_MASCARA = 2;
 
 /// The one path by which frames reach the screen.
 class Video {
-public:
+  public:
     Video();
     ~Video();
     Video(const Video&) = delete;
@@ -56,7 +56,7 @@ public:
     BITMAP* paginas[3];
     BITMAP* subPaginas[3];
 
-private:
+  private:
     bool IniciarDobleBuffer(bool& acelerar, int w, int h);
     bool IniciarPageFlipping(int w, int h);
     bool IniciarTripleBuffer(int w, int h);

@@ -17,7 +17,7 @@
 /// One at a time; create it after Allegro has started and destroy it after every bitmap
 /// taken from it.
 class PantallaFalsa {
-public:
+  public:
     struct Temporizador {
         void (*proc)(void*);
         void* param;
@@ -26,8 +26,8 @@ public:
 
     /// capacidades: the gfx_capabilities to report. tripleBuffer: the driver can be switched to
     /// triple buffering by enable_triple_buffer (it has request_video_bitmap and poll_scroll).
-    PantallaFalsa(int paginasVram, int capacidades, bool tripleBuffer,
-                  int ancho = 640, int alto = 480) {
+    PantallaFalsa(int paginasVram, int capacidades, bool tripleBuffer, int ancho = 640,
+                  int alto = 480) {
         actual() = this;
         driver = GFX_DRIVER{};
         driver.id = AL_ID('F', 'A', 'L', 'S');
@@ -82,16 +82,16 @@ public:
 
     GFX_DRIVER driver;
     TIMER_DRIVER reloj;
-    BITMAP* mostrado = nullptr;   ///< last bitmap given to show_video_bitmap
-    BITMAP* pedido = nullptr;     ///< last bitmap given to request_video_bitmap
-    int mostrados = 0;            ///< show_video_bitmap calls
-    int pedidos = 0;              ///< request_video_bitmap calls
-    int sondeosOcupados = 0;      ///< poll_scroll reports "still busy" this many more times
-    int sondeos = 0;              ///< poll_scroll calls
-    int activacionesTriple = 0;   ///< enable_triple_buffer calls that reached the driver
+    BITMAP* mostrado = nullptr; ///< last bitmap given to show_video_bitmap
+    BITMAP* pedido = nullptr;   ///< last bitmap given to request_video_bitmap
+    int mostrados = 0;          ///< show_video_bitmap calls
+    int pedidos = 0;            ///< request_video_bitmap calls
+    int sondeosOcupados = 0;    ///< poll_scroll reports "still busy" this many more times
+    int sondeos = 0;            ///< poll_scroll calls
+    int activacionesTriple = 0; ///< enable_triple_buffer calls that reached the driver
     std::vector<Temporizador> temporizadores; ///< parameter callbacks installed and not removed
 
-private:
+  private:
     static PantallaFalsa*& actual() {
         static PantallaFalsa* p = nullptr;
         return p;
