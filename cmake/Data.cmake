@@ -89,4 +89,26 @@ add_custom_command(
     COMMENT "Writing title.mid"
     VERBATIM)
 
-add_custom_target(data ALL DEPENDS ${VUELTA_GAME_DIR}/data.dat ${VUELTA_GAME_DIR}/title.mid)
+# The fonts' licences (OFL 1.1, Bitstream Vera) ask that their notices travel
+# with anything made from them: the game folder carries the packages' copyright files.
+set(font_packages fonts-bebas-neue)
+foreach(line ${face_lines})
+    string(REGEX MATCH "face[ \t]+([^ \t]+)[ \t]+([^ \t]+)" _ "${line}")
+    list(APPEND font_packages ${CMAKE_MATCH_2})
+endforeach()
+list(REMOVE_DUPLICATES font_packages)
+set(licence_files)
+foreach(package ${font_packages})
+    set(notice /usr/share/doc/${package}/copyright)
+    if(EXISTS ${notice})
+        add_custom_command(
+            OUTPUT ${VUELTA_GAME_DIR}/licenses/${package}.txt
+            COMMAND ${CMAKE_COMMAND} -E copy ${notice} ${VUELTA_GAME_DIR}/licenses/${package}.txt
+            DEPENDS ${notice}
+            VERBATIM)
+        list(APPEND licence_files ${VUELTA_GAME_DIR}/licenses/${package}.txt)
+    endif()
+endforeach()
+
+add_custom_target(data ALL
+    DEPENDS ${VUELTA_GAME_DIR}/data.dat ${VUELTA_GAME_DIR}/title.mid ${licence_files})

@@ -20,7 +20,8 @@ constexpr int TIPO_PNG = DAT_ID('P', 'N', 'G', ' ');
 /// Every character a translation file shows: the values of its key=value lines.
 std::set<unsigned char> CaracteresDeIdiomas() {
     std::set<unsigned char> usados;
-    for (const auto& entrada : std::filesystem::directory_iterator(std::string(VUELTA_SOURCE_DIR) + "/lang")) {
+    for (const auto& entrada :
+         std::filesystem::directory_iterator(std::string(VUELTA_SOURCE_DIR) + "/lang")) {
         if (entrada.path().extension() != ".txt")
             continue;
         std::ifstream in(entrada.path(), std::ios::binary);
@@ -47,10 +48,12 @@ std::vector<unsigned char> Latin1Imprimible() {
     return v;
 }
 
-bool EsBlanco(unsigned char c) { return c == 0x20 || c == 0xA0; }
+bool EsBlanco(unsigned char c) {
+    return c == 0x20 || c == 0xA0;
+}
 
 class Datos : public AllegroTest {
-protected:
+  protected:
     void SetUp() override {
         // A character missing from a font then has no width and draws nothing,
         // instead of borrowing the font's '^'.
@@ -108,8 +111,8 @@ TEST_F(Datos, HoldsTheThreeFontsAndTwoPictures) {
         const char* nombre;
         int tipo;
     };
-    for (Caso c : {Caso{"newtown", DAT_FONT}, Caso{"small_font", DAT_FONT}, Caso{"crystal", DAT_FONT},
-                   Caso{"back", TIPO_PNG}, Caso{"title", TIPO_PNG}}) {
+    for (Caso c : {Caso{"newtown", DAT_FONT}, Caso{"small_font", DAT_FONT},
+                   Caso{"crystal", DAT_FONT}, Caso{"back", TIPO_PNG}, Caso{"title", TIPO_PNG}}) {
         DATAFILE* d = Objeto(c.nombre);
         ASSERT_NE(nullptr, d) << c.nombre << " missing from " << DATAFILE_JUEGO;
         EXPECT_EQ(c.tipo, d->type) << c.nombre;
@@ -138,7 +141,8 @@ TEST_F(Datos, TextFontsDrawEveryCharacterOfTheTranslations) {
         FONT* f = Fuente(nombre);
         ASSERT_NE(nullptr, f) << nombre;
         for (unsigned char c : usados) {
-            EXPECT_GT(Ancho(f, c), 0) << nombre << " cannot show " << Codigo(c) << " of a translation";
+            EXPECT_GT(Ancho(f, c), 0)
+                << nombre << " cannot show " << Codigo(c) << " of a translation";
             if (!EsBlanco(c)) {
                 EXPECT_GT(PixelesDeTinta(f, c), 0) << nombre << " draws nothing for " << Codigo(c);
             }

@@ -82,13 +82,15 @@ struct Fuente {
 struct Glifo {
     int codigo = 0;
     int ancho = 1;
-    int izquierda = 0;  // x of the ink's first column inside the cell
-    int arriba = 0;     // rows of ink above the baseline
+    int izquierda = 0; // x of the ink's first column inside the cell
+    int arriba = 0;    // rows of ink above the baseline
     int columnas = 0, filas = 0;
     std::vector<unsigned char> tinta; // columnas * filas, 1 = ink
 };
 
-[[noreturn]] void Fallar(const std::string& mensaje) { throw std::runtime_error(mensaje); }
+[[noreturn]] void Fallar(const std::string& mensaje) {
+    throw std::runtime_error(mensaje);
+}
 
 std::string BuscarArchivoFuente(const std::string& archivo, const std::string& paquete) {
     const std::vector<fs::path> raices = {"/usr/share/fonts", "/usr/local/share/fonts"};
@@ -96,15 +98,16 @@ std::string BuscarArchivoFuente(const std::string& archivo, const std::string& p
         std::error_code ec;
         if (!fs::is_directory(raiz, ec))
             continue;
-        for (auto it = fs::recursive_directory_iterator(raiz, fs::directory_options::follow_directory_symlink, ec);
-             !ec && it != fs::end(it);
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(
+                 raiz, fs::directory_options::follow_directory_symlink, ec);
+             !ec && it != fs::end(it); it.increment(ec)) {
             if (it->path().filename() == archivo)
                 return it->path().string();
         }
     }
-    Fallar("font file " + archivo + " not found under /usr/share/fonts: install the Debian package " +
-           paquete + " (apt-get install " + paquete + ", or run scripts/deps.sh)");
+    Fallar("font file " + archivo +
+           " not found under /usr/share/fonts: install the Debian package " + paquete +
+           " (apt-get install " + paquete + ", or run scripts/deps.sh)");
 }
 
 int LeerEntero(std::istringstream& in, const std::string& que) {
@@ -234,13 +237,16 @@ bool TieneTinta(const Glifo& g) {
     return std::any_of(g.tinta.begin(), g.tinta.end(), [](unsigned char v) { return v != 0; });
 }
 
-bool EsBlanco(int codigo) { return codigo == 0x20 || codigo == 0xA0; }
+bool EsBlanco(int codigo) {
+    return codigo == 0x20 || codigo == 0xA0;
+}
 
 bool Dibuja(const Cara& c, int codigo) {
     if (c.solo.empty())
         return true;
-    return std::any_of(c.solo.begin(), c.solo.end(),
-                       [codigo](const Rango& r) { return codigo >= r.primero && codigo <= r.ultimo; });
+    return std::any_of(c.solo.begin(), c.solo.end(), [codigo](const Rango& r) {
+        return codigo >= r.primero && codigo <= r.ultimo;
+    });
 }
 
 /// Renders a glyph; one taller than `ascenso` rows is rendered again flattened to fit.
@@ -307,7 +313,8 @@ BITMAP* DibujarRejilla(const std::vector<Glifo>& glifos, int arriba, int alto) {
     int anchoMax = 0;
     for (int r = 0; r < filas; ++r) {
         int w = 1;
-        for (int i = r * CELDAS_POR_FILA; i < std::min<int>(glifos.size(), (r + 1) * CELDAS_POR_FILA); ++i)
+        for (int i = r * CELDAS_POR_FILA;
+             i < std::min<int>(glifos.size(), (r + 1) * CELDAS_POR_FILA); ++i)
             w += glifos[i].ancho + 1;
         anchoMax = std::max(anchoMax, w);
     }
@@ -374,7 +381,8 @@ void GenerarFuente(Fuente& f, FT_Library ft, const fs::path& salida) {
         if (ok != 0)
             Fallar("cannot write " + (salida / archivo).string());
         char linea[64];
-        std::snprintf(linea, sizeof linea, " 0x%02X 0x%02X\n", f.rangos[k].primero, f.rangos[k].ultimo);
+        std::snprintf(linea, sizeof linea, " 0x%02X 0x%02X\n", f.rangos[k].primero,
+                      f.rangos[k].ultimo);
         guion << archivo << linea;
     }
     if (!guion)

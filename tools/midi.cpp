@@ -30,13 +30,15 @@
 
 namespace {
 
-constexpr int DIVISION = 96;        // ticks per quarter note
+constexpr int DIVISION = 96; // ticks per quarter note
 constexpr int TICKS_SEMICORCHEA = DIVISION / 4;
-constexpr int PASOS_COMPAS = 16;    // sixteenths per 4/4 bar
-constexpr int VELOCIDAD = 96;       // note-on velocity of a plain note
+constexpr int PASOS_COMPAS = 16; // sixteenths per 4/4 bar
+constexpr int VELOCIDAD = 96;    // note-on velocity of a plain note
 constexpr int VELOCIDAD_ACENTO = 120;
 
-[[noreturn]] void Fallar(const std::string& m) { throw std::runtime_error(m); }
+[[noreturn]] void Fallar(const std::string& m) {
+    throw std::runtime_error(m);
+}
 
 struct Evento {
     int tick;
@@ -76,7 +78,8 @@ int NotaMidi(const std::string& nombre) {
 
 void Nota(Pista& p, int tick, int duracion, int nota, int velocidad) {
     uint8_t on = static_cast<uint8_t>(0x90 | p.canal), off = static_cast<uint8_t>(0x80 | p.canal);
-    p.eventos.push_back({tick, 1, {on, static_cast<uint8_t>(nota), static_cast<uint8_t>(velocidad)}});
+    p.eventos.push_back(
+        {tick, 1, {on, static_cast<uint8_t>(nota), static_cast<uint8_t>(velocidad)}});
     p.eventos.push_back({tick + duracion, 0, {off, static_cast<uint8_t>(nota), 64}});
 }
 
@@ -134,7 +137,8 @@ void LeerTambor(Pista& p, std::istringstream& campos, int compases, const std::s
             if (c != 'x' && c != 'X')
                 Fallar("drum " + nombre + ": steps are 'x', 'X' or '.'");
             int tick = (b * PASOS_COMPAS + s) * TICKS_SEMICORCHEA;
-            Nota(p, tick, TICKS_SEMICORCHEA / 2, clave, c == 'X' ? VELOCIDAD_ACENTO : VELOCIDAD - 16);
+            Nota(p, tick, TICKS_SEMICORCHEA / 2, clave,
+                 c == 'X' ? VELOCIDAD_ACENTO : VELOCIDAD - 16);
         }
     }
 }
@@ -181,7 +185,9 @@ std::vector<uint8_t> Chunk(std::vector<Evento> eventos, int final) {
     return chunk;
 }
 
-std::vector<uint8_t> Texto(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Texto(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 int LeerRango(std::istringstream& in, int minimo, int maximo, const std::string& que) {
     int v = minimo - 1;
@@ -253,8 +259,9 @@ std::vector<uint8_t> Componer(const std::string& ruta) {
     const int final = compases * PASOS_COMPAS * TICKS_SEMICORCHEA;
     for (const Pista& p : pistas)
         if (p.programa >= 0 && p.fin != final)
-            Fallar(ruta + ": part " + p.nombre + " lasts " + std::to_string(p.fin / TICKS_SEMICORCHEA) +
-                   " sixteenths, the tune " + std::to_string(final / TICKS_SEMICORCHEA));
+            Fallar(ruta + ": part " + p.nombre + " lasts " +
+                   std::to_string(p.fin / TICKS_SEMICORCHEA) + " sixteenths, the tune " +
+                   std::to_string(final / TICKS_SEMICORCHEA));
 
     std::vector<uint8_t> smf{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     smf.push_back(0);
@@ -263,18 +270,21 @@ std::vector<uint8_t> Componer(const std::string& ruta) {
     smf.push_back(DIVISION & 0xFF);
 
     uint32_t microsegundos = 60000000u / static_cast<uint32_t>(tempo);
-    std::vector<Evento> conductor = {
-        {0, 0, Meta(0x03, Texto("Vuelta title"))},
-        {0, 0, Meta(0x58, {4, 2, 24, 8})},
-        {0, 0, Meta(0x51, {static_cast<uint8_t>(microsegundos >> 16), static_cast<uint8_t>(microsegundos >> 8),
-                           static_cast<uint8_t>(microsegundos)})}};
+    std::vector<Evento> conductor = {{0, 0, Meta(0x03, Texto("Vuelta title"))},
+                                     {0, 0, Meta(0x58, {4, 2, 24, 8})},
+                                     {0, 0,
+                                      Meta(0x51, {static_cast<uint8_t>(microsegundos >> 16),
+                                                  static_cast<uint8_t>(microsegundos >> 8),
+                                                  static_cast<uint8_t>(microsegundos)})}};
     std::vector<uint8_t> c = Chunk(conductor, final);
     smf.insert(smf.end(), c.begin(), c.end());
     for (Pista& p : pistas) {
-        std::vector<Evento> ev = {{0, 0, Meta(0x03, Texto(p.nombre))},
-                                  {0, 0, {static_cast<uint8_t>(0xB0 | p.canal), 7, static_cast<uint8_t>(p.volumen)}}};
+        std::vector<Evento> ev = {
+            {0, 0, Meta(0x03, Texto(p.nombre))},
+            {0, 0, {static_cast<uint8_t>(0xB0 | p.canal), 7, static_cast<uint8_t>(p.volumen)}}};
         if (p.programa >= 0)
-            ev.push_back({0, 0, {static_cast<uint8_t>(0xC0 | p.canal), static_cast<uint8_t>(p.programa)}});
+            ev.push_back(
+                {0, 0, {static_cast<uint8_t>(0xC0 | p.canal), static_cast<uint8_t>(p.programa)}});
         // Set-up events come first, ahead of the notes at tick 0.
         for (Evento& e : p.eventos)
             e.orden += 1;
@@ -295,7 +305,8 @@ int main(int argc, char** argv) {
     try {
         std::vector<uint8_t> smf = Componer(argv[1]);
         std::ofstream out(argv[2], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(smf.data()), static_cast<std::streamsize>(smf.size()));
+        out.write(reinterpret_cast<const char*>(smf.data()),
+                  static_cast<std::streamsize>(smf.size()));
         if (!out)
             Fallar(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {

@@ -20,7 +20,9 @@
 
 namespace {
 
-[[noreturn]] void Fallar(const std::string& m) { throw std::runtime_error(m); }
+[[noreturn]] void Fallar(const std::string& m) {
+    throw std::runtime_error(m);
+}
 
 FONT* CargarFuente(const std::string& dat, const char* nombre) {
     DATAFILE* d = load_datafile_object(dat.c_str(), nombre);
@@ -51,7 +53,8 @@ std::map<std::string, std::string> LeerIdioma(const std::string& ruta) {
 }
 
 /// Each character centred in a cell as wide as `referencia`, as the race draws its clock.
-void Monoespaciado(BITMAP* b, FONT* f, const std::string& s, int x, int y, int color, char referencia) {
+void Monoespaciado(BITMAP* b, FONT* f, const std::string& s, int x, int y, int color,
+                   char referencia) {
     char uno[2] = {referencia, 0};
     int c = text_length(f, uno);
     for (size_t k = 0; k < s.size(); ++k) {
@@ -110,11 +113,13 @@ void Titulo(const std::string& dat, FONT* nt, FONT* sf, std::map<std::string, st
     int blanco = makecol(255, 255, 255);
     textout_centre_ex(b, nt, t["start"].c_str(), 450, 220, blanco, -1);
     textout_centre_ex(b, nt, (t["players"] + ": 2").c_str(), 450, 260, blanco, -1);
-    textout_centre_ex(b, nt, (t["language"] + ": " + t["language_name"]).c_str(), 450, 300, blanco, -1);
+    textout_centre_ex(b, nt, (t["language"] + ": " + t["language_name"]).c_str(), 450, 300, blanco,
+                      -1);
     textout_centre_ex(b, nt, t["exit"].c_str(), 450, 340, blanco, -1);
     rect(b, 300, 255, 600, 285, blanco);
     std::string credito = t["translated_by"];
-    for (auto [marca, valor] : {std::pair<std::string, std::string>{"%0", t["language_name"]}, {"%1", t["author"]}}) {
+    for (auto [marca, valor] :
+         {std::pair<std::string, std::string>{"%0", t["language_name"]}, {"%1", t["author"]}}) {
         size_t p = credito.find(marca);
         if (p != std::string::npos)
             credito.replace(p, 2, valor);
@@ -125,8 +130,8 @@ void Titulo(const std::string& dat, FONT* nt, FONT* sf, std::map<std::string, st
     destroy_bitmap(titulo);
 }
 
-void Carrera(const std::string& dat, FONT* nt, FONT* sf, FONT* cr, std::map<std::string, std::string>& t,
-             const std::string& salida) {
+void Carrera(const std::string& dat, FONT* nt, FONT* sf, FONT* cr,
+             std::map<std::string, std::string>& t, const std::string& salida) {
     BITMAP* fondo = CargarPng(dat + "#back");
     BITMAP* b = create_bitmap(640, 480);
     blit(fondo, b, 0, 0, 0, 0, 640, 480);
@@ -144,10 +149,10 @@ void Carrera(const std::string& dat, FONT* nt, FONT* sf, FONT* cr, std::map<std:
         double ang;
         int destello;
     };
-    for (Auto a : {Auto{130, 200, 0.0, 0}, Auto{160, 260, 0.2, 160}, Auto{190, 300, -0.3, 0}, Auto{320, 240, 0.0, 0},
-                   Auto{360, 250, 1.2, 90}}) {
-        line(b, a.x, a.y, a.x + static_cast<int>(10 * std::cos(a.ang)), a.y + static_cast<int>(10 * std::sin(a.ang)),
-             makecol(255, 255, 255));
+    for (Auto a : {Auto{130, 200, 0.0, 0}, Auto{160, 260, 0.2, 160}, Auto{190, 300, -0.3, 0},
+                   Auto{320, 240, 0.0, 0}, Auto{360, 250, 1.2, 90}}) {
+        line(b, a.x, a.y, a.x + static_cast<int>(10 * std::cos(a.ang)),
+             a.y + static_cast<int>(10 * std::sin(a.ang)), makecol(255, 255, 255));
         circlefill(b, a.x, a.y, 5, makecol(255, 0, 0));
         if (a.destello > 0) {
             set_trans_blender(0, 0, 0, a.destello);
@@ -173,7 +178,8 @@ void Carrera(const std::string& dat, FONT* nt, FONT* sf, FONT* cr, std::map<std:
     textout_centre_ex(b, sf, t["FINISHED"].c_str(), 320, 160, makecol(255, 255, 255), -1);
     textout_centre_ex(b, nt, "2", 320, 175, makecol(255, 255, 255), -1);
     textout_centre_ex(b, nt, "01:07:54", 320, 320, makecol(0, 224, 224), -1);
-    textout_centre_ex(b, nt, t["press_enter_to_continue"].c_str(), 320, 220, makecol(255, 255, 255), -1);
+    textout_centre_ex(b, nt, t["press_enter_to_continue"].c_str(), 320, 220, makecol(255, 255, 255),
+                      -1);
     Guardar(b, salida + "/race.png");
     destroy_bitmap(b);
     destroy_bitmap(fondo);

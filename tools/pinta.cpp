@@ -9,8 +9,8 @@
 // averaged down, which gives smooth edges, and are dithered to the 5-6-5 levels
 // of the game's 16-bit mode so that gradients do not band there.
 #include <allegro.h>
-#include <loadpng.h>
 #include <ft2build.h>
+#include <loadpng.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -30,7 +30,9 @@ constexpr int ALTO = 480;
 constexpr int SS = 3; // supersampling factor
 constexpr double PI = 3.14159265358979323846;
 
-[[noreturn]] void Fallar(const std::string& m) { throw std::runtime_error(m); }
+[[noreturn]] void Fallar(const std::string& m) {
+    throw std::runtime_error(m);
+}
 
 struct Color {
     double r, g, b;
@@ -40,8 +42,12 @@ Color Mezcla(Color a, Color b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-int A8(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
-int Col(Color c) { return makecol32(A8(c.r), A8(c.g), A8(c.b)); }
+int A8(double v) {
+    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
+int Col(Color c) {
+    return makecol32(A8(c.r), A8(c.g), A8(c.b));
+}
 
 /// Small deterministic generator: the same pictures on every build.
 struct Azar {
@@ -57,7 +63,8 @@ struct Azar {
 
 /// Smooth value noise on a lattice, in 0..1.
 double Hash(int x, int y, uint32_t semilla) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + semilla * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 semilla * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 }
@@ -87,15 +94,25 @@ double Fractal(double x, double y, uint32_t semilla, int octavas) {
 struct P {
     double x, y;
 };
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(P a, double k) { return {a.x * k, a.y * k}; }
-double Largo(P a) { return std::hypot(a.x, a.y); }
-P Girar(P a, double ang) { return {a.x * std::cos(ang) - a.y * std::sin(ang), a.x * std::sin(ang) + a.y * std::cos(ang)}; }
+P operator+(P a, P b) {
+    return {a.x + b.x, a.y + b.y};
+}
+P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+P operator*(P a, double k) {
+    return {a.x * k, a.y * k};
+}
+double Largo(P a) {
+    return std::hypot(a.x, a.y);
+}
+P Girar(P a, double ang) {
+    return {a.x * std::cos(ang) - a.y * std::sin(ang), a.x * std::sin(ang) + a.y * std::cos(ang)};
+}
 
 /// A canvas SS times the picture size; coordinates given in picture pixels.
 class Lienzo {
-public:
+  public:
     Lienzo() : bmp(create_bitmap_ex(32, ANCHO * SS, ALTO * SS)) {
         if (!bmp)
             Fallar("out of memory for the canvas");
@@ -127,7 +144,8 @@ public:
     }
     void Circulo(P p, double r, Color c, double a = 1.0) {
         Opacidad(a);
-        circlefill(bmp, static_cast<int>(std::lround(p.x * SS)), static_cast<int>(std::lround(p.y * SS)),
+        circlefill(bmp, static_cast<int>(std::lround(p.x * SS)),
+                   static_cast<int>(std::lround(p.y * SS)),
                    std::max(0, static_cast<int>(std::lround(r * SS))), Col(c));
         solid_mode();
     }
@@ -232,7 +250,8 @@ void Pintar(Lienzo& l, const Mascara& m, F color, double alfa = 1.0, int dx = 0,
 void Texto(Mascara& m, FT_Face face, const std::string& texto, double x, double y, double pixeles,
            double inclinacion, double espaciado = 0) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(pixeles * SS)));
-    FT_Matrix mat = {0x10000, static_cast<FT_Fixed>(std::lround(inclinacion * 65536.0)), 0, 0x10000};
+    FT_Matrix mat = {0x10000, static_cast<FT_Fixed>(std::lround(inclinacion * 65536.0)), 0,
+                     0x10000};
     FT_Set_Transform(face, &mat, nullptr);
     double pluma = x * SS;
     for (unsigned char ch : texto) {
@@ -245,7 +264,8 @@ void Texto(Mascara& m, FT_Face face, const std::string& texto, double x, double 
             for (unsigned c = 0; c < s->bitmap.width; ++c) {
                 int xx = ox + int(c), yy = oy + int(r);
                 if (xx >= 0 && yy >= 0 && xx < m.w && yy < m.h)
-                    m.At(xx, yy) = std::max(m.At(xx, yy), s->bitmap.buffer[r * s->bitmap.pitch + c] / 255.0f);
+                    m.At(xx, yy) =
+                        std::max(m.At(xx, yy), s->bitmap.buffer[r * s->bitmap.pitch + c] / 255.0f);
             }
         pluma += s->advance.x / 64.0 + espaciado * SS;
     }
@@ -269,7 +289,8 @@ BITMAP* Reducir(const Lienzo& l) {
             double n = SS * SS, umbral = (BAYER[y & 3][x & 3] + 0.5) / 16.0;
             auto nivel = [umbral](double v, int bits) {
                 int maximo = (1 << bits) - 1;
-                int q = std::clamp(static_cast<int>(std::floor(v / 255.0 * maximo + umbral)), 0, maximo);
+                int q = std::clamp(static_cast<int>(std::floor(v / 255.0 * maximo + umbral)), 0,
+                                   maximo);
                 return (q << (8 - bits)) | (q >> (2 * bits - 8));
             };
             putpixel(out, x, y, makecol24(nivel(r / n, 5), nivel(g / n, 6), nivel(b / n, 5)));
@@ -308,7 +329,8 @@ void DibujarFondo(Lienzo& l) {
         P p{azar.Uniforme() * ANCHO, azar.Uniforme() * ALTO};
         bool claro = azar.Uniforme() < 0.5;
         double r = 0.3 + azar.Uniforme() * 0.45;
-        l.Circulo(p, r, claro ? Color{118, 122, 120} : Color{16, 18, 20}, 0.10 + azar.Uniforme() * 0.22);
+        l.Circulo(p, r, claro ? Color{118, 122, 120} : Color{16, 18, 20},
+                  0.10 + azar.Uniforme() * 0.22);
     }
     // Faint worn racing line and old rubber, too soft to compete with the cars.
     Mascara goma;
@@ -318,7 +340,12 @@ void DibujarFondo(Lienzo& l) {
             double f = Fractal(px / 40.0, py / 40.0, 71, 3);
             goma.At(x, y) = static_cast<float>(std::max(0.0, f - 0.58) * 1.6);
         }
-    Pintar(l, goma, [](double, double) { return Color{22, 24, 26}; }, 0.9);
+    Pintar(
+        l, goma,
+        [](double, double) {
+            return Color{22, 24, 26};
+        },
+        0.9);
 }
 
 // ---------------------------------------------------------------- title
@@ -362,7 +389,8 @@ void Banda(Lienzo& l, const std::vector<P>& c, double d1, double d2, F color, do
     for (size_t i = 0; i < c.size(); ++i) {
         size_t j = (i + 1) % c.size();
         P ni = Normal(c, i), nj = Normal(c, j);
-        l.Poligono({c[i] + ni * d1, c[j] + nj * d1, c[j] + nj * d2, c[i] + ni * d2}, color(i), alfa);
+        l.Poligono({c[i] + ni * d1, c[j] + nj * d1, c[j] + nj * d2, c[i] + ni * d2}, color(i),
+                   alfa);
     }
 }
 
@@ -381,10 +409,12 @@ void Coche(Lienzo& l, P centro, double ang, Color pintura) {
     // Wheels.
     for (double sx : {-8.0, 8.0})
         for (double sy : {-6.8, 6.8})
-            l.Poligono(T({{sx - 3, sy - 1.8}, {sx + 3, sy - 1.8}, {sx + 3, sy + 1.8}, {sx - 3, sy + 1.8}}), oscuro);
+            l.Poligono(
+                T({{sx - 3, sy - 1.8}, {sx + 3, sy - 1.8}, {sx + 3, sy + 1.8}, {sx - 3, sy + 1.8}}),
+                oscuro);
     // Body: a wedge nose and a square tail with rounded corners.
-    std::vector<P> cuerpo = {{-12, -5}, {-11, -6}, {4, -6}, {11, -4.2}, {13.5, -1.8}, {13.5, 1.8},
-                             {11, 4.2},  {4, 6},    {-11, 6}, {-12, 5}};
+    std::vector<P> cuerpo = {{-12, -5},   {-11, -6}, {4, -6}, {11, -4.2}, {13.5, -1.8},
+                             {13.5, 1.8}, {11, 4.2}, {4, 6},  {-11, 6},   {-12, 5}};
     l.Poligono(T(cuerpo), pintura);
     Color claro = Mezcla(pintura, {255, 255, 255}, 0.35);
     l.Poligono(T({{-11, -5.5}, {4, -5.5}, {10, -3.8}, {10, -2.5}, {-11, -2.5}}), claro, 0.55);
@@ -395,7 +425,8 @@ void Coche(Lienzo& l, P centro, double ang, Color pintura) {
     l.Poligono(T({{-5, -4.2}, {2, -4.2}, {5.5, -3}, {5.5, 3}, {2, 4.2}, {-5, 4.2}}), {20, 26, 40});
     l.Poligono(T({{2.5, -3.4}, {5, -2.6}, {5, 2.6}, {2.5, 3.4}}), {120, 170, 220}, 0.8);
     // Rear wing.
-    l.Poligono(T({{-13.5, -6.5}, {-11.5, -6.5}, {-11.5, 6.5}, {-13.5, 6.5}}), Mezcla(pintura, oscuro, 0.5));
+    l.Poligono(T({{-13.5, -6.5}, {-11.5, -6.5}, {-11.5, 6.5}, {-13.5, 6.5}}),
+               Mezcla(pintura, oscuro, 0.5));
 }
 
 void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
@@ -404,8 +435,10 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         for (int x = 0; x < l.bmp->w; ++x) {
             double px = x / double(SS), py = y / double(SS);
             Color c = Mezcla({16, 20, 44}, {4, 5, 12}, std::pow(py / ALTO, 0.8));
-            double calido = std::exp(-(std::pow((px - 190) / 230, 2) + std::pow((py - 95) / 90, 2)));
-            double frio = std::exp(-(std::pow((px - 150) / 170, 2) + std::pow((py - 330) / 130, 2)));
+            double calido =
+                std::exp(-(std::pow((px - 190) / 230, 2) + std::pow((py - 95) / 90, 2)));
+            double frio =
+                std::exp(-(std::pow((px - 150) / 170, 2) + std::pow((py - 330) / 130, 2)));
             c = Mezcla(c, {150, 40, 20}, 0.45 * calido);
             c = Mezcla(c, {20, 70, 90}, 0.35 * frio);
             double grano = (Fractal(px / 1.5, py / 1.5, 5, 1) - 0.5) * 6;
@@ -421,12 +454,14 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         double grueso = 0.4 + azar.Uniforme() * 1.2;
         Color c = azar.Uniforme() < 0.5 ? Color{120, 200, 255} : Color{255, 190, 120};
         for (int k = 0; k < 8; ++k) // fades towards its tail
-            l.Trazo({x + largo * k / 8, y}, {x + largo * (k + 1) / 8, y}, grueso, c, 0.02 + 0.025 * k);
+            l.Trazo({x + largo * k / 8, y}, {x + largo * (k + 1) / 8, y}, grueso, c,
+                    0.02 + 0.025 * k);
     }
 
     // The track: a stylised circuit in the lower left.
-    std::vector<P> control = {{40, 250}, {90, 205}, {200, 210}, {262, 250}, {250, 300}, {190, 318},
-                              {176, 360}, {240, 392}, {232, 436}, {130, 444}, {52, 420}, {34, 340}};
+    std::vector<P> control = {{40, 250},  {90, 205},  {200, 210}, {262, 250},
+                              {250, 300}, {190, 318}, {176, 360}, {240, 392},
+                              {232, 436}, {130, 444}, {52, 420},  {34, 340}};
     for (P& p : control) // keep clear of the menu panel and the bottom kerb
         p = P{148, 322} + (p - P{148, 322}) * 0.9;
     std::vector<P> pista = Curva(control, 2.0);
@@ -435,20 +470,34 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         int cx = int(p.x * SS), cy = int(p.y * SS), r = 19 * SS;
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)
-                if (dx * dx + dy * dy <= r * r && cx + dx >= 0 && cy + dy >= 0 && cx + dx < sombra.w &&
-                    cy + dy < sombra.h)
+                if (dx * dx + dy * dy <= r * r && cx + dx >= 0 && cy + dy >= 0 &&
+                    cx + dx < sombra.w && cy + dy < sombra.h)
                     sombra.At(cx + dx, cy + dy) = 1.0f;
     }
     Desenfocar(sombra, 6 * SS, 2);
-    Pintar(l, sombra, [](double, double) { return Color{60, 200, 230}; }, 0.25, -0, 0);
-    Pintar(l, sombra, [](double, double) { return Color{0, 0, 0}; }, 0.6, 4 * SS, 6 * SS);
+    Pintar(
+        l, sombra,
+        [](double, double) {
+            return Color{60, 200, 230};
+        },
+        0.25, -0, 0);
+    Pintar(
+        l, sombra,
+        [](double, double) {
+            return Color{0, 0, 0};
+        },
+        0.6, 4 * SS, 6 * SS);
     Banda(l, pista, -18, 18, [](size_t) { return Color{48, 52, 60}; });
     Banda(l, pista, -16.5, 16.5, [](size_t) { return Color{58, 62, 70}; });
     // Red and white kerbs on both edges, white edge lines, dashed middle.
-    auto bordillo = [](size_t i) { return (i / 4) % 2 ? Color{230, 40, 40} : Color{240, 240, 240}; };
+    auto bordillo = [](size_t i) {
+        return (i / 4) % 2 ? Color{230, 40, 40} : Color{240, 240, 240};
+    };
     Banda(l, pista, -18, -15.5, bordillo);
     Banda(l, pista, 15.5, 18, bordillo);
-    Banda(l, pista, -0.6, 0.6, [](size_t i) { return (i / 5) % 2 ? Color{58, 62, 70} : Color{200, 200, 190}; });
+    Banda(l, pista, -0.6, 0.6, [](size_t i) {
+        return (i / 5) % 2 ? Color{58, 62, 70} : Color{200, 200, 190};
+    });
     // Checkered start line.
     {
         size_t i0 = 40;
@@ -460,7 +509,9 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
                 double a = -15.5 + k * lado, b = a + lado;
                 P base = pista[i0] + t * (fila * lado);
                 Color c = (k + fila) % 2 ? Color{20, 20, 20} : Color{250, 250, 250};
-                l.Poligono({base + n * a, base + n * b, base + n * b + t * lado, base + n * a + t * lado}, c);
+                l.Poligono(
+                    {base + n * a, base + n * b, base + n * b + t * lado, base + n * a + t * lado},
+                    c);
             }
     }
     // Cars along the track, each with a short blur trail.
@@ -469,8 +520,11 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         double carril;
         Color c;
     };
-    const Puesto puestos[] = {{52, -6, {225, 30, 30}},   {70, 6, {30, 110, 235}},  {150, -5, {245, 200, 20}},
-                              {250, 5, {40, 190, 90}},   {330, -4, {230, 230, 235}}};
+    const Puesto puestos[] = {{52, -6, {225, 30, 30}},
+                              {70, 6, {30, 110, 235}},
+                              {150, -5, {245, 200, 20}},
+                              {250, 5, {40, 190, 90}},
+                              {330, -4, {230, 230, 235}}};
     for (const Puesto& p : puestos) {
         size_t i = p.i % pista.size();
         P d = pista[(i + 1) % pista.size()] - pista[(i + pista.size() - 1) % pista.size()];
@@ -493,7 +547,12 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
     Mascara contorno = Engordar(nombre, 4 * SS);
     Mascara sombraNombre = contorno;
     Desenfocar(sombraNombre, 4 * SS, 2);
-    Pintar(l, sombraNombre, [](double, double) { return Color{0, 0, 0}; }, 0.85, 6 * SS, 8 * SS);
+    Pintar(
+        l, sombraNombre,
+        [](double, double) {
+            return Color{0, 0, 0};
+        },
+        0.85, 6 * SS, 8 * SS);
     Pintar(l, contorno, [](double, double) { return Color{20, 10, 24}; });
     Pintar(l, nombre, [](double, double y) {
         double t = std::clamp((y - 50) / 100, 0.0, 1.0);
@@ -506,7 +565,12 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         for (int x = 0; x < brillo.w; ++x)
             if (std::abs(y / double(SS) - 78 + x / double(SS) * 0.04) > 3)
                 brillo.At(x, y) = 0;
-    Pintar(l, brillo, [](double, double) { return Color{255, 255, 240}; }, 0.5);
+    Pintar(
+        l, brillo,
+        [](double, double) {
+            return Color{255, 255, 240};
+        },
+        0.5);
 
     // Red and white kerb under the name.
     for (int k = 0; k < 16; ++k) {
@@ -531,7 +595,8 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         for (int i = 0; i < cols; ++i)
             for (int j = 0; j < filas; ++j) {
                 double luz = 0.72 + 0.28 * std::cos(i * lado / 32.0 - 0.6);
-                Color c = (i + j) % 2 ? Color{235 * luz, 235 * luz, 240 * luz} : Color{25 * luz, 25 * luz, 30 * luz};
+                Color c = (i + j) % 2 ? Color{235 * luz, 235 * luz, 240 * luz}
+                                      : Color{25 * luz, 25 * luz, 30 * luz};
                 l.Poligono({punto(i, j), punto(i + 1, j), punto(i + 1, j + 1), punto(i, j + 1)}, c);
             }
     }
@@ -548,14 +613,26 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
                 panel.At(x, y) = std::hypot(qx, qy) <= r ? 1.0f : 0.0f;
             }
         Mascara halo = Engordar(panel, 1 * SS);
-        Pintar(l, halo, [](double, double) { return Color{90, 120, 170}; }, 0.55);
-        Pintar(l, panel, [](double, double y) { return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174); }, 0.92);
+        Pintar(
+            l, halo,
+            [](double, double) {
+                return Color{90, 120, 170};
+            },
+            0.55);
+        Pintar(
+            l, panel,
+            [](double, double y) {
+                return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174);
+            },
+            0.92);
     }
 
     // Kerb along the bottom edge, under the credit line.
     for (int k = 0; k < 34; ++k) {
         Color c = k % 2 ? Color{235, 235, 235} : Color{210, 30, 30};
-        l.Poligono({{k * 20.0 - 4, 472}, {k * 20.0 + 16, 472}, {k * 20.0 + 12, 480}, {k * 20.0 - 8, 480}}, c);
+        l.Poligono(
+            {{k * 20.0 - 4, 472}, {k * 20.0 + 16, 472}, {k * 20.0 + 12, 480}, {k * 20.0 - 8, 480}},
+            c);
     }
 }
 
