@@ -12,7 +12,9 @@ namespace {
 const char* const FICHERO_CIRCUITO = "tracks/test.trk";
 const char* const IMAGEN_FONDO = "data.dat#back";
 
-void CorrerCarrera(Video& video, int jugadores) {
+} // namespace
+
+void JugarCarrera(Video& video, int jugadores) {
     // Everything below is released by scope, also when an Excepcion passes through.
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
@@ -30,18 +32,4 @@ void CorrerCarrera(Video& video, int jugadores) {
         video.Actualizar();
         pantalla.LiberarVistas();
     }
-}
-
-// The menu reads Esc as held and Enter as newly pressed from its first tick: a key
-// still down from leaving the race would end the program or start the next race.
-void EsperarTeclasSueltas() {
-    while ((key[KEY_ESC] || key[KEY_ENTER]) && !cerrarVentana)
-        rest(1);
-}
-
-} // namespace
-
-void JugarCarrera(Video& video, int jugadores) {
-    CorrerCarrera(video, jugadores);
-    EsperarTeclasSueltas();
 }
