@@ -54,6 +54,10 @@ const Caso CASOS[] = {
     {"start chosen stays chosen", 0, 1, {"E", "E", ""}, 0, true, 1},
 };
 
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
 class MenuTick : public AllegroTest, public ::testing::WithParamInterface<Caso> {};
 
 } // namespace
