@@ -31,8 +31,8 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
     case 2:
         return {i == 0 ? 0 : W / 2, 0, W / 2, H};
     case 3: {
-        const Vista tres[3] = {{0, 0, W / 2, H / 2}, {W / 2, 0, W / 2, H / 2},
-                               {W / 4, H / 2, W / 2, H / 2}};
+        const Vista tres[3] = {
+            {0, 0, W / 2, H / 2}, {W / 2, 0, W / 2, H / 2}, {W / 4, H / 2, W / 2, H / 2}};
         return tres[std::clamp(i, 0, 2)];
     }
     default:
@@ -94,9 +94,8 @@ Control* Carrera::ControlPorNombre(const std::string& nombre) {
         const char* nombre;
         Control* control;
     };
-    const Entrada tabla[] = {{"keyb1", &teclado1},  {"keyb2", &teclado2},
-                             {"joy1", &joystick1},  {"joy2", &joystick2},
-                             {"joy3", &joystick3},  {"joy4", &joystick4}};
+    const Entrada tabla[] = {{"keyb1", &teclado1}, {"keyb2", &teclado2}, {"joy1", &joystick1},
+                             {"joy2", &joystick2}, {"joy3", &joystick3}, {"joy4", &joystick4}};
     for (const Entrada& e : tabla)
         if (nombre == e.nombre)
             return e.control;

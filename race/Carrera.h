@@ -21,7 +21,7 @@
 /// reverse order: names, cameras, computer drivers, joysticks, keyboards, cars and
 /// the circuit last.
 class Carrera {
-public:
+  public:
     static constexpr int MAX_JUGADORES = 4;
     static constexpr int NUM_COCHES = 8;
 
@@ -40,8 +40,7 @@ public:
 
     /// Links the objects, chooses the drivers from the configuration (section "game"),
     /// loads the track and resets the race state. Throws what Circuito::Cargar throws.
-    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla,
-                  int altoPantalla);
+    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla);
 
     /// Whether the loop is left at the top of a turn.
     bool DebeSalir(bool esc, bool enter) const;
@@ -74,14 +73,14 @@ public:
     Camara camaras[MAX_JUGADORES];
     std::string nombresControl[MAX_JUGADORES];
 
-    BITMAP* fondo = nullptr;  ///< background picture, owned: destroyed with the race
-    int jugadores = 1;        ///< human players, 1..4
+    BITMAP* fondo = nullptr; ///< background picture, owned: destroyed with the race
+    int jugadores = 1;       ///< human players, 1..4
     bool carreraTerminada = false;
-    int reloj = 0;            ///< race time, ticks of 1/100 s
+    int reloj = 0; ///< race time, ticks of 1/100 s
     std::list<Coche*> llegadas;
     std::list<int> tiemposLlegada;
 
-private:
+  private:
     Control* ControlPorNombre(const std::string& nombre);
     bool Anotado(const Coche* coche) const;
 };

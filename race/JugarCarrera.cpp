@@ -23,8 +23,8 @@ void JugarCarrera(Video& video, int jugadores) {
 
     PantallaCarrera pantalla({fuenteCrystal, fuenteNewtown, fuenteSmallFont});
     // Closing the window leaves like Esc; the shell then ends the program.
-    while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0,
-                         ticksPendientes)) {
+    while (
+        carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticksPendientes)) {
         BITMAP* destino = video.ObtenerBitmap();
         acquire_bitmap(destino);
         pantalla.Dibujar(destino, carrera);

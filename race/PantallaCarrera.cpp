@@ -20,9 +20,9 @@ constexpr int CLAVE_PULSA_INTRO = 10;
 
 constexpr int ANCHO_FONDO = 640; // pixels of the background copied into each viewport
 constexpr int ALTO_FONDO = 480;
-constexpr double KMH_POR_VELOCIDAD = 120.0;  // shown speed per world unit per tick
+constexpr double KMH_POR_VELOCIDAD = 120.0;     // shown speed per world unit per tick
 constexpr double PIXELES_POR_POTENCIA = 4000.0; // power bar: 0.02 of power is 80 pixels
-constexpr std::size_t TAM_TEXTO = 128;        // readout buffers; longer texts are cut
+constexpr std::size_t TAM_TEXTO = 128;          // readout buffers; longer texts are cut
 
 // Truncates towards zero within a range that Allegro's clipping handles: huge or
 // non-finite values must not become undefined conversions or overflow there.
@@ -41,14 +41,18 @@ struct Colores {
           siguiente(makecol(100, 255, 100)), otro(makecol(200, 200, 200)) {}
 };
 
-const FONT* O(const FONT* f) { return f ? f : font; }
+const FONT* O(const FONT* f) {
+    return f ? f : font;
+}
 
 } // namespace
 
 PantallaCarrera::PantallaCarrera(const Fuentes& f)
     : fuentes{O(f.crystal), O(f.newtown), O(f.smallFont)} {}
 
-PantallaCarrera::~PantallaCarrera() { LiberarVistas(); }
+PantallaCarrera::~PantallaCarrera() {
+    LiberarVistas();
+}
 
 void PantallaCarrera::LiberarVistas() {
     for (BITMAP*& v : vistas) {
@@ -66,8 +70,8 @@ void PantallaCarrera::FormatearVelocidad(char* texto, std::size_t tam, double ve
     std::snprintf(texto, tam, "%04d Km/h", Truncar(velocidad * KMH_POR_VELOCIDAD, INT_MAX));
 }
 
-void PantallaCarrera::FormatearVuelta(char* texto, std::size_t tam, const char* palabra,
-                                      int vuelta, int totalVueltas) {
+void PantallaCarrera::FormatearVuelta(char* texto, std::size_t tam, const char* palabra, int vuelta,
+                                      int totalVueltas) {
     std::snprintf(texto, tam, "%s: %d/%d", palabra, vuelta, totalVueltas);
 }
 
@@ -126,16 +130,15 @@ void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
                     carrera.circuito.numeroVueltas);
     textout_ex(V, fuentes.newtown, texto, 10, 50, c.blanco, -1);
 
-    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSICION),
-                      carrera.Posicion(&coche));
+    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSICION), carrera.Posicion(&coche));
     textout_centre_ex(V, fuentes.smallFont, texto, w / 2, 50, c.blanco, -1);
 
     rectfill(V, 150, h - 20, Truncar(coche.potencia * PIXELES_POR_POTENCIA + 150), h - 10,
              c.potencia);
 
     if (coche.terminado) {
-        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_TERMINADO), w / 2, h / 3,
-                          c.blanco, -1);
+        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_TERMINADO), w / 2, h / 3, c.blanco,
+                          -1);
         int puesto = 0, tiempo = 0;
         if (carrera.Llegada(&coche, puesto, tiempo)) {
             std::snprintf(texto, sizeof texto, "%d", puesto);

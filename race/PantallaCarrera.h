@@ -13,7 +13,7 @@ class Camara;
 /// clock, each player's readouts and minimap, and the closing prompt. It reads the
 /// race and keeps nothing but the viewports of the frame in progress.
 class PantallaCarrera {
-public:
+  public:
     /// The three fonts of the race display; a null entry falls back to Allegro's `font`.
     struct Fuentes {
         const FONT* crystal;   ///< clock and speed
@@ -47,12 +47,11 @@ public:
     static void FormatearVelocidad(char* texto, std::size_t tam, double velocidad);
     static void FormatearVuelta(char* texto, std::size_t tam, const char* palabra, int vuelta,
                                 int totalVueltas);
-    static void FormatearPosicion(char* texto, std::size_t tam, const char* palabra,
-                                  int posicion);
+    static void FormatearPosicion(char* texto, std::size_t tam, const char* palabra, int posicion);
 
     BITMAP* vistas[4] = {nullptr, nullptr, nullptr, nullptr};
 
-private:
+  private:
     void DibujarReloj(BITMAP* destino, int reloj);
     void DibujarJugador(BITMAP* vista, Carrera& carrera, int jugador);
     void DibujarMinimapaTranslucido(BITMAP* vista, Carrera& carrera, int jugador);

@@ -31,7 +31,7 @@ void UsarConfiguracion(const std::string& contenido) {
 }
 
 class CarreraTest : public AllegroTest {
-protected:
+  protected:
     void Preparar(int jugadores, const std::string& configuracion = "") {
         UsarConfiguracion(configuracion);
         carrera.Preparar(jugadores, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640,
@@ -47,12 +47,20 @@ TEST(CarreraDisposicion, ViewportsAt640x480) {
         Carrera::Vista esperada;
     };
     const Caso casos[] = {
-        {1, 0, {0, 0, 640, 480}},     {2, 0, {0, 0, 320, 480}},     {2, 1, {320, 0, 320, 480}},
-        {3, 0, {0, 0, 320, 240}},     {3, 1, {320, 0, 320, 240}},   {3, 2, {160, 240, 320, 240}},
-        {4, 0, {0, 0, 320, 240}},     {4, 1, {320, 0, 320, 240}},   {4, 2, {0, 240, 320, 240}},
+        {1, 0, {0, 0, 640, 480}},
+        {2, 0, {0, 0, 320, 480}},
+        {2, 1, {320, 0, 320, 480}},
+        {3, 0, {0, 0, 320, 240}},
+        {3, 1, {320, 0, 320, 240}},
+        {3, 2, {160, 240, 320, 240}},
+        {4, 0, {0, 0, 320, 240}},
+        {4, 1, {320, 0, 320, 240}},
+        {4, 2, {0, 240, 320, 240}},
         {4, 3, {320, 240, 320, 240}},
         // Counts outside 1..4 are clamped into that range.
-        {0, 0, {0, 0, 640, 480}},     {-3, 0, {0, 0, 640, 480}},    {9, 3, {320, 240, 320, 240}},
+        {0, 0, {0, 0, 640, 480}},
+        {-3, 0, {0, 0, 640, 480}},
+        {9, 3, {320, 240, 320, 240}},
     };
     for (const Caso& c : casos) {
         const Carrera::Vista v = Carrera::Disposicion(c.jugadores, c.vista, 640, 480);
@@ -104,7 +112,9 @@ TEST_F(CarreraTest, DriversFromTheConfiguration) {
         {"two players on one key set", "[game]\nplayer2 = keyb1\n", 2, {"keyb1", "keyb1"}},
         {"unknown name", "[game]\nplayer1 = keyb3\nplayer2 = joy4\n", 2, {nullptr, "joy4"}},
         {"other section ignored", "[other]\nplayer1 = joy3\n", 1, {"keyb1"}},
-        {"all joysticks", "[game]\nplayer1=joy3\nplayer2=joy4\nplayer3=joy2\nplayer4=keyb2\n", 4,
+        {"all joysticks",
+         "[game]\nplayer1=joy3\nplayer2=joy4\nplayer3=joy2\nplayer4=keyb2\n",
+         4,
          {"joy3", "joy4", "joy2", "keyb2"}},
     };
     for (const Caso& c : casos) {
@@ -113,8 +123,8 @@ TEST_F(CarreraTest, DriversFromTheConfiguration) {
         UsarConfiguracion(c.configuracion);
         r.Preparar(c.jugadores, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640, 480);
         const std::pair<const char*, Control*> porNombre[] = {
-            {"keyb1", &r.teclado1},  {"keyb2", &r.teclado2},  {"joy1", &r.joystick1},
-            {"joy2", &r.joystick2},  {"joy3", &r.joystick3},  {"joy4", &r.joystick4}};
+            {"keyb1", &r.teclado1}, {"keyb2", &r.teclado2}, {"joy1", &r.joystick1},
+            {"joy2", &r.joystick2}, {"joy3", &r.joystick3}, {"joy4", &r.joystick4}};
         for (int i = 0; i < Carrera::NUM_COCHES; ++i) {
             Control* esperado = &r.pilotos[i];
             if (i < static_cast<int>(c.controles.size()) && c.controles[i])

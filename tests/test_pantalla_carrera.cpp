@@ -19,7 +19,7 @@ TEST(TextosCarrera, ClockAndFinishingTimes) {
         int ticks;
         const char* texto;
     };
-    const Caso casos[] = {{754, "00:07:54"}, {0, "00:00:00"},      {99, "00:00:99"},
+    const Caso casos[] = {{754, "00:07:54"},  {0, "00:00:00"},      {99, "00:00:99"},
                           {6000, "01:00:00"}, {359999, "59:59:99"}, {360000, "60:00:00"}};
     for (const Caso& c : casos) {
         char texto[16];
@@ -33,9 +33,10 @@ TEST(TextosCarrera, SpeedReadout) {
         double velocidad;
         const char* texto;
     };
-    const Caso casos[] = {{2.5, "0300 Km/h"},   {0.004, "0000 Km/h"}, {0.0, "0000 Km/h"},
-                          {1.0 / 120 - 1e-9, "0000 Km/h"},          {99.99, "11998 Km/h"},
-                          {NAN, "0000 Km/h"},   {1e300, "2147483647 Km/h"}};
+    const Caso casos[] = {{2.5, "0300 Km/h"},        {0.004, "0000 Km/h"},
+                          {0.0, "0000 Km/h"},        {1.0 / 120 - 1e-9, "0000 Km/h"},
+                          {99.99, "11998 Km/h"},     {NAN, "0000 Km/h"},
+                          {1e300, "2147483647 Km/h"}};
     for (const Caso& c : casos) {
         char texto[32];
         PantallaCarrera::FormatearVelocidad(texto, sizeof texto, c.velocidad);
@@ -102,7 +103,7 @@ int ContarColor(BITMAP* b, int x0, int y0, int x1, int y1, int color) {
 }
 
 class Dibujo : public AllegroTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AllegroTest::SetUpTestSuite();
         strtab_init();
@@ -187,7 +188,7 @@ TEST_F(Dibujo, SameLengthTextsLineUpCellForCell) {
 constexpr double OX = 420, OY = 290;
 
 class Minimapa : public Dibujo {
-protected:
+  protected:
     void SetUp() override {
         camara.x = 100;
         camara.y = 50;
@@ -297,7 +298,7 @@ const char* const PISTA_LEJANA = "lejos 3\n"
                                  "101000 101000 180\n";
 
 class Fotograma : public Dibujo {
-protected:
+  protected:
     void Preparar(int jugadores) {
         const std::string ruta = testing::TempDir() + "lejana.trk";
         std::ofstream(ruta) << PISTA_LEJANA;
@@ -392,11 +393,20 @@ TEST_F(Fotograma, FinishBannerAndPrompt) {
 
 // A string table holding the race display's four words at their keys 7 to 10.
 class ConTextos : public Fotograma {
-protected:
+  protected:
     void SetUp() override {
         static strtab_key claves[11] = {};
-        const char* nombres[11] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "FINISHED", "lap",
-                                   "position", "press_enter_to_continue"};
+        const char* nombres[11] = {"k0",
+                                   "k1",
+                                   "k2",
+                                   "k3",
+                                   "k4",
+                                   "k5",
+                                   "k6",
+                                   "FINISHED",
+                                   "lap",
+                                   "position",
+                                   "press_enter_to_continue"};
         for (int i = 0; i < 11; ++i)
             claves[i].name = nombres[i];
         static const strtab_schema esquema = {11, 11, claves};
