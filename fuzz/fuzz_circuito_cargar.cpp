@@ -1,0 +1,79 @@
+// sources: world/Circuito.cpp world/Coche.cpp world/Baliza.cpp world/Objeto.cpp world/Vector2D.cpp world/Camara.cpp
+// options: -max_len=4096
+//
+// Any bytes as a track file: Circuito::Cargar either refuses them with an Excepcion (caught and
+// deleted, and the circuit is left untouched) or loads a track the world can use: at least one
+// marker, a start line of two distinct finite ends, a lap count in range, every value finite.
+
+#include "app/Excepcion.h"
+#include "world/Baliza.h"
+#include "world/Circuito.h"
+#include "world/Coche.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        fprintf(stderr, "check failed: %s\n", what);
+        abort();
+    }
+}
+
+// Cargar reads a file by name: one scratch file per fuzzing process.
+std::string Fichero() {
+    static const std::string nombre = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                                      "/fuzz_circuito_cargar." + std::to_string(getpid()) + ".trk";
+    return nombre;
+}
+
+bool Escribir(const std::string& nombre, const uint8_t* data, size_t size) {
+    FILE* f = fopen(nombre.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool bien = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && bien;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string nombre = Fichero();
+    if (!Escribir(nombre, data, size))
+        abort();
+
+    Coche coches[8];
+    Circuito circuito;
+    for (Coche& c : coches)
+        circuito.AgregarCoche(&c);
+    try {
+        circuito.Cargar(nombre.c_str());
+    } catch (Excepcion* e) {
+        Check(!e->mensaje.empty(), "a refusal has a message");
+        Check(e->mensaje.find(nombre) != std::string::npos, "a refusal names the file");
+        delete e;
+        Check(circuito.balizas.empty() && circuito.objetos.size() == 8, "a refused file adds nothing");
+        Check(circuito.numeroVueltas == 0 && circuito.salidaX1 == 0.0 && circuito.salidaY2 == 0.0,
+              "a refused file leaves the start line and laps alone");
+        return 0;
+    }
+
+    Check(!circuito.balizas.empty(), "a loaded track has a marker");
+    Check(circuito.objetos.size() == 8 + circuito.balizas.size(), "cars then markers in objetos");
+    Check(circuito.numeroVueltas >= 1, "a loaded track has laps");
+    const double dx = circuito.salidaX2 - circuito.salidaX1;
+    const double dy = circuito.salidaY2 - circuito.salidaY1;
+    Check(std::isfinite(dx) && std::isfinite(dy) && dx * dx + dy * dy > 0.0,
+          "the start line has two distinct finite ends");
+    for (const Baliza* b : circuito.balizas)
+        Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->angulo), "finite marker");
+    for (const Coche& c : coches)
+        Check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.orientacion), "finite grid");
+    return 0;
+}

@@ -1,0 +1,99 @@
+// sources: world/Circuito.cpp world/Coche.cpp world/Baliza.cpp world/Objeto.cpp world/Vector2D.cpp world/Camara.cpp controls/ControlIA.cpp
+// options: -max_len=1024
+//
+// Every track the loader accepts is raced: eight cars driven by ControlIA are stepped for
+// some hundreds of ticks, and every position, velocity and heading must stay finite, the
+// race order must hold each car once, the impulse queues must be empty between steps and
+// each car's progress must stay inside the marker list.
+
+#include "app/Excepcion.h"
+#include "controls/ControlIA.h"
+#include "world/Baliza.h"
+#include "world/Circuito.h"
+#include "world/Coche.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int COCHES = 8;
+constexpr int PASOS = 500; // five seconds of game time
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        fprintf(stderr, "check failed: %s\n", what);
+        abort();
+    }
+}
+
+std::string Fichero() {
+    static const std::string nombre = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                                      "/fuzz_circuito_paso." + std::to_string(getpid()) + ".trk";
+    return nombre;
+}
+
+bool Escribir(const std::string& nombre, const uint8_t* data, size_t size) {
+    FILE* f = fopen(nombre.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool bien = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && bien;
+}
+
+bool Finito(const Objeto& o) {
+    return std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.velocidad) &&
+           std::isfinite(o.angulo);
+}
+
+void ComprobarCoche(const Coche& c, int balizas) {
+    Check(Finito(c), "car position and polar velocity finite");
+    Check(std::isfinite(c.velocidadX) && std::isfinite(c.velocidadY), "car velocity finite");
+    Check(std::isfinite(c.orientacion) && std::isfinite(c.giro) && std::isfinite(c.potencia),
+          "car heading, steering and power finite");
+    Check(c.siguienteBaliza >= -1 && c.siguienteBaliza < balizas, "next marker inside the list");
+    Check(c.impulsos.empty(), "impulse queue empty between steps");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string nombre = Fichero();
+    if (!Escribir(nombre, data, size))
+        abort();
+
+    Coche coches[COCHES];
+    ControlIA pilotos[COCHES];
+    Circuito circuito;
+    for (int i = 0; i < COCHES; ++i) {
+        coches[i].circuito = &circuito;
+        pilotos[i].coche = &coches[i];
+        pilotos[i].circuito = &circuito;
+        coches[i].PonerControl(&pilotos[i]);
+        circuito.AgregarCoche(&coches[i]);
+    }
+    try {
+        circuito.Cargar(nombre.c_str());
+    } catch (Excepcion* e) {
+        delete e;
+        return 0;
+    }
+
+    const int balizas = static_cast<int>(circuito.balizas.size());
+    for (int paso = 0; paso < PASOS; ++paso) {
+        circuito.Actualizar();
+        Check(circuito.clasificacion.size() == COCHES, "race order holds every car");
+        std::set<const Coche*> vistos(circuito.clasificacion.begin(), circuito.clasificacion.end());
+        Check(vistos.size() == COCHES, "race order holds each car once");
+        for (const Coche& c : coches)
+            ComprobarCoche(c, balizas);
+    }
+    for (const Baliza* b : circuito.balizas)
+        Check(Finito(*b) && b->impulsos.empty(), "markers stay finite with empty queues");
+    return 0;
+}
