@@ -26,7 +26,7 @@ void Baliza::Empujar(Objeto* otro) {
     Vector2D d;
     if (!DireccionHacia(otro, d))
         return;
-    otro->impulsos.push_back((d * otro->velocidad) * EMPUJE);
+    otro->RecibirImpulso((d * otro->velocidad) * EMPUJE);
 }
 
 bool Baliza::Cruza(double x0, double y0, double x1, double y1) const {

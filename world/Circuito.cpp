@@ -74,6 +74,7 @@ Circuito::~Circuito() {
 
 void Circuito::AgregarCoche(Coche* coche) {
     coches.push_back(coche);
+    nodosClasificacion.push_back(nullptr);
     AgregarObjeto(coche);
 }
 
@@ -156,6 +157,10 @@ void Circuito::Cargar(const char* fichero) {
         c->y = py;
         c->orientacion = std::atan2(dy, dx) - MEDIO_PI;
     }
+
+    // Room for a push from every car and one more, made now and not during the race.
+    for (Objeto* o : objetos)
+        o->ReservarImpulsos(coches.size() + 1);
 }
 
 void Circuito::Actualizar() {
@@ -166,7 +171,7 @@ void Circuito::Actualizar() {
     for (Objeto* o : objetos)
         o->Actualizar();
     for (Objeto* o : objetos)
-        o->impulsos.clear();
+        o->VaciarImpulsos();
     Clasificar();
 }
 
@@ -198,12 +203,18 @@ bool Circuito::VaDelante(const Coche* c, const Coche* e) const {
 }
 
 void Circuito::Clasificar() {
-    clasificacion.clear();
+    std::list<Coche*>& libres = nodosClasificacion;
+    libres.splice(libres.end(), clasificacion);
     for (Coche* c : coches) {
         auto e = clasificacion.begin();
         while (e != clasificacion.end() && !VaDelante(c, *e))
             ++e;
-        clasificacion.insert(e, c);
+        if (libres.empty()) {
+            clasificacion.insert(e, c);
+        } else {
+            libres.front() = c;
+            clasificacion.splice(e, libres, libres.begin());
+        }
     }
 }
 

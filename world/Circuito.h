@@ -63,4 +63,7 @@ private:
     void Clasificar();
 
     std::vector<Baliza*> propias; ///< markers the loader created, owned
+    /// Spare nodes for clasificacion, one per car from its adding on: the race order
+    /// is rebuilt every step without touching the heap.
+    std::list<Coche*> nodosClasificacion;
 };

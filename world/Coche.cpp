@@ -134,6 +134,6 @@ bool Coche::Colisiona(Objeto* otro) { return ContactoCircular(otro); }
 void Coche::Empujar(Objeto* otro) {
     Vector2D d;
     if (DireccionHacia(otro, d))
-        otro->impulsos.push_back((d * velocidad) * EMPUJE);
+        otro->RecibirImpulso((d * velocidad) * EMPUJE);
     destello = DESTELLO_MAXIMO;
 }

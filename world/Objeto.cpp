@@ -8,6 +8,22 @@ bool Objeto::Colisiona(Objeto*) { return false; }
 
 void Objeto::Empujar(Objeto*) {}
 
+void Objeto::RecibirImpulso(const Vector2D& impulso) {
+    if (impulsosLibres.empty()) {
+        impulsos.push_back(impulso);
+        return;
+    }
+    impulsosLibres.front() = impulso;
+    impulsos.splice(impulsos.end(), impulsosLibres, impulsosLibres.begin());
+}
+
+void Objeto::VaciarImpulsos() { impulsosLibres.splice(impulsosLibres.end(), impulsos); }
+
+void Objeto::ReservarImpulsos(std::size_t n) {
+    while (impulsosLibres.size() < n)
+        impulsosLibres.emplace_back();
+}
+
 bool Objeto::ContactoCircular(const Objeto* otro) const {
     const double dx = otro->x - x;
     const double dy = otro->y - y;

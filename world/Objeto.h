@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <cstddef>
 #include <list>
 
 #include "world/Vector2D.h"
@@ -27,9 +28,20 @@ public:
     double radioCuadrado = 0.0; ///< square of the contact radius
     std::list<Vector2D> impulsos; ///< pushes received this step, in arrival order
 
+    /// Appends an impulse to impulsos, reusing a node an earlier step left spare:
+    /// the world step then allocates nothing.
+    void RecibirImpulso(const Vector2D& impulso);
+    /// Empties impulsos and keeps its nodes for the next steps.
+    void VaciarImpulsos();
+    /// Keeps at least n spare nodes ready, so that even the first contacts allocate nothing.
+    void ReservarImpulsos(std::size_t n);
+
 protected:
     /// Circle contact: the sum of both squared radii exceeds the squared distance.
     bool ContactoCircular(const Objeto* otro) const;
     /// Unit vector from this centre to otro's; false when the centres coincide.
     bool DireccionHacia(const Objeto* otro, Vector2D& direccion) const;
+
+private:
+    std::list<Vector2D> impulsosLibres; ///< spare nodes for impulsos
 };
