@@ -352,6 +352,13 @@ void BM_Menu(benchmark::State& state) {
     const int jugadores = 2;
     SueloMenu suelo;
     suelo.Preparar(jugadores, menu);
+    BITMAP* copia = create_bitmap(ANCHO, ALTO);
+    menu.Dibujar(datos->B, datos->titulo, jugadores);
+    suelo.Ejecutar(copia, datos->titulo, menu.opcion);
+    const bool iguales = MismosPixeles(datos->B, copia);
+    destroy_bitmap(copia);
+    if (!iguales)
+        Fallo("the floor of the menu frame draws another picture than the frame");
     Muestras m(state);
     m.Medir(
         state, [&] { menu.Dibujar(datos->B, datos->titulo, jugadores); },
