@@ -19,7 +19,8 @@
      A line whose first 4095 bytes hold no '=' (and no leading '#') is
      rejected with code 12.
    - A lone CR also ends a line (that is how pack_fgets reads), and a NUL
-     byte ends the line's text.
+     byte ends the line's text. pack_fgets takes the file as 8-bit bytes: in
+     a UTF-8 text format each byte becomes one character.
 
    Formatter choices:
    - A "double" whose integer part does not fit an int shows every digit of
