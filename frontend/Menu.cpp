@@ -28,8 +28,16 @@ Menu::Teclas Menu::LeerTeclado() {
     teclas.arriba = key[KEY_UP];
     teclas.abajo = key[KEY_DOWN];
     teclas.intro = key[KEY_ENTER];
-    teclas.escape = key[KEY_ESC] || cerrarVentana;
+    teclas.escape = key[KEY_ESC];
+    teclas.cerrar = cerrarVentana;
     return teclas;
+}
+
+void Menu::IgnorarTeclasPulsadas(const Teclas& teclas) {
+    arribaAntes = teclas.arriba;
+    abajoAntes = teclas.abajo;
+    introAntes = teclas.intro;
+    escapeRetenido = teclas.escape;
 }
 
 void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
@@ -43,7 +51,9 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
         elegido = true;
     introAntes = teclas.intro;
 
-    if (teclas.escape) {
+    if (!teclas.escape)
+        escapeRetenido = false;
+    if (teclas.cerrar || (teclas.escape && !escapeRetenido)) {
         opcion = OPCION_SALIR;
         elegido = true;
         return;

@@ -11,6 +11,7 @@ class Menu {
         bool abajo = false;
         bool intro = false;
         bool escape = false;
+        bool cerrar = false; ///< the window's close button was used
     };
 
     // Items, from top to bottom.
@@ -19,8 +20,12 @@ class Menu {
     static constexpr int OPCION_IDIOMA = 2;
     static constexpr int OPCION_SALIR = 3;
 
-    /// Reads the menu keys from Allegro's key array (Esc also when the window is being closed).
+    /// Reads the menu keys from Allegro's key array and the window's close flag.
     static Teclas LeerTeclado();
+
+    /// Keys still down when the menu opens (from leaving a race) count only once released,
+    /// so the key that left the race neither quits the game nor starts the next race.
+    void IgnorarTeclasPulsadas(const Teclas& teclas);
 
     /// One 100 Hz tick: edge-triggered Up, Down and Enter, held Esc; the players and
     /// language items act in place. May load another language (and throw doing so).
@@ -34,4 +39,5 @@ class Menu {
     bool arribaAntes = false;    ///< key states at the previous tick
     bool abajoAntes = false;
     bool introAntes = false;
+    bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
 };

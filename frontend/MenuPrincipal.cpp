@@ -21,6 +21,7 @@ int MenuPrincipal(Video& video, int& jugadores) {
     // Ticks counted while loading are dropped.
     ticksPendientes = 0;
     Menu menu;
+    menu.IgnorarTeclasPulsadas(Menu::LeerTeclado());
 
     do {
         while (ticksPendientes > 0) {

@@ -99,10 +99,47 @@ TEST(MenuTeclado, ReadsAllegrosKeyArray) {
         key[pulsada.codigo] = 0;
     }
     EXPECT_FALSE(Menu::LeerTeclado().escape);
-    // Closing the window leaves the menu like Esc.
+    EXPECT_FALSE(Menu::LeerTeclado().cerrar);
     cerrarVentana = true;
-    EXPECT_TRUE(Menu::LeerTeclado().escape);
+    EXPECT_TRUE(Menu::LeerTeclado().cerrar);
     cerrarVentana = false;
+}
+
+// The key that left a race may still be down when the menu opens: it counts only after
+// it has been released, while the close button always ends the menu.
+TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
+    const struct {
+        const char* nombre;
+        const char* alAbrir;            // keys down when the menu opens
+        std::vector<std::string> ticks; // keys held in each tick
+        int opcionFinal;
+        bool elegidoFinal;
+    } casos[] = {
+        {"held Esc is ignored", "X", {"X", "X", "X"}, 0, false},
+        {"Esc released and pressed again quits", "X", {"X", "", "X"}, 3, true},
+        {"held Enter does not start a race", "E", {"E", "E"}, 0, false},
+        {"Enter released and pressed again starts", "E", {"E", "", "E"}, 0, true},
+        {"held Down does not move", "D", {"D", "D"}, 0, false},
+        {"nothing held: Esc quits at once", "", {"X"}, 3, true},
+    };
+    for (const auto& c : casos) {
+        Menu menu;
+        menu.IgnorarTeclasPulsadas(T(c.alAbrir));
+        int jugadores = 1;
+        for (const auto& tick : c.ticks)
+            menu.Actualizar(T(tick), jugadores);
+        EXPECT_EQ(c.opcionFinal, menu.opcion) << c.nombre;
+        EXPECT_EQ(c.elegidoFinal, menu.elegido) << c.nombre;
+    }
+
+    Menu menu;
+    menu.IgnorarTeclasPulsadas(T("X"));
+    Menu::Teclas cerrar = T("X");
+    cerrar.cerrar = true;
+    int jugadores = 1;
+    menu.Actualizar(cerrar, jugadores);
+    EXPECT_TRUE(menu.elegido);
+    EXPECT_EQ(Menu::OPCION_SALIR, menu.opcion);
 }
 
 namespace {

@@ -116,44 +116,15 @@ juego_vivo || fallar "the game ended instead of running the race"
 captura "$E2E_DIR/carrera.png"
 comprobar_dos_vistas "$E2E_DIR/carrera.png"
 ok "start runs a race with 2 viewports"
-pulsar Escape
-esperar_fin 20
-comprobar_salida_limpia
-comprobar_sin_mensajes
-ok "Esc held from the race through the menu's first tick ends the game with status 0"
+# Esc held from the race into the menu: the race ends, the menu opens and ignores the key
+# until it has been released.
+mantener Escape
+sleep 1.5
+soltar Escape
+juego_vivo || fallar "Esc held from the race ended the game instead of showing the menu"
+esperar_menu "$E2E_DIR/vuelta.png" 0
+ok "Esc held from the race comes back to the menu"
 
-# A tap on Esc leaves the race for the menu. The menu takes Esc as held, so when it opens
-# before the game has seen the key come up, the tap ends the program instead: that is the
-# menu's rule, so such a run is started again (a few times at most). The shortest taps are
-# sometimes missed by the race too; they are repeated.
-volver_de_carrera() {
-    local intento toque
-    for intento in $(seq 8); do
-        arrancar_juego
-        esperar_ventana
-        esperar_menu "$E2E_DIR/inicio.png" 0
-        # 2 players, the next language, then start.
-        pulsar Down Return Down Return Up Up Return
-        sleep 1.5
-        captura "$E2E_DIR/carrera.png"
-        comprobar_dos_vistas "$E2E_DIR/carrera.png"
-        for toque in $(seq 30); do
-            apuntar
-            xdotool keydown --delay 0 Escape keyup --delay 0 Escape
-            sleep 0.3
-            juego_vivo || break
-            captura "$E2E_DIR/vuelta.png"
-            es_blanco "$E2E_DIR/vuelta.png" 450 215 && es_blanco "$E2E_DIR/vuelta.png" 300 230 && return 0
-        done
-        juego_vivo && fallar "Esc did not leave the race"
-        esperar_fin 5
-        comprobar_salida_limpia
-        echo "attempt $intento: the menu saw Esc still down and ended the game; starting again"
-    done
-    fallar "no tap on Esc came back to the menu in 8 attempts"
-}
-
-volver_de_carrera
 for item in 0 3; do
     ! fila_cambia "$E2E_DIR/inicio.png" "$E2E_DIR/vuelta.png" $item || fallar "item $item not in the configured language after the race"
 done
