@@ -3,6 +3,7 @@
 #include "app/Aplicacion.h"
 #include "frontend/Idioma.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -79,16 +80,20 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const {
     const int gris = makecol(192, 192, 192);
     blit(titulo, destino, 0, 0, 0, 0, destino->w, destino->h);
 
-    // Each strtab_get overwrites the last one's text: copy before asking again.
-    const std::string items[NUMERO_OPCIONES] = {
-        strtab_get(CLAVE_START),
-        std::string(strtab_get(CLAVE_PLAYERS)) + ": " + std::to_string(jugadores),
-        std::string(strtab_get(CLAVE_LANGUAGE)) + ": " + nombreIdioma,
-        strtab_get(CLAVE_EXIT),
-    };
-    for (int i = 0; i < NUMERO_OPCIONES; ++i)
-        textout_centre_ex(destino, fuenteNewtown, items[i].c_str(), CENTRO_ITEMS_X,
+    // Each strtab_get overwrites the last one's text, so each item is drawn before the
+    // next is asked for. Formatting into a buffer on the stack keeps the frame off the
+    // heap; it holds the longest translated text (4095 bytes) twice over.
+    char texto[2 * 4096 + 32];
+    auto item = [&](int i, const char* t) {
+        textout_centre_ex(destino, fuenteNewtown, t, CENTRO_ITEMS_X,
                           PRIMER_ITEM_Y + SEPARACION_ITEMS * i, blanco, -1);
+    };
+    item(OPCION_EMPEZAR, strtab_get(CLAVE_START));
+    std::snprintf(texto, sizeof texto, "%s: %d", strtab_get(CLAVE_PLAYERS), jugadores);
+    item(OPCION_JUGADORES, texto);
+    std::snprintf(texto, sizeof texto, "%s: %s", strtab_get(CLAVE_LANGUAGE), nombreIdioma.c_str());
+    item(OPCION_IDIOMA, texto);
+    item(OPCION_SALIR, strtab_get(CLAVE_EXIT));
 
     rect(destino, MARCO_IZQUIERDA, MARCO_ARRIBA + SEPARACION_ITEMS * opcion, MARCO_DERECHA,
          MARCO_ABAJO + SEPARACION_ITEMS * opcion, blanco);
