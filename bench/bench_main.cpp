@@ -504,10 +504,10 @@ void Resumen(const Informe& informe) {
             presupuesto = std::string("no allocs beyond floor: ") +
                           Veredicto(r.asignaciones <= r.asignacionesSuelo);
         } else if (nombre.rfind("world step", 0) == 0) {
-            presupuesto = std::string("< 20 us, 0 allocs: ") +
+            presupuesto = std::string("cpu < 20 us, 0 allocs: ") +
                           Veredicto(r.ns > 0 && r.ns < MAX_PASO_NS && r.asignaciones == 0);
         } else if (nombre.rfind("whole", 0) == 0) {
-            presupuesto = std::string("< 0.1 s, <= 16 allocs (2 per finished car): ") +
+            presupuesto = std::string("cpu < 0.1 s, <= 16 allocs (2 per finished car): ") +
                           Veredicto(r.ns > 0 && r.ns < MAX_CARRERA_S * 1e9 &&
                                     r.asignaciones <= 2 * Carrera::NUM_COCHES) +
                           " (" + std::to_string(int(r.extra)) + " steps)";
