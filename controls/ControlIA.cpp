@@ -9,8 +9,8 @@
 namespace {
 constexpr double DOS_PI = 2.0 * M_PI;
 constexpr double DIEZ_GRADOS = 0.17453292519943295;
-constexpr double ALCANCE_PUERTA = 100.0;    // world units along the next gate
-constexpr double VELOCIDAD_BASE = 0.5;      // units per tick
+constexpr double ALCANCE_PUERTA = 100.0;       // world units along the next gate
+constexpr double VELOCIDAD_BASE = 0.5;         // units per tick
 constexpr double VELOCIDAD_POR_UNIDAD = 0.005; // per world unit to go
 
 double Normalizar(double a) {
@@ -53,7 +53,8 @@ void ControlIA::Actualizar() {
         ty = (circuito->salidaY1 + circuito->salidaY2) * 0.5;
     }
 
-    const double d = VELOCIDAD_BASE + VELOCIDAD_POR_UNIDAD * std::sqrt((tx - cx) * (tx - cx) + (ty - cy) * (ty - cy));
+    const double d = VELOCIDAD_BASE + VELOCIDAD_POR_UNIDAD *
+                                          std::sqrt((tx - cx) * (tx - cx) + (ty - cy) * (ty - cy));
     if (v > 0.95 * d) {
         acelerar = false;
         if (v > 1.5 * d)

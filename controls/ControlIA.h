@@ -7,7 +7,7 @@ class Circuito;
 
 /// The computer driver.
 class ControlIA : public Control {
-public:
+  public:
     void Actualizar() override;
 
     Coche* coche = nullptr;       ///< not owned

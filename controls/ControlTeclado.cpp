@@ -3,7 +3,9 @@
 #include <allegro.h>
 
 namespace {
-bool Pulsada(int tecla) { return tecla >= 0 && tecla < KEY_MAX && key[tecla] != 0; }
+bool Pulsada(int tecla) {
+    return tecla >= 0 && tecla < KEY_MAX && key[tecla] != 0;
+}
 } // namespace
 
 void ControlTeclado::Actualizar() {

@@ -4,7 +4,7 @@
 
 /// Driver reading four keys of Allegro's key[] array.
 class ControlTeclado : public Control {
-public:
+  public:
     void Actualizar() override;
 
     int teclaAcelerar = 0;

@@ -18,7 +18,8 @@ constexpr int LIMITE_LLEGADA = 240 * TICKS_POR_SEGUNDO;
 constexpr int LIMITE_ESPERA = 25 * TICKS_POR_SEGUNDO;
 
 bool Finito(const Coche& c) {
-    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY, c.giro, c.potencia})
+    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY,
+                     c.giro, c.potencia})
         if (!std::isfinite(v))
             return false;
     return true;
@@ -41,7 +42,8 @@ TEST(CarreraIA, TodosTerminanSinAtascarse) {
     circuito.Cargar(pista.c_str());
     ASSERT_GE(circuito.balizas.size(), 8u);
     ASSERT_EQ(3, circuito.numeroVueltas);
-    const double largoSalida = std::hypot(circuito.salidaX2 - circuito.salidaX1, circuito.salidaY2 - circuito.salidaY1);
+    const double largoSalida =
+        std::hypot(circuito.salidaX2 - circuito.salidaX1, circuito.salidaY2 - circuito.salidaY1);
     EXPECT_GE(largoSalida, 400.0); // the whole grid stands on the line
 
     int llegada[8], ultimoAvance[8] = {}, estado[8];

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Pista(const char* nombre) { return std::string(VUELTA_FIXTURES) + "/tracks/" + nombre; }
+std::string Pista(const char* nombre) {
+    return std::string(VUELTA_FIXTURES) + "/tracks/" + nombre;
+}
 
 /// Eight cars added to a circuit, as the race does before loading.
 struct Parrilla {
@@ -122,29 +124,29 @@ TEST_P(Rechazo, ExcepcionConFicheroYMotivoSinTocarElCircuito) {
     EXPECT_TRUE(p.circuito.balizas.empty());
     EXPECT_EQ(8u, p.circuito.objetos.size());
     EXPECT_EQ(0, p.circuito.numeroVueltas);
-    EXPECT_EQ(0.0, p.circuito.salidaX1 + p.circuito.salidaY1 + p.circuito.salidaX2 + p.circuito.salidaY2);
+    EXPECT_EQ(0.0, p.circuito.salidaX1 + p.circuito.salidaY1 + p.circuito.salidaX2 +
+                       p.circuito.salidaY2);
     for (Coche& coche : p.coches)
         EXPECT_EQ(7.0, coche.x);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ficheros, Rechazo,
-    ::testing::Values(CasoRechazo{"no_existe.trk", "cannot be opened"},
-                      CasoRechazo{"vacio.trk", "header"},
-                      CasoRechazo{"cabecera_corta.trk", "header"},
-                      CasoRechazo{"vueltas_no_numero.trk", "header"},
-                      CasoRechazo{"salida_puntual.trk", "start line"},
-                      CasoRechazo{"salida_corta.trk", "start line"},
-                      CasoRechazo{"sin_balizas.trk", "no marker"},
-                      CasoRechazo{"sin_balizas_texto.trk", "no marker"},
-                      CasoRechazo{"salida_nan.trk", "start line"},
-                      CasoRechazo{"salida_enorme.trk", "start line"},
-                      CasoRechazo{"baliza_inf.trk", "marker 2"},
-                      CasoRechazo{"baliza_enorme.trk", "marker 2"},
-                      CasoRechazo{"angulo_desborda.trk", "marker 2"},
-                      CasoRechazo{"cero_vueltas.trk", "lap count"},
-                      CasoRechazo{"vueltas_negativas.trk", "lap count"},
-                      CasoRechazo{"demasiadas_vueltas.trk", "lap count"}));
+INSTANTIATE_TEST_SUITE_P(Ficheros, Rechazo,
+                         ::testing::Values(CasoRechazo{"no_existe.trk", "cannot be opened"},
+                                           CasoRechazo{"vacio.trk", "header"},
+                                           CasoRechazo{"cabecera_corta.trk", "header"},
+                                           CasoRechazo{"vueltas_no_numero.trk", "header"},
+                                           CasoRechazo{"salida_puntual.trk", "start line"},
+                                           CasoRechazo{"salida_corta.trk", "start line"},
+                                           CasoRechazo{"sin_balizas.trk", "no marker"},
+                                           CasoRechazo{"sin_balizas_texto.trk", "no marker"},
+                                           CasoRechazo{"salida_nan.trk", "start line"},
+                                           CasoRechazo{"salida_enorme.trk", "start line"},
+                                           CasoRechazo{"baliza_inf.trk", "marker 2"},
+                                           CasoRechazo{"baliza_enorme.trk", "marker 2"},
+                                           CasoRechazo{"angulo_desborda.trk", "marker 2"},
+                                           CasoRechazo{"cero_vueltas.trk", "lap count"},
+                                           CasoRechazo{"vueltas_negativas.trk", "lap count"},
+                                           CasoRechazo{"demasiadas_vueltas.trk", "lap count"}));
 
 struct CasoCruce {
     double x0, y0, x1, y1;
@@ -161,17 +163,17 @@ TEST_P(CruzaSalida, SegmentosCerrados) {
     EXPECT_EQ(c.cruza, circuito.CruzaSalida(c.x1, c.y1, c.x0, c.y0)); // either direction
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CruzaSalida,
-                         ::testing::Values(CasoCruce{50, -1, 50, 1, true},
-                                           CasoCruce{150, -1, 150, 1, false},
-                                           CasoCruce{50, 0, 50, 0, false},   // standing on it
-                                           CasoCruce{50, -1, 50, 0, true},   // ends on it
-                                           CasoCruce{0, -1, 0, 1, true},     // through the first end
-                                           CasoCruce{100, -1, 100, 1, true}, // through the second end
-                                           CasoCruce{100.01, -1, 100.01, 1, false},
-                                           CasoCruce{-10, 0, 110, 0, false}, // along it
-                                           CasoCruce{50, -2, 50, -1, false}, // short of it
-                                           CasoCruce{-50, -50, 50, 50, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CruzaSalida,
+    ::testing::Values(CasoCruce{50, -1, 50, 1, true}, CasoCruce{150, -1, 150, 1, false},
+                      CasoCruce{50, 0, 50, 0, false},   // standing on it
+                      CasoCruce{50, -1, 50, 0, true},   // ends on it
+                      CasoCruce{0, -1, 0, 1, true},     // through the first end
+                      CasoCruce{100, -1, 100, 1, true}, // through the second end
+                      CasoCruce{100.01, -1, 100.01, 1, false},
+                      CasoCruce{-10, 0, 110, 0, false}, // along it
+                      CasoCruce{50, -2, 50, -1, false}, // short of it
+                      CasoCruce{-50, -50, 50, 50, true}));
 
 class CruzaPuerta : public ::testing::TestWithParam<CasoCruce> {};
 
@@ -196,10 +198,10 @@ TEST(CruzaPuerta, BalizaGiradaYDesplazada) {
 INSTANTIATE_TEST_SUITE_P(Casos, CruzaPuerta,
                          ::testing::Values(CasoCruce{5, -1, 5, 1, true},
                                            CasoCruce{-5, -1, -5, 1, false},
-                                           CasoCruce{-5, 0, 5, 0, false},  // along the gate
-                                           CasoCruce{5, -1, 5, 0, true},   // ends on it
-                                           CasoCruce{5, 0, 5, 1, true},    // starts on it
-                                           CasoCruce{0, -1, 0, 1, true},   // through the post
+                                           CasoCruce{-5, 0, 5, 0, false}, // along the gate
+                                           CasoCruce{5, -1, 5, 0, true},  // ends on it
+                                           CasoCruce{5, 0, 5, 1, true},   // starts on it
+                                           CasoCruce{0, -1, 0, 1, true},  // through the post
                                            CasoCruce{1000, -1, 1000, 1, true},
                                            CasoCruce{5, -3, 5, -1, false},
                                            CasoCruce{5, 5, 5, 5, false}));
@@ -208,7 +210,7 @@ namespace {
 
 /// Inputs set by the test.
 class ControlFijo : public Control {
-public:
+  public:
     void Actualizar() override {}
 };
 
@@ -314,13 +316,14 @@ TEST_P(OrdenDeCarrera, TresReglas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, OrdenDeCarrera,
-    ::testing::Values(CasoOrden{"masVueltas", {0, -1, 10, 50}, {1, 0, 2500, 0}, true},
-                      CasoOrden{"menosVueltas", {2, 0, 900, 0}, {1, -1, 10, 50}, false},
-                      CasoOrden{"menosUnoEsTodasLasBalizas", {0, 1, 1900, 0}, {0, -1, 1500, 0}, true},
-                      CasoOrden{"masBalizas", {0, 0, 900, 0}, {0, 1, 1100, 0}, true},
-                      CasoOrden{"masCercaDeLaSalida", {3, -1, 300, 50}, {3, -1, 200, 50}, true},
-                      CasoOrden{"masCercaDeLaBaliza", {1, 1, 1500, 0}, {1, 1, 1600, 350}, false},
-                      CasoOrden{"empateMantieneElOrden", {1, 0, 1000, 30}, {1, 0, 1000, -30}, false}),
+    ::testing::Values(
+        CasoOrden{"masVueltas", {0, -1, 10, 50}, {1, 0, 2500, 0}, true},
+        CasoOrden{"menosVueltas", {2, 0, 900, 0}, {1, -1, 10, 50}, false},
+        CasoOrden{"menosUnoEsTodasLasBalizas", {0, 1, 1900, 0}, {0, -1, 1500, 0}, true},
+        CasoOrden{"masBalizas", {0, 0, 900, 0}, {0, 1, 1100, 0}, true},
+        CasoOrden{"masCercaDeLaSalida", {3, -1, 300, 50}, {3, -1, 200, 50}, true},
+        CasoOrden{"masCercaDeLaBaliza", {1, 1, 1500, 0}, {1, 1, 1600, 350}, false},
+        CasoOrden{"empateMantieneElOrden", {1, 0, 1000, 30}, {1, 0, 1000, -30}, false}),
     [](const ::testing::TestParamInfo<CasoOrden>& i) { return std::string(i.param.nombre); });
 
 TEST(OrdenDeCarrera, OchoCochesOrdenEstable) {
@@ -353,7 +356,7 @@ namespace {
 /// The test's own driver: heads roughly for the next target with random
 /// pedals and steering, so the cars bunch up, collide and hit posts.
 class ControlGuion : public Control {
-public:
+  public:
     ControlGuion(Coche* coche, Circuito* circuito, unsigned semilla)
         : coche(coche), circuito(circuito), azar(semilla) {}
 
@@ -365,7 +368,8 @@ public:
             tx = b->x + 60 * std::cos(b->angulo);
             ty = b->y + 60 * std::sin(b->angulo);
         }
-        const double error = std::remainder(std::atan2(ty - coche->y, tx - coche->x) - coche->orientacion, 2 * M_PI);
+        const double error =
+            std::remainder(std::atan2(ty - coche->y, tx - coche->x) - coche->orientacion, 2 * M_PI);
         std::uniform_int_distribution<int> dado(0, 9);
         const int tirada = dado(azar);
         acelerar = tirada < 8 && coche->velocidad < 4.0;
@@ -374,14 +378,15 @@ public:
         izquierda = error < -0.05 || tirada == 4;
     }
 
-private:
+  private:
     Coche* coche;
     Circuito* circuito;
     std::mt19937 azar;
 };
 
 bool Finito(const Coche& c) {
-    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY, c.giro, c.potencia})
+    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY,
+                     c.giro, c.potencia})
         if (!std::isfinite(v))
             return false;
     return true;
@@ -403,7 +408,8 @@ TEST(CarreraConGuion, MilesDeTicksCoherentes) {
     int vueltasTotales = 0;
     for (int tick = 0; tick < 30000; ++tick) {
         p.circuito.Actualizar();
-        std::set<const Coche*> vistos(p.circuito.clasificacion.begin(), p.circuito.clasificacion.end());
+        std::set<const Coche*> vistos(p.circuito.clasificacion.begin(),
+                                      p.circuito.clasificacion.end());
         ASSERT_EQ(8u, p.circuito.clasificacion.size());
         ASSERT_EQ(8u, vistos.size());
         for (int i = 0; i < 8; ++i) {
@@ -414,7 +420,8 @@ TEST(CarreraConGuion, MilesDeTicksCoherentes) {
             const bool igual = c.vueltas == antesVueltas[i] && c.siguienteBaliza == s0;
             const bool baliza = c.vueltas == antesVueltas[i] && s0 >= 0 &&
                                 c.siguienteBaliza == (s0 + 1 == n ? -1 : s0 + 1);
-            const bool vuelta = c.vueltas == antesVueltas[i] + 1 && s0 == -1 && c.siguienteBaliza == 0;
+            const bool vuelta =
+                c.vueltas == antesVueltas[i] + 1 && s0 == -1 && c.siguienteBaliza == 0;
             ASSERT_TRUE(igual || baliza || vuelta) << "car " << i << " tick " << tick;
             vueltasTotales += c.vueltas - antesVueltas[i];
             antesVueltas[i] = c.vueltas;

@@ -12,7 +12,7 @@ namespace {
 
 /// Inputs set by the test; counts how often the car asked for them.
 class ControlFijo : public Control {
-public:
+  public:
     void Actualizar() override { ++llamadas; }
     int llamadas = 0;
 };
@@ -60,14 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoArranque{"nada", false, false, false, false, 0.0, 0.0, 0.0, 0.0, 0.0},
         CasoArranque{"acelerar", true, false, false, false, 0.0, 0.0002, 0.0, 0.0, 0.0002},
-        CasoArranque{"acelerarAbajo", true, false, false, false, M_PI / 2, 0.0002 * std::cos(M_PI / 2), 0.0002, 0.0, 0.0002},
+        CasoArranque{"acelerarAbajo", true, false, false, false, M_PI / 2,
+                     0.0002 * std::cos(M_PI / 2), 0.0002, 0.0, 0.0002},
         CasoArranque{"frenar", false, true, false, false, 0.0, -0.005, 0.0, 0.0, 0.0},
         CasoArranque{"derecha", false, false, true, false, 0.0, 0.005 * R2, 0.01 * R2, 1.0, 0.0},
-        CasoArranque{"izquierda", false, false, false, true, 0.0, 0.005 * R2, -0.01 * R2, -1.0, 0.0},
-        CasoArranque{"derechaAbajo", false, false, true, false, M_PI / 2, -0.005 * R2, 0.01 * R2, 1.0, 0.0},
+        CasoArranque{"izquierda", false, false, false, true, 0.0, 0.005 * R2, -0.01 * R2, -1.0,
+                     0.0},
+        CasoArranque{"derechaAbajo", false, false, true, false, M_PI / 2, -0.005 * R2, 0.01 * R2,
+                     1.0, 0.0},
         CasoArranque{"ambasDirecciones", false, false, true, true, 0.0, 0.01 * R2, 0.0, 0.0, 0.0},
         // Forces use the heading at the start of the tick, not the turned one.
-        CasoArranque{"acelerarYDerecha", true, false, true, false, 0.0, 0.0002 + 0.005 * R2, 0.01 * R2, 1.0, 0.0002}),
+        CasoArranque{"acelerarYDerecha", true, false, true, false, 0.0, 0.0002 + 0.005 * R2,
+                     0.01 * R2, 1.0, 0.0002}),
     [](const ::testing::TestParamInfo<CasoArranque>& i) { return std::string(i.param.nombre); });
 
 TEST(Coche, RecienConstruido) {
@@ -78,7 +82,8 @@ TEST(Coche, RecienConstruido) {
     EXPECT_EQ(0, c.siguienteBaliza);
     EXPECT_EQ(0, c.vueltas);
     EXPECT_EQ(0, c.destello);
-    EXPECT_EQ(0.0, c.x + c.y + c.velocidad + c.angulo + c.orientacion + c.velocidadX + c.velocidadY + c.giro + c.potencia);
+    EXPECT_EQ(0.0, c.x + c.y + c.velocidad + c.angulo + c.orientacion + c.velocidadX +
+                       c.velocidadY + c.giro + c.potencia);
 }
 
 TEST(Coche, PonerControlGuardaElUltimo) {
@@ -204,7 +209,7 @@ namespace {
 /// A circuit with a start line along x from (0, 0) to (100, 0) and two
 /// markers whose gates point down +y at x = 200 and x = 300.
 class Progreso : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         circuito.salidaX2 = 100.0;
         circuito.numeroVueltas = 2;
@@ -301,7 +306,7 @@ TEST(ProgresoSinBalizas, LaSalidaEsLaUnicaPuerta) {
 }
 
 class DibujoCoche : public AllegroTest {
-protected:
+  protected:
     void SetUp() override {
         lienzo = create_bitmap(120, 100);
         clear_to_color(lienzo, makecol(0, 0, 0));

@@ -7,7 +7,7 @@
 #include "world/Coche.h"
 
 class Controles : public AllegroTest {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < KEY_MAX; ++i)
             key[i] = 0;
@@ -85,7 +85,7 @@ TEST_F(Controles, JoystickBotonesYPrimerEje) {
     joy[1].stick[0].axis[0].d1 = 1;
     joy[1].stick[0].axis[1].d2 = 1; // other axes are ignored
     joy[1].button[2].b = 1;
-    joy[0].button[1].b = 1;           // other joysticks too
+    joy[0].button[1].b = 1; // other joysticks too
     j.Actualizar();
     EXPECT_TRUE(j.acelerar);
     EXPECT_FALSE(j.frenar);

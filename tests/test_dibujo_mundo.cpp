@@ -11,7 +11,7 @@
 namespace {
 
 class DibujoMundo : public AllegroTest {
-protected:
+  protected:
     void SetUp() override {
         lienzo = create_bitmap(640, 480);
         clear_to_color(lienzo, makecol(0, 0, 0));
@@ -81,15 +81,12 @@ TEST_P(Rejilla, FijaAlMundoYTruncada) {
     EXPECT_NEAR(200 * 64 / 255.0, getb(p), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Camaras, Rejilla,
-                         ::testing::Values(CasoRejilla{0, 0, 0, 0},
-                                           CasoRejilla{100, 0, 28, 0},
-                                           CasoRejilla{-100, 0, 36, 0},
-                                           CasoRejilla{100.9, 0, 28, 0},
-                                           CasoRejilla{-100.9, 0, 36, 0},
-                                           CasoRejilla{-0.7, 0.7, 0, 0},
-                                           CasoRejilla{64, 130, 0, 62},
-                                           CasoRejilla{3, -1000.5, 61, 40}));
+INSTANTIATE_TEST_SUITE_P(
+    Camaras, Rejilla,
+    ::testing::Values(CasoRejilla{0, 0, 0, 0}, CasoRejilla{100, 0, 28, 0},
+                      CasoRejilla{-100, 0, 36, 0}, CasoRejilla{100.9, 0, 28, 0},
+                      CasoRejilla{-100.9, 0, 36, 0}, CasoRejilla{-0.7, 0.7, 0, 0},
+                      CasoRejilla{64, 130, 0, 62}, CasoRejilla{3, -1000.5, 61, 40}));
 
 TEST_F(DibujoMundo, DiezColumnasYOchoFilasConLaCamaraEnElOrigen) {
     Circuito c; // start line 0: a single yellow pixel at the origin, under the frame

@@ -14,7 +14,7 @@ const double GRADO = M_PI / 180.0;
 
 /// A car at the origin, its next marker's gate ending in the target (tx, ty).
 class IA : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         circuito.AgregarBaliza(&baliza);
         ia.coche = &coche;
@@ -78,16 +78,14 @@ TEST_P(Pedales, VelocidadContraLaDeseada) {
     EXPECT_EQ(c.frenar, ia.frenar);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Pedales,
-                         ::testing::Values(CasoPedal{2.0, false, false, true},
-                                           CasoPedal{1.6, false, false, true},
-                                           CasoPedal{1.4, false, false, false}, // between 1.3 and 1.5: kept
-                                           CasoPedal{1.4, true, false, true},
-                                           CasoPedal{1.2, true, false, false},
-                                           CasoPedal{1.0, true, true, false},
-                                           CasoPedal{0.9, true, true, true},  // below 0.95: kept on
-                                           CasoPedal{0.9, false, true, false},
-                                           CasoPedal{0.0, true, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Pedales,
+    ::testing::Values(CasoPedal{2.0, false, false, true}, CasoPedal{1.6, false, false, true},
+                      CasoPedal{1.4, false, false, false}, // between 1.3 and 1.5: kept
+                      CasoPedal{1.4, true, false, true}, CasoPedal{1.2, true, false, false},
+                      CasoPedal{1.0, true, true, false},
+                      CasoPedal{0.9, true, true, true}, // below 0.95: kept on
+                      CasoPedal{0.9, false, true, false}, CasoPedal{0.0, true, true, true}));
 
 struct CasoGiro {
     const char* nombre;

@@ -49,15 +49,13 @@ TEST_P(Contacto, EsEstrictoYSimetrico) {
 }
 
 // Cars touch below sqrt(400 + 400), a car and a marker below 20.
-INSTANTIATE_TEST_SUITE_P(Casos, Contacto,
-                         ::testing::Values(CasoContacto{20.0, 20.0, true, false},
-                                           CasoContacto{20.0, 19.99, true, true},
-                                           CasoContacto{28.0, 0.0, true, true},
-                                           CasoContacto{30.0, 0.0, true, false},
-                                           CasoContacto{20.0, 0.0, false, false},
-                                           CasoContacto{19.99, 0.0, false, true},
-                                           CasoContacto{0.0, -19.9, false, true},
-                                           CasoContacto{12.0, 16.0, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Contacto,
+    ::testing::Values(CasoContacto{20.0, 20.0, true, false}, CasoContacto{20.0, 19.99, true, true},
+                      CasoContacto{28.0, 0.0, true, true}, CasoContacto{30.0, 0.0, true, false},
+                      CasoContacto{20.0, 0.0, false, false}, CasoContacto{19.99, 0.0, false, true},
+                      CasoContacto{0.0, -19.9, false, true},
+                      CasoContacto{12.0, 16.0, false, false}));
 
 TEST(Contacto, DosBalizasNuncaSeTocan) {
     Baliza a, b;

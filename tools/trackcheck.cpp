@@ -34,13 +34,13 @@ struct Punto {
 };
 
 struct Informe {
-    std::vector<int> vueltas[COCHES];   // tick at which each lap ended
-    int llegada[COCHES];                // tick of finishing, -1 if never
+    std::vector<int> vueltas[COCHES]; // tick at which each lap ended
+    int llegada[COCHES];              // tick of finishing, -1 if never
     std::vector<Punto> rastro[COCHES];
-    int choquesPoste = 0;               // ticks a car spent touching a marker
-    int choquesCoche = 0;               // ticks a pair of cars spent touching
-    int adelantamientos = 0;            // changes of position, counted once per pair
-    int peorEspera = 0;                 // longest ticks between two progress events of a car
+    int choquesPoste = 0;    // ticks a car spent touching a marker
+    int choquesCoche = 0;    // ticks a pair of cars spent touching
+    int adelantamientos = 0; // changes of position, counted once per pair
+    int peorEspera = 0;      // longest ticks between two progress events of a car
     int peorCoche = -1, peorBaliza = -1;
     bool finito = true;
 };
@@ -91,10 +91,12 @@ Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
                 if (c.Colisiona(&coches[j]))
                     ++inf.choquesCoche;
         }
-        std::vector<const Coche*> orden(circuito.clasificacion.begin(), circuito.clasificacion.end());
+        std::vector<const Coche*> orden(circuito.clasificacion.begin(),
+                                        circuito.clasificacion.end());
         if (!ordenAnterior.empty())
             for (size_t p = 0; p + 1 < orden.size(); ++p)
-                if (orden[p] == ordenAnterior[p + 1] && orden[p + 1] == ordenAnterior[p] && !orden[p]->terminado)
+                if (orden[p] == ordenAnterior[p + 1] && orden[p + 1] == ordenAnterior[p] &&
+                    !orden[p]->terminado)
                     ++inf.adelantamientos;
         ordenAnterior = orden;
         bool todos = true;
@@ -133,11 +135,12 @@ void Imprimir(const Circuito& circuito, const Informe& inf, int n) {
             std::printf("  did not finish\n");
     }
     if (peorVuelta > 0)
-        std::printf("lap times: best %s, worst %s\n", Tiempo(mejorVuelta).c_str(), Tiempo(peorVuelta).c_str());
+        std::printf("lap times: best %s, worst %s\n", Tiempo(mejorVuelta).c_str(),
+                    Tiempo(peorVuelta).c_str());
     std::printf("post contact ticks: %d, car contact ticks: %d, overtakes: %d\n", inf.choquesPoste,
                 inf.choquesCoche, inf.adelantamientos);
-    std::printf("longest wait for progress: %s (car %d, heading for marker %d)\n", Tiempo(inf.peorEspera).c_str(),
-                inf.peorCoche + 1, inf.peorBaliza);
+    std::printf("longest wait for progress: %s (car %d, heading for marker %d)\n",
+                Tiempo(inf.peorEspera).c_str(), inf.peorCoche + 1, inf.peorBaliza);
     if (!inf.finito)
         std::printf("NON-FINITE VALUES\n");
 }
@@ -150,8 +153,10 @@ struct Escala {
 };
 
 bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, int n) {
-    double minX = std::min(circuito.salidaX1, circuito.salidaX2), maxX = std::max(circuito.salidaX1, circuito.salidaX2);
-    double minY = std::min(circuito.salidaY1, circuito.salidaY2), maxY = std::max(circuito.salidaY1, circuito.salidaY2);
+    double minX = std::min(circuito.salidaX1, circuito.salidaX2),
+           maxX = std::max(circuito.salidaX1, circuito.salidaX2);
+    double minY = std::min(circuito.salidaY1, circuito.salidaY2),
+           maxY = std::max(circuito.salidaY1, circuito.salidaY2);
     auto abarcar = [&](double x, double y) {
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
@@ -174,16 +179,18 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
         vline(bmp, e.X(gx), 0, bmp->h, makecol(40, 64, 40));
     for (double gy = std::ceil(minY / 500) * 500; gy <= maxY; gy += 500)
         hline(bmp, 0, e.Y(gy), bmp->w, makecol(40, 64, 40));
-    const int colores[COCHES] = {makecol(255, 80, 80),  makecol(80, 160, 255), makecol(255, 160, 0),
-                                 makecol(200, 80, 255), makecol(80, 255, 200), makecol(255, 255, 255),
+    const int colores[COCHES] = {makecol(255, 80, 80),  makecol(80, 160, 255),
+                                 makecol(255, 160, 0),  makecol(200, 80, 255),
+                                 makecol(80, 255, 200), makecol(255, 255, 255),
                                  makecol(160, 120, 60), makecol(255, 120, 200)};
     for (int i = n - 1; i >= 0; --i)
         for (size_t p = 1; p < inf.rastro[i].size(); ++p)
-            line(bmp, e.X(inf.rastro[i][p - 1].x), e.Y(inf.rastro[i][p - 1].y), e.X(inf.rastro[i][p].x),
-                 e.Y(inf.rastro[i][p].y), colores[i]);
-    line(bmp, e.X(circuito.salidaX1), e.Y(circuito.salidaY1), e.X(circuito.salidaX2), e.Y(circuito.salidaY2),
-         makecol(255, 255, 0));
-    textout_ex(bmp, font, "1", e.X(circuito.salidaX1) + 4, e.Y(circuito.salidaY1) - 10, makecol(255, 255, 0), -1);
+            line(bmp, e.X(inf.rastro[i][p - 1].x), e.Y(inf.rastro[i][p - 1].y),
+                 e.X(inf.rastro[i][p].x), e.Y(inf.rastro[i][p].y), colores[i]);
+    line(bmp, e.X(circuito.salidaX1), e.Y(circuito.salidaY1), e.X(circuito.salidaX2),
+         e.Y(circuito.salidaY2), makecol(255, 255, 0));
+    textout_ex(bmp, font, "1", e.X(circuito.salidaX1) + 4, e.Y(circuito.salidaY1) - 10,
+               makecol(255, 255, 0), -1);
     for (size_t i = 0; i < circuito.balizas.size(); ++i) {
         const Baliza* b = circuito.balizas[i];
         const double gx = b->x + LARGO_PUERTA * std::cos(b->angulo);
@@ -191,10 +198,13 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
         line(bmp, e.X(b->x), e.Y(b->y), e.X(gx), e.Y(gy), makecol(255, 255, 120));
         const double ax = b->x + 100 * std::cos(b->angulo), ay = b->y + 100 * std::sin(b->angulo);
         circle(bmp, e.X(ax), e.Y(ay), 3, makecol(255, 255, 120));
-        circlefill(bmp, e.X(b->x), e.Y(b->y), std::max(2, static_cast<int>(20 * e.k)), makecol(0, 255, 0));
-        textprintf_ex(bmp, font, e.X(b->x) + 6, e.Y(b->y) + 4, makecol(255, 255, 255), -1, "%d", static_cast<int>(i));
+        circlefill(bmp, e.X(b->x), e.Y(b->y), std::max(2, static_cast<int>(20 * e.k)),
+                   makecol(0, 255, 0));
+        textprintf_ex(bmp, font, e.X(b->x) + 6, e.Y(b->y) + 4, makecol(255, 255, 255), -1, "%d",
+                      static_cast<int>(i));
     }
-    textprintf_ex(bmp, font, 8, 8, makecol(255, 255, 255), -1, "grid 500; start line (1 = first end); gates 150 long, o = aim; first lap paths");
+    textprintf_ex(bmp, font, 8, 8, makecol(255, 255, 255), -1,
+                  "grid 500; start line (1 = first end); gates 150 long, o = aim; first lap paths");
     const bool bien = save_png(fichero, bmp, nullptr) == 0;
     destroy_bitmap(bmp);
     return bien;
@@ -222,7 +232,8 @@ int main(int argc, char** argv) {
         }
     }
     if (pista == nullptr || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES) {
-        std::fprintf(stderr, "usage: trackcheck <file.trk> [--png out.png] [--ticks N] [--cars N]\n");
+        std::fprintf(stderr,
+                     "usage: trackcheck <file.trk> [--png out.png] [--ticks N] [--cars N]\n");
         return 2;
     }
 

@@ -20,7 +20,9 @@ void Baliza::Dibujar(BITMAP* destino, Camara& camara) {
          static_cast<int>(sy + LARGO_TRAZO * std::sin(angulo)), makecol(255, 255, 0));
 }
 
-bool Baliza::Colisiona(Objeto* otro) { return ContactoCircular(otro); }
+bool Baliza::Colisiona(Objeto* otro) {
+    return ContactoCircular(otro);
+}
 
 void Baliza::Empujar(Objeto* otro) {
     Vector2D d;

@@ -4,7 +4,7 @@
 
 /// Track marker: a solid post and a checkpoint gate, the half-line from (x, y) along angulo.
 class Baliza : public Objeto {
-public:
+  public:
     void Dibujar(BITMAP* destino, Camara& camara) override;
     bool Colisiona(Objeto* otro) override;
     void Empujar(Objeto* otro) override;

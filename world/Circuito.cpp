@@ -49,11 +49,14 @@ Lectura LeerReal(std::istream& entrada, double& valor) {
     throw new Excepcion("Track file \"" + fichero + "\": " + motivo);
 }
 
-bool Acotada(double v, double cota) { return std::fabs(v) <= cota; }
+bool Acotada(double v, double cota) {
+    return std::fabs(v) <= cota;
+}
 
 void LeerCoordenada(std::istream& entrada, double& valor, const std::string& fichero) {
     const Lectura r = LeerReal(entrada, valor);
-    if (r == Lectura::FUERA_DE_RANGO || (r == Lectura::BIEN && !Acotada(valor, Circuito::COORDENADA_MAXIMA)))
+    if (r == Lectura::FUERA_DE_RANGO ||
+        (r == Lectura::BIEN && !Acotada(valor, Circuito::COORDENADA_MAXIMA)))
         Rechazar(fichero, "a coordinate of the start line is not a number within +/-1e6");
     if (r != Lectura::BIEN)
         Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
@@ -83,7 +86,9 @@ void Circuito::AgregarBaliza(Baliza* baliza) {
     AgregarObjeto(baliza);
 }
 
-void Circuito::AgregarObjeto(Objeto* objeto) { objetos.push_back(objeto); }
+void Circuito::AgregarObjeto(Objeto* objeto) {
+    objetos.push_back(objeto);
+}
 
 void Circuito::Cargar(const char* fichero) {
     const std::string nombre = fichero != nullptr ? fichero : "";
@@ -105,7 +110,8 @@ void Circuito::Cargar(const char* fichero) {
     LeerCoordenada(entrada, y2, nombre);
     const double largoCuadrado = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
     if (!(largoCuadrado >= LARGO_SALIDA_MINIMO * LARGO_SALIDA_MINIMO))
-        Rechazar(nombre, "the ends of the start line coincide (they must be at least 1 unit apart)");
+        Rechazar(nombre,
+                 "the ends of the start line coincide (they must be at least 1 unit apart)");
 
     std::vector<RegistroBaliza> registros;
     for (;;) {
@@ -114,7 +120,8 @@ void Circuito::Cargar(const char* fichero) {
         bool completo = true;
         for (int i = 0; i < 3 && completo; ++i) {
             const Lectura l = LeerReal(entrada, *campos[i]);
-            if (l == Lectura::FUERA_DE_RANGO || (l == Lectura::BIEN && !Acotada(*campos[i], COORDENADA_MAXIMA)))
+            if (l == Lectura::FUERA_DE_RANGO ||
+                (l == Lectura::BIEN && !Acotada(*campos[i], COORDENADA_MAXIMA)))
                 Rechazar(nombre, "marker " + std::to_string(registros.size() + 1) +
                                      " holds a value that is not a number within +/-1e6");
             completo = l == Lectura::BIEN;

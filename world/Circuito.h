@@ -21,12 +21,11 @@ class Camara;
 /// whose arithmetic would overflow). A refused file leaves the circuit as it
 /// was: no markers, start line and lap count 0.
 class Circuito {
-public:
-    static constexpr double COORDENADA_MAXIMA = 1e6;  ///< world units (angles: degrees)
+  public:
+    static constexpr double COORDENADA_MAXIMA = 1e6;   ///< world units (angles: degrees)
     static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
     static constexpr int VUELTAS_MAXIMAS = 99;
-    static constexpr int BALIZAS_MAXIMAS = 1000;     ///< contacts are tested pairwise
-
+    static constexpr int BALIZAS_MAXIMAS = 1000; ///< contacts are tested pairwise
 
     Circuito() = default;
     virtual ~Circuito();
@@ -53,7 +52,7 @@ public:
     std::vector<Baliza*> balizas;
     std::list<Coche*> clasificacion;
 
-private:
+  private:
     /// Whether c ranks ahead of e: laps, then markers passed, then nearness to c's target.
     bool VaDelante(const Coche* c, const Coche* e) const;
     /// Markers passed on this lap; -1 counts as all of them.

@@ -8,29 +8,33 @@
 #include "world/Circuito.h"
 
 namespace {
-constexpr double RADIO_CUADRADO = 400.0;    // contact radius 20, squared
-constexpr double ARRASTRE = 0.003;          // per tick, fraction of velocity
-constexpr double POTENCIA_MAXIMA = 0.02;    // units per tick per tick
-constexpr double SUBIDA_POTENCIA = 0.01;    // fraction of the gap to the maximum, per tick
-constexpr double CAIDA_POTENCIA = 0.0001;   // per tick, accelerator released
-constexpr double FRENO = 0.005;             // units per tick per tick, against the heading
-constexpr double GIRO_FUERZA_X = 0.005;     // steering force, x factor
-constexpr double GIRO_FUERZA_Y = 0.01;      // steering force, y factor (not the same)
-constexpr double GIRO_AMORTIGUACION = 0.5;  // giro kept per tick
-constexpr double GIRO_POR_TICK = 0.01;      // radians of heading per unit of giro
+constexpr double RADIO_CUADRADO = 400.0;   // contact radius 20, squared
+constexpr double ARRASTRE = 0.003;         // per tick, fraction of velocity
+constexpr double POTENCIA_MAXIMA = 0.02;   // units per tick per tick
+constexpr double SUBIDA_POTENCIA = 0.01;   // fraction of the gap to the maximum, per tick
+constexpr double CAIDA_POTENCIA = 0.0001;  // per tick, accelerator released
+constexpr double FRENO = 0.005;            // units per tick per tick, against the heading
+constexpr double GIRO_FUERZA_X = 0.005;    // steering force, x factor
+constexpr double GIRO_FUERZA_Y = 0.01;     // steering force, y factor (not the same)
+constexpr double GIRO_AMORTIGUACION = 0.5; // giro kept per tick
+constexpr double GIRO_POR_TICK = 0.01;     // radians of heading per unit of giro
 constexpr double CUARTO_PI = 0.7853981633974483;
-constexpr double EMPUJE = 0.8;              // fraction of the car's own speed
+constexpr double EMPUJE = 0.8; // fraction of the car's own speed
 constexpr int DESTELLO_MAXIMO = 255;
-constexpr int RADIO_COCHE = 5;              // pixels
-constexpr double LARGO_MORRO = 10.0;        // pixels
-constexpr int RADIO_DESTELLO = 20;          // pixels
+constexpr int RADIO_COCHE = 5;       // pixels
+constexpr double LARGO_MORRO = 10.0; // pixels
+constexpr int RADIO_DESTELLO = 20;   // pixels
 } // namespace
 
-Coche::Coche() { radioCuadrado = RADIO_CUADRADO; }
+Coche::Coche() {
+    radioCuadrado = RADIO_CUADRADO;
+}
 
 Coche::~Coche() = default;
 
-void Coche::PonerControl(Control* nuevo) { control = nuevo; }
+void Coche::PonerControl(Control* nuevo) {
+    control = nuevo;
+}
 
 void Coche::Actualizar() {
     if (destello > 0)
@@ -129,7 +133,9 @@ void Coche::Dibujar(BITMAP* destino, Camara& camara) {
     }
 }
 
-bool Coche::Colisiona(Objeto* otro) { return ContactoCircular(otro); }
+bool Coche::Colisiona(Objeto* otro) {
+    return ContactoCircular(otro);
+}
 
 void Coche::Empujar(Objeto* otro) {
     Vector2D d;

@@ -7,7 +7,7 @@ class Circuito;
 
 /// A racing car.
 class Coche : public Objeto {
-public:
+  public:
     Coche();
     ~Coche() override;
 
@@ -30,7 +30,7 @@ public:
     int vueltas = 0;              ///< laps completed
     int destello = 0;             ///< contact flash, 255 .. 0
 
-private:
+  private:
     /// Marker and lap progress for the move from (x0, y0) to the current position.
     void AvanzarProgreso(double x0, double y0);
 };

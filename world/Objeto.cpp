@@ -4,7 +4,9 @@ Objeto::~Objeto() = default;
 
 void Objeto::Actualizar() {}
 
-bool Objeto::Colisiona(Objeto*) { return false; }
+bool Objeto::Colisiona(Objeto*) {
+    return false;
+}
 
 void Objeto::Empujar(Objeto*) {}
 
@@ -17,7 +19,9 @@ void Objeto::RecibirImpulso(const Vector2D& impulso) {
     impulsos.splice(impulsos.end(), impulsosLibres, impulsosLibres.begin());
 }
 
-void Objeto::VaciarImpulsos() { impulsosLibres.splice(impulsosLibres.end(), impulsos); }
+void Objeto::VaciarImpulsos() {
+    impulsosLibres.splice(impulsosLibres.end(), impulsos);
+}
 
 void Objeto::ReservarImpulsos(std::size_t n) {
     while (impulsosLibres.size() < n)

@@ -12,7 +12,7 @@ class Camara;
 /// Base of every world object: position, polar velocity, contact size and
 /// the impulses other objects pushed onto it this step.
 class Objeto {
-public:
+  public:
     Objeto() = default;
     virtual ~Objeto();
 
@@ -21,11 +21,11 @@ public:
     virtual bool Colisiona(Objeto* otro);
     virtual void Empujar(Objeto* otro);
 
-    double x = 0.0;            ///< centre, world units
-    double y = 0.0;            ///< centre, world units
-    double velocidad = 0.0;    ///< speed, units per tick
-    double angulo = 0.0;       ///< direction of travel (markers: of the gate), radians
-    double radioCuadrado = 0.0; ///< square of the contact radius
+    double x = 0.0;               ///< centre, world units
+    double y = 0.0;               ///< centre, world units
+    double velocidad = 0.0;       ///< speed, units per tick
+    double angulo = 0.0;          ///< direction of travel (markers: of the gate), radians
+    double radioCuadrado = 0.0;   ///< square of the contact radius
     std::list<Vector2D> impulsos; ///< pushes received this step, in arrival order
 
     /// Appends an impulse to impulsos, reusing a node an earlier step left spare:
@@ -36,12 +36,12 @@ public:
     /// Keeps at least n spare nodes ready, so that even the first contacts allocate nothing.
     void ReservarImpulsos(std::size_t n);
 
-protected:
+  protected:
     /// Circle contact: the sum of both squared radii exceeds the squared distance.
     bool ContactoCircular(const Objeto* otro) const;
     /// Unit vector from this centre to otro's; false when the centres coincide.
     bool DireccionHacia(const Objeto* otro, Vector2D& direccion) const;
 
-private:
+  private:
     std::list<Vector2D> impulsosLibres; ///< spare nodes for impulsos
 };

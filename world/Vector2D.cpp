@@ -8,7 +8,9 @@ Vector2D Vector2D::operator+=(const Vector2D& otro) {
     return *this;
 }
 
-Vector2D Vector2D::operator*(double s) const { return Vector2D(x * s, y * s); }
+Vector2D Vector2D::operator*(double s) const {
+    return Vector2D(x * s, y * s);
+}
 
 Vector2D Vector2D::Normalizado() const {
     const double k = 1.0 / std::sqrt(x * x + y * y);

@@ -2,7 +2,7 @@
 
 /// Two-dimensional vector of doubles: forces and impulses, world units per tick.
 class Vector2D {
-public:
+  public:
     Vector2D() : x(0.0), y(0.0) {}
     Vector2D(double x, double y) : x(x), y(y) {}
     Vector2D(const Vector2D&) = default;
