@@ -67,30 +67,18 @@ ok "holding the accelerator changes the speed readout"
     "$(firma "$E2E_DIR/acelerando2.png" 263 10 125 30)" ] || fallar "the race clock stands still"
 ok "the race clock counts"
 
-# Esc leaves the race at once. The menu that follows takes Esc as held from its first
-# tick, so a press still down when it opens ends the program: the race is left with
-# short taps, repeated while the race misses them, and the whole run is started again
-# when the menu saw one.
+# Esc leaves the race at once, pressed as long as a person presses it; the menu that
+# follows waits for the key to come up.
 volver_al_menu() {
-    local intento toque
-    for intento in $(seq 8); do
-        for toque in $(seq 30); do
-            apuntar
-            xdotool keydown --delay 0 Escape keyup --delay 0 Escape
-            sleep 0.5
-            juego_vivo || break
-            captura "$E2E_DIR/vuelta.png"
-            es_menu "$E2E_DIR/vuelta.png" && return 0
-        done
-        juego_vivo && fallar "Esc did not leave the race"
-        esperar_fin 5
-        comprobar_salida_limpia
-        echo "attempt $intento: the menu saw Esc still down and ended the game; starting again"
-        arrancar_en_menu
-        pulsar Return
-        sleep 1
+    local i
+    pulsar Escape
+    for i in $(seq 25); do
+        juego_vivo || fallar "Esc in the race ended the game instead of returning to the menu"
+        captura "$E2E_DIR/vuelta.png"
+        es_menu "$E2E_DIR/vuelta.png" && return 0
+        sleep 0.2
     done
-    fallar "no tap on Esc came back to the menu in 8 attempts"
+    fallar "Esc did not leave the race"
 }
 volver_al_menu
 ok "Esc leaves the race for the title menu"
@@ -119,13 +107,9 @@ if [ -n "${E2E_CAPTURA_DOS:-}" ]; then
     cp "$E2E_DIR/dos.png" "$E2E_CAPTURA_DOS"
 fi
 
-# A press held as long as a person's leaves the race and then, still down when the
-# menu opens, ends the program.
+# Esc leaves the race for the menu, and a second press there ends the program.
+volver_al_menu
 pulsar Escape
-sleep 1
-if juego_vivo; then
-    pulsar Escape
-fi
 esperar_fin 20
 comprobar_salida_limpia
 comprobar_sin_mensajes
