@@ -1,17 +1,22 @@
 // Race frames drawn pixel for pixel as before the performance work: for 1 to 4
-// players, mid-race and once every car has finished, the frame's colours hash to
-// the values recorded with the code as it stood before. The race runs on a track
-// and a translation written here, so that edits of the shipped ones do not move
-// the pictures; the fonts and the background are the real ones from data.dat.
+// players, in fixed race states written here (mid-race, and with the players
+// finished), the frame's colours hash to the values recorded with the drawing code
+// as it stood before. The states are set by hand, not raced, so that changes of the
+// drivers or the physics do not move the pictures; the track and the translation are
+// written here too; the fonts and the background are the real ones from data.dat.
 //
-// A deliberate change of what the race draws (or of how the world moves) changes
-// these values: record the new ones with VUELTA_GRABAR=1 set, which prints them.
+// A deliberate change of what the race draws (or of the fonts or the background)
+// changes these values: record the new ones with VUELTA_GRABAR=1 set, which prints them.
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <allegro.h>
+#include <loadpng.h>
 
 #include "frontend/Idioma.h"
 #include "race/Carrera.h"
@@ -32,8 +37,25 @@ const char* const TRADUCCION = "language_name=English\nauthor=test\n"
                                "FINISHED=FINISHED\nlap=Lap\nposition=Position\n"
                                "press_enter_to_continue=Press Enter to continue\n";
 
-constexpr int PASOS_A_MEDIA_CARRERA = 1200;
-constexpr int PASOS_MAXIMOS = 200000;
+/// One car's state in the fixed scenes.
+struct EstadoCoche {
+    double x, y, orientacion, velocidad, potencia;
+    int destello, siguienteBaliza, vueltas;
+};
+
+// Two cars touching (flashes), a car on a marker, one heading for the line (-1),
+// one nearly still, one standing; laps 0 to 2.
+const EstadoCoche COCHES[Carrera::NUM_COCHES] = {
+    {600, -150, 0.1, 2.5, 0.02, 0, 0, 1},       {620, -140, 0.3, 2.0, 0.01, 200, 0, 1},
+    {1790, -190, 1.2, 1.2, 0.005, 128, 1, 0},   {2800, 700, 1.7, 3.1, 0.015, 0, 3, 2},
+    {1200, 1850, 3.14, 0.004, 0.0, 0, 4, 1},    {-400, 500, -1.5, 1.0, 0.02, 0, -1, 0},
+    {300, 100, 0.0, 0.0, 0.0, 0, 0, 0},         {2000, 300, 2.2, 1.7, 0.012, 255, 2, 1},
+};
+const int CLASIFICACION[Carrera::NUM_COCHES] = {3, 0, 1, 7, 4, 2, 5, 6};
+
+// Finished: the players' cars have done their three laps; a computer car came first.
+const int LLEGADAS[] = {5, 1, 0, 3, 2};
+const int TIEMPOS[] = {12345, 12400, 12990, 13501, 14002};
 
 std::string Escribir(const char* nombre, const char* contenido) {
     const std::string ruta = testing::TempDir() + nombre;
@@ -84,32 +106,42 @@ protected:
         destroy_bitmap(fondo);
     }
 
-    /// A race with every car driven by the computer, after `pasos` steps (or, with a
-    /// negative count, once all eight have finished), drawn on a 640x480 bitmap.
-    static std::uint64_t HuellaDelCuadro(int jugadores, int pasos) {
+    /// The fixed scene for this many players, drawn on a 640x480 bitmap.
+    static std::uint64_t HuellaDelCuadro(int jugadores, bool terminada) {
         auto carrera = std::make_unique<Carrera>();
         carrera->Preparar(jugadores, pista.c_str(), 640, 480);
-        for (int i = 0; i < Carrera::NUM_COCHES; ++i)
-            carrera->cochesCarrera[i].PonerControl(&carrera->pilotos[i]);
-        if (pasos >= 0) {
-            for (int i = 0; i < pasos; ++i)
-                carrera->Paso();
-        } else {
-            auto terminados = [&] {
-                for (const Coche& c : carrera->cochesCarrera)
-                    if (!c.terminado)
-                        return false;
-                return true;
-            };
-            for (int i = 0; !terminados(); ++i) {
-                if (i == PASOS_MAXIMOS) {
-                    ADD_FAILURE() << "the computer-only race never ends";
-                    return 0;
-                }
-                carrera->Paso();
-            }
+        for (int i = 0; i < Carrera::NUM_COCHES; ++i) {
+            const EstadoCoche& e = COCHES[i];
+            Coche& c = carrera->cochesCarrera[i];
+            c.x = e.x;
+            c.y = e.y;
+            c.orientacion = e.orientacion;
+            c.velocidad = e.velocidad;
+            c.potencia = e.potencia;
+            c.destello = e.destello;
+            c.siguienteBaliza = e.siguienteBaliza;
+            c.vueltas = e.vueltas;
         }
-        carrera->ComprobarFinal();
+        carrera->circuito.clasificacion.clear();
+        for (int i : CLASIFICACION)
+            carrera->circuito.clasificacion.push_back(&carrera->cochesCarrera[i]);
+        carrera->reloj = 754;
+        if (terminada) {
+            for (int i = 0; i < jugadores; ++i) {
+                carrera->cochesCarrera[i].terminado = true;
+                carrera->cochesCarrera[i].vueltas = 3;
+                carrera->cochesCarrera[i].siguienteBaliza = 0;
+            }
+            for (std::size_t k = 0; k < std::size(LLEGADAS); ++k) {
+                carrera->llegadas.push_back(&carrera->cochesCarrera[LLEGADAS[k]]);
+                carrera->tiemposLlegada.push_back(TIEMPOS[k]);
+            }
+            carrera->reloj = 360000; // an hour: 60:00:00
+            carrera->ComprobarFinal();
+            EXPECT_TRUE(carrera->carreraTerminada);
+        }
+        for (int i = 0; i < jugadores; ++i)
+            carrera->camaras[i].Actualizar();
 
         BITMAP* B = create_bitmap(640, 480);
         clear_to_color(B, makecol(1, 2, 3));
@@ -119,6 +151,11 @@ protected:
                                   static_cast<FONT*>(small->dat)});
         pantalla.Dibujar(B, *carrera);
         pantalla.LiberarVistas();
+        if (std::getenv("VUELTA_GRABAR")) // the pictures, to look at before recording
+            save_png((testing::TempDir() + "cuadro_" + std::to_string(jugadores) +
+                      (terminada ? "_final.png" : ".png"))
+                         .c_str(),
+                     B, nullptr);
         carrera->fondo = nullptr; // shared by every case
         const std::uint64_t h = Huella(B);
         destroy_bitmap(B);
@@ -140,32 +177,27 @@ BITMAP* CuadroReferencia::fondo = nullptr;
 
 struct Caso {
     int jugadores;
-    int pasos; // negative: every car finished
+    bool terminada;
     std::uint64_t huella;
 };
 
 const Caso CASOS[] = {
-    {1, PASOS_A_MEDIA_CARRERA, 0x36223f665d99b004ull},
-    {2, PASOS_A_MEDIA_CARRERA, 0x70f378da7471e036ull},
-    {3, PASOS_A_MEDIA_CARRERA, 0x03d719b1755a6593ull},
-    {4, PASOS_A_MEDIA_CARRERA, 0x815e4311a2e4fd71ull},
-    {1, -1, 0x839335bfbecefa4aull},
-    {2, -1, 0x33558fae95f8d7ffull},
-    {3, -1, 0x18f9005248e84914ull},
-    {4, -1, 0x8cdafc2491aa83baull},
+    {1, false, 0x7c2686cc29600a59ull}, {2, false, 0x36d53113e8a1d39dull},
+    {3, false, 0xeae916c0dc95ed76ull}, {4, false, 0xff9aad12eda041e5ull},
+    {1, true, 0xfabbe8ae3a503657ull},  {2, true, 0xabc31ff69724771cull},
+    {3, true, 0x6307bc032b357310ull},  {4, true, 0xb2eec44b60687525ull},
 };
 
 TEST_F(CuadroReferencia, FramesMatchTheRecordedPictures) {
     const bool grabar = std::getenv("VUELTA_GRABAR") != nullptr;
     for (const Caso& c : CASOS) {
-        const std::uint64_t h = HuellaDelCuadro(c.jugadores, c.pasos);
+        const std::uint64_t h = HuellaDelCuadro(c.jugadores, c.terminada);
         if (grabar)
             std::printf("    {%d, %s, 0x%016llxull},\n", c.jugadores,
-                        c.pasos < 0 ? "-1" : "PASOS_A_MEDIA_CARRERA",
-                        static_cast<unsigned long long>(h));
+                        c.terminada ? "true" : "false", static_cast<unsigned long long>(h));
         else
             EXPECT_EQ(c.huella, h) << c.jugadores << " players, "
-                                   << (c.pasos < 0 ? "finished" : "mid-race");
+                                   << (c.terminada ? "finished" : "mid-race");
     }
 }
 
