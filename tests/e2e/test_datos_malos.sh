@@ -1,0 +1,103 @@
+#!/bin/bash
+# Bad data files as a user would meet them: a cut datafile, pictures that are not PNG, a broken
+# track, missing or useless translations, no music. Each ends through the game's one error
+# report (a message box naming the file and the problem, exit status 0) and never by a signal
+# or a hang; without music the game simply runs silent. (Missing data.dat, a non-datafile,
+# missing fonts and pictures are covered by test_datos_rotos.sh.)
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+# Runs the game as prepared, optionally pressing keys once its window is up, and checks that it
+# ends cleanly with exactly one message holding every given text.
+#   caso NAME "KEYS" TEXT...
+caso() {
+    local nombre="$1" teclas="$2"
+    shift 2
+    arrancar_juego
+    if [ -n "$teclas" ]; then
+        esperar_ventana
+        sleep 1
+        pulsar $teclas
+    fi
+    esperar_fin 30
+    comprobar_salida_limpia
+    comprobar_mensaje "$@"
+    [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
+    ok "$nombre: \"$(mensajes)\""
+    restaurar_juego
+}
+
+# Replaces a PNG object of the datafile with bytes that are not a PNG, keeping name and type.
+estropear_png() { # object
+    # Its own folder: dat asks before overwriting a file that extraer_png might reuse.
+    mkdir -p "$E2E_DIR/malo"
+    printf 'this is not a PNG picture\n' >"$E2E_DIR/malo/$1.png"
+    dat -d "$JUEGO/data.dat" "$1" >/dev/null
+    (cd "$E2E_DIR/malo" && dat -a -t PNG "$JUEGO/data.dat" "$1.png" >/dev/null)
+    dat "$JUEGO/data.dat" "$(echo "$1" | tr a-z A-Z)_PNG" NAME="$1" >/dev/null
+    dat -l "$JUEGO/data.dat" | grep -q "PNG  - $1 " || fallar "could not spoil $1"
+}
+
+# --- data.dat cut short ----------------------------------------------------------------------
+# Inside the first object ("back"): no font can be found any more.
+truncate -s 1000 "$JUEGO/data.dat"
+caso "data.dat cut inside its first object" "" "data.dat" "newtown"
+
+# Inside the last object ("title"): the fonts load, the title picture does not.
+truncate -s $(($(stat -c %s "$JUEGO/data.dat") - 1000)) "$JUEGO/data.dat"
+caso "data.dat cut inside its last object" "" "Error al cargar el png data.dat#title"
+
+# --- pictures that are not PNG ---------------------------------------------------------------
+estropear_png title
+caso "title is not a PNG" "" "Error al cargar el png data.dat#title"
+
+estropear_png back
+caso "back is not a PNG" "Return" "Error al cargar el png data.dat#back"
+
+# --- the track: the race refuses it when Start is chosen -------------------------------------
+PISTA="tracks/test.trk"
+rm "$JUEGO/$PISTA"
+caso "no track file" "Return" "$PISTA" "cannot be opened"
+
+: >"$JUEGO/$PISTA"
+caso "empty track file" "Return" "$PISTA" "header"
+
+printf 'prueba\n3\n200 -200 200 250\n' >"$JUEGO/$PISTA"
+caso "track without markers" "Return" "$PISTA" "no marker"
+
+printf 'prueba\n3\n200 -200 200 -200\n1000 -200 90\n1800 -200 90\n' >"$JUEGO/$PISTA"
+caso "start line ends coincide" "Return" "$PISTA" "start line" "coincide"
+
+# Fixed bytes (not /dev/urandom) so that a failure can be repeated.
+head -c 4096 "$VUELTA_GAME_DIR/vuelta" | tail -c 2048 >"$JUEGO/$PISTA"
+caso "track of random bytes" "Return" "$PISTA"
+
+# --- translations: the menu lists them when it opens -----------------------------------------
+rm -r "$JUEGO/lang"
+caso "no lang folder" "" "No valid language files found!"
+
+rm "$JUEGO"/lang/*
+caso "empty lang folder" "" "No valid language files found!"
+
+for f in "$JUEGO"/lang/*.txt; do
+    printf 'language_name=Broken\nthis line has no equals sign\n' >"$f"
+done
+caso "only invalid translation files" "" "No valid language files found!"
+
+# --- no music: the game runs silent and works ------------------------------------------------
+rm "$JUEGO/title.mid"
+arrancar_juego
+esperar_ventana
+sleep 2
+juego_vivo || fallar "no title.mid: the game ended by itself"
+captura "$E2E_DIR/silencio.png"
+extraer_png title "$E2E_DIR/title.png"
+esperado=$(color_medio "$E2E_DIR/title.png" 0 0 280 480)
+visto=$(color_medio "$E2E_DIR/silencio.png" 0 0 280 480)
+colores_cercanos "$esperado" "$visto" 10 ||
+    fallar "no title.mid: the screen shows ($visto) where the title picture has ($esperado)"
+pulsar Escape
+esperar_fin 20
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "no title.mid: the menu shows and Esc ends the game"
