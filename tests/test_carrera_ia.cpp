@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int TICKS_POR_SEGUNDO = 100;
-// Measured with trackcheck: the last car finishes at 2:16.15 and the longest
-// wait for the next marker is 10.89 s. The bounds leave a wide margin.
+// Measured with trackcheck: the last car finishes at 2:13.22 and the longest
+// wait for the next marker is 10.49 s. The bounds leave a wide margin.
 constexpr int LIMITE_LLEGADA = 240 * TICKS_POR_SEGUNDO;
 constexpr int LIMITE_ESPERA = 25 * TICKS_POR_SEGUNDO;
 
