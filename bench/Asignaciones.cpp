@@ -35,8 +35,12 @@ void* realloc(void* p, std::size_t n) {
     return __libc_realloc(p, n);
 }
 
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    __libc_free(p);
+}
 
 } // extern "C"
 
-long AsignacionesHechas() { return __atomic_load_n(&contador, __ATOMIC_RELAXED); }
+long AsignacionesHechas() {
+    return __atomic_load_n(&contador, __ATOMIC_RELAXED);
+}

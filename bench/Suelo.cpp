@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int LADO = 96;   // minimap, pixels
+constexpr int LADO = 96; // minimap, pixels
 constexpr double ESCALA = 0.03;
 
 std::string Tiempo(int t) {
@@ -79,8 +79,7 @@ void Suelo::Mundo(const Carrera& carrera, int i, int w, int h) {
         const int sx = static_cast<int>(coche->x - k.x);
         const int sy = static_cast<int>(coche->y - k.y);
         Agregar(LINEA, i, sx, sy, static_cast<int>(sx + 10.0 * std::cos(coche->orientacion)),
-                static_cast<int>(sy + 10.0 * std::sin(coche->orientacion)),
-                makecol(255, 255, 255));
+                static_cast<int>(sy + 10.0 * std::sin(coche->orientacion)), makecol(255, 255, 255));
         Agregar(CIRCULO_LLENO, i, sx, sy, 5, 0, makecol(255, 0, 0));
         if (coche->destello > 0) {
             Agregar(TRANSLUCIDO, i, coche->destello);
@@ -116,8 +115,7 @@ void Suelo::Jugador(const Carrera& carrera, int i, int w, int h) {
             h - 10, makecol(200, 64, 64));
     int puesto = 0, tiempo = 0;
     if (coche.terminado) {
-        Agregar(TEXTO_CENTRADO, i, w / 2, h / 3, 0, 0, blanco, fuentes.smallFont,
-                strtab_get(7));
+        Agregar(TEXTO_CENTRADO, i, w / 2, h / 3, 0, 0, blanco, fuentes.smallFont, strtab_get(7));
         if (carrera.Llegada(&coche, puesto, tiempo)) {
             Agregar(TEXTO_CENTRADO, i, w / 2, h / 3 + 15, 0, 0, blanco, fuentes.newtown,
                     std::to_string(puesto));
@@ -168,29 +166,61 @@ void Suelo::Ejecutar(BITMAP* B) const {
     for (const Orden& o : ordenes) {
         BITMAP* d = o.destino == EN_B ? B : o.destino == EN_MINIMAPA ? minimapa : vistas[o.destino];
         switch (o.tipo) {
-        case LIMPIAR_B: clear_bitmap(B); break;
-        case CREAR_VISTA: vistas[o.destino] = create_sub_bitmap(B, o.a, o.b, o.c, o.d); break;
-        case BLIT_FONDO: blit(fondoFuente, d, 0, 0, o.a, o.b, 640, 480); break;
+        case LIMPIAR_B:
+            clear_bitmap(B);
+            break;
+        case CREAR_VISTA:
+            vistas[o.destino] = create_sub_bitmap(B, o.a, o.b, o.c, o.d);
+            break;
+        case BLIT_FONDO:
+            blit(fondoFuente, d, 0, 0, o.a, o.b, 640, 480);
+            break;
         case TRANSLUCIDO:
             drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
             set_trans_blender(0, 0, 0, o.a);
             break;
-        case SOLIDO: solid_mode(); break;
-        case VLINE: vline(d, o.a, o.b, o.c, o.color); break;
-        case HLINE: hline(d, o.a, o.b, o.c, o.color); break;
-        case LINEA: line(d, o.a, o.b, o.c, o.d, o.color); break;
-        case CIRCULO_LLENO: circlefill(d, o.a, o.b, o.c, o.color); break;
-        case CIRCULO: circle(d, o.a, o.b, o.c, o.color); break;
-        case RECTANGULO: rect(d, o.a, o.b, o.c, o.d, o.color); break;
-        case RECTANGULO_LLENO: rectfill(d, o.a, o.b, o.c, o.d, o.color); break;
-        case TEXTO: textout_ex(d, o.fuente, o.texto.c_str(), o.a, o.b, o.color, -1); break;
+        case SOLIDO:
+            solid_mode();
+            break;
+        case VLINE:
+            vline(d, o.a, o.b, o.c, o.color);
+            break;
+        case HLINE:
+            hline(d, o.a, o.b, o.c, o.color);
+            break;
+        case LINEA:
+            line(d, o.a, o.b, o.c, o.d, o.color);
+            break;
+        case CIRCULO_LLENO:
+            circlefill(d, o.a, o.b, o.c, o.color);
+            break;
+        case CIRCULO:
+            circle(d, o.a, o.b, o.c, o.color);
+            break;
+        case RECTANGULO:
+            rect(d, o.a, o.b, o.c, o.d, o.color);
+            break;
+        case RECTANGULO_LLENO:
+            rectfill(d, o.a, o.b, o.c, o.d, o.color);
+            break;
+        case TEXTO:
+            textout_ex(d, o.fuente, o.texto.c_str(), o.a, o.b, o.color, -1);
+            break;
         case TEXTO_CENTRADO:
             textout_centre_ex(d, o.fuente, o.texto.c_str(), o.a, o.b, o.color, -1);
             break;
-        case CREAR_MINIMAPA: minimapa = create_bitmap(LADO, LADO); break;
-        case LIMPIAR_MINIMAPA: clear_to_color(minimapa, 0); break;
-        case SPRITE_TRANSLUCIDO: draw_trans_sprite(d, minimapa, o.a, o.b); break;
-        case DESTRUIR_MINIMAPA: destroy_bitmap(minimapa); break;
+        case CREAR_MINIMAPA:
+            minimapa = create_bitmap(LADO, LADO);
+            break;
+        case LIMPIAR_MINIMAPA:
+            clear_to_color(minimapa, 0);
+            break;
+        case SPRITE_TRANSLUCIDO:
+            draw_trans_sprite(d, minimapa, o.a, o.b);
+            break;
+        case DESTRUIR_MINIMAPA:
+            destroy_bitmap(minimapa);
+            break;
         case DESTRUIR_VISTAS:
             for (BITMAP* v : vistas)
                 if (v)

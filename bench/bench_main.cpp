@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,13 +157,13 @@ int HastaElFinal(Carrera& c) {
 // ------------------------------------------------------------------ results
 
 struct Resultado {
-    double ns = 0;     // processor time per iteration
+    double ns = 0;      // processor time per iteration
     double nsPared = 0; // wall-clock time per iteration
-    double xBlit = 0;  // 0: not measured
+    double xBlit = 0;   // 0: not measured
     double xSuelo = 0;
     double asignaciones = 0;
     double asignacionesSuelo = -1;
-    double extra = 0;  // e.g. steps of a race
+    double extra = 0; // e.g. steps of a race
 };
 std::map<std::string, Resultado> resultados;
 std::vector<std::string> ordenResultados;
@@ -454,7 +454,7 @@ void BM_TextoMonoespaciado(benchmark::State& state) {
 
 /// Takes each benchmark's processor and real time per iteration, in nanoseconds.
 class Informe : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -467,7 +467,9 @@ public:
     std::map<std::string, std::pair<double, double>> tiempos;
 };
 
-const char* Veredicto(bool bien) { return bien ? "ok" : "MISSED"; }
+const char* Veredicto(bool bien) {
+    return bien ? "ok" : "MISSED";
+}
 
 void Resumen(const Informe& informe) {
     auto tiempo = [&](const std::string& prefijo) {
@@ -492,8 +494,8 @@ void Resumen(const Informe& informe) {
                 "real = wall-clock time per op; ratios x_blit and x_floor are of processor time,\n"
                 "measured alternately in the same loop; allocs = heap allocations per op\n"
                 "(floor: those of the frame's floor).\n");
-    std::printf("%-40s %12s %12s %7s %7s %9s %6s  %s\n", "", "cpu ns/op", "real ns/op",
-                "x_blit", "x_floor", "allocs", "floor", "budget");
+    std::printf("%-40s %12s %12s %7s %7s %9s %6s  %s\n", "", "cpu ns/op", "real ns/op", "x_blit",
+                "x_floor", "allocs", "floor", "budget");
     for (const std::string& nombre : ordenResultados) {
         const Resultado& r = resultados[nombre];
         std::string presupuesto;
@@ -519,8 +521,8 @@ void Resumen(const Informe& informe) {
             std::snprintf(xs, sizeof xs, "%.3f", r.xSuelo);
         if (r.asignacionesSuelo >= 0)
             std::snprintf(as, sizeof as, "%.2f", r.asignacionesSuelo);
-        std::printf("%-40s %12.0f %12.0f %7s %7s %9.2f %6s  %s\n", nombre.c_str(), r.ns,
-                    r.nsPared, xb, xs, r.asignaciones, as, presupuesto.c_str());
+        std::printf("%-40s %12.0f %12.0f %7s %7s %9.2f %6s  %s\n", nombre.c_str(), r.ns, r.nsPared,
+                    xb, xs, r.asignaciones, as, presupuesto.c_str());
     }
 }
 

@@ -8,10 +8,10 @@
 // A deliberate change of what the race draws (or of the fonts or the background)
 // changes these values: record the new ones with VUELTA_GRABAR=1 set, which prints them.
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -46,10 +46,10 @@ struct EstadoCoche {
 // Two cars touching (flashes), a car on a marker, one heading for the line (-1),
 // one nearly still, one standing; laps 0 to 2.
 const EstadoCoche COCHES[Carrera::NUM_COCHES] = {
-    {600, -150, 0.1, 2.5, 0.02, 0, 0, 1},       {620, -140, 0.3, 2.0, 0.01, 200, 0, 1},
-    {1790, -190, 1.2, 1.2, 0.005, 128, 1, 0},   {2800, 700, 1.7, 3.1, 0.015, 0, 3, 2},
-    {1200, 1850, 3.14, 0.004, 0.0, 0, 4, 1},    {-400, 500, -1.5, 1.0, 0.02, 0, -1, 0},
-    {300, 100, 0.0, 0.0, 0.0, 0, 0, 0},         {2000, 300, 2.2, 1.7, 0.012, 255, 2, 1},
+    {600, -150, 0.1, 2.5, 0.02, 0, 0, 1},     {620, -140, 0.3, 2.0, 0.01, 200, 0, 1},
+    {1790, -190, 1.2, 1.2, 0.005, 128, 1, 0}, {2800, 700, 1.7, 3.1, 0.015, 0, 3, 2},
+    {1200, 1850, 3.14, 0.004, 0.0, 0, 4, 1},  {-400, 500, -1.5, 1.0, 0.02, 0, -1, 0},
+    {300, 100, 0.0, 0.0, 0.0, 0, 0, 0},       {2000, 300, 2.2, 1.7, 0.012, 255, 2, 1},
 };
 const int CLASIFICACION[Carrera::NUM_COCHES] = {3, 0, 1, 7, 4, 2, 5, 6};
 
@@ -81,7 +81,7 @@ std::uint64_t Huella(BITMAP* b) {
 }
 
 class CuadroReferencia : public AllegroTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AllegroTest::SetUpTestSuite();
         strtab_init();
@@ -196,8 +196,8 @@ TEST_F(CuadroReferencia, FramesMatchTheRecordedPictures) {
             std::printf("    {%d, %s, 0x%016llxull},\n", c.jugadores,
                         c.terminada ? "true" : "false", static_cast<unsigned long long>(h));
         else
-            EXPECT_EQ(c.huella, h) << c.jugadores << " players, "
-                                   << (c.terminada ? "finished" : "mid-race");
+            EXPECT_EQ(c.huella, h)
+                << c.jugadores << " players, " << (c.terminada ? "finished" : "mid-race");
     }
 }
 
