@@ -143,10 +143,27 @@ INSTANTIATE_TEST_SUITE_P(Ficheros, Rechazo,
                                            CasoRechazo{"salida_enorme.trk", "start line"},
                                            CasoRechazo{"baliza_inf.trk", "marker 2"},
                                            CasoRechazo{"baliza_enorme.trk", "marker 2"},
-                                           CasoRechazo{"angulo_desborda.trk", "marker 2"},
-                                           CasoRechazo{"cero_vueltas.trk", "lap count"},
-                                           CasoRechazo{"vueltas_negativas.trk", "lap count"},
-                                           CasoRechazo{"demasiadas_vueltas.trk", "lap count"}));
+                                           CasoRechazo{"angulo_desborda.trk", "marker 2"}));
+
+// Any lap count is taken as written: with none to run, every car is finished by its
+// first update.
+TEST(Cargar, CualquierNumeroDeVueltas) {
+    const struct {
+        const char* fichero;
+        int vueltas;
+        bool terminadoTrasUnTick;
+    } casos[] = {{"cero_vueltas.trk", 0, true},
+                 {"vueltas_negativas.trk", -2, true},
+                 {"cien_vueltas.trk", 100, false}};
+    for (const auto& c : casos) {
+        Parrilla p;
+        p.circuito.Cargar(Pista(c.fichero).c_str());
+        EXPECT_EQ(c.vueltas, p.circuito.numeroVueltas) << c.fichero;
+        p.circuito.Actualizar();
+        for (const Coche& coche : p.coches)
+            EXPECT_EQ(c.terminadoTrasUnTick, coche.terminado) << c.fichero;
+    }
+}
 
 struct CasoCruce {
     double x0, y0, x1, y1;

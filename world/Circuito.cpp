@@ -100,8 +100,6 @@ void Circuito::Cargar(const char* fichero) {
     int vueltasLeidas = 0;
     if (!(entrada >> palabra >> vueltasLeidas))
         Rechazar(nombre, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
-    if (vueltasLeidas < 1 || vueltasLeidas > VUELTAS_MAXIMAS)
-        Rechazar(nombre, "the lap count must be 1 to " + std::to_string(VUELTAS_MAXIMAS));
 
     double x1, y1, x2, y2;
     LeerCoordenada(entrada, x1, nombre);

@@ -13,8 +13,8 @@ class Camara;
 /// The race world: start line, laps, objects, markers and race order.
 ///
 /// Track files the loader refuses (by throwing Excepcion): one that cannot be
-/// opened; a header (word, laps, x1 y1 x2 y2) that cannot be read; a lap count
-/// outside 1 .. VUELTAS_MAXIMAS; a start line whose ends lie less than
+/// opened; a header (word, laps, x1 y1 x2 y2) that cannot be read; a start
+/// line whose ends lie less than
 /// LARGO_SALIDA_MINIMO apart; no marker record; more than BALIZAS_MAXIMAS
 /// markers; and any coordinate or angle that is not a finite number within
 /// +/-COORDENADA_MAXIMA (nan, inf, overflowing values like 1e400, or 1e308,
@@ -24,7 +24,6 @@ class Circuito {
   public:
     static constexpr double COORDENADA_MAXIMA = 1e6;   ///< world units (angles: degrees)
     static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
-    static constexpr int VUELTAS_MAXIMAS = 99;
     static constexpr int BALIZAS_MAXIMAS = 1000; ///< contacts are tested pairwise
 
     Circuito() = default;
