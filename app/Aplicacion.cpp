@@ -102,5 +102,7 @@ void Aplicacion() {
         LiberarRecursos();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_message("%s", e->mensaje.c_str());
+        // The program ends next; freeing it keeps leak checkers quiet about a real end.
+        delete e;
     }
 }

@@ -5,7 +5,11 @@
 
 int main() {
     set_uformat(U_ASCII);
-    allegro_init();
+    // Without a system driver (no display to open) every later call would crash.
+    if (allegro_init() != 0) {
+        allegro_message("Vuelta cannot start: the Allegro library found no display to open.\n");
+        return 0;
+    }
     install_keyboard();
     install_joystick(JOY_TYPE_AUTODETECT);
     install_timer();
@@ -13,7 +17,8 @@ int main() {
     strtab_init();
 
     // The music plays for the whole run; a missing file leaves the game silent.
-    play_midi(load_midi("title.mid"), TRUE);
+    MIDI* musica = load_midi("title.mid");
+    play_midi(musica, TRUE);
 
     // text_mode is the only way to set the library-wide text background, which the race
     // display relies on being transparent.
@@ -23,6 +28,9 @@ int main() {
 #pragma GCC diagnostic pop
 
     Aplicacion();
+    // The run is over: only now does the music stop, and its memory goes back.
+    if (musica)
+        destroy_midi(musica);
     return 0;
 }
 END_OF_MAIN()
