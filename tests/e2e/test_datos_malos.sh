@@ -101,3 +101,10 @@ esperar_fin 20
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "no title.mid: the menu shows and Esc ends the game"
+
+# --- no display to open: a message on the terminal instead of a crash -----------------------
+estado=0
+salida=$(cd "$JUEGO" && env -u DISPLAY timeout 20 ./vuelta 2>&1) || estado=$?
+[ "$estado" = 0 ] || fallar "without a display the game ended with status $estado: $salida"
+echo "$salida" | grep -q "no display" || fallar "without a display the game said: $salida"
+ok "no display: \"$(echo "$salida" | grep 'no display')\""
