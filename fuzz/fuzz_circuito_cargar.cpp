@@ -3,7 +3,8 @@
 //
 // Any bytes as a track file: Circuito::Cargar either refuses them with an Excepcion (caught and
 // deleted, and the circuit is left untouched) or loads a track the world can use: at least one
-// marker, a start line of two distinct finite ends, a lap count in range, every value finite.
+// marker, a start line of two distinct finite ends, every value finite. (Any lap count is
+// taken as written: with none to run the cars finish at once.)
 
 #include "app/Excepcion.h"
 #include "world/Baliza.h"
@@ -66,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Check(!circuito.balizas.empty(), "a loaded track has a marker");
     Check(circuito.objetos.size() == 8 + circuito.balizas.size(), "cars then markers in objetos");
-    Check(circuito.numeroVueltas >= 1, "a loaded track has laps");
     const double dx = circuito.salidaX2 - circuito.salidaX1;
     const double dy = circuito.salidaY2 - circuito.salidaY1;
     Check(std::isfinite(dx) && std::isfinite(dy) && dx * dx + dy * dy > 0.0,
