@@ -2,7 +2,7 @@
 # Builds everything and runs every test:
 #   1. the release build (build/): every test, the end-to-end ones in a real window included;
 #   2. the sanitized build (build-asan/, AddressSanitizer, UndefinedBehaviorSanitizer and
-#      LeakSanitizer): every unit and integration test, failing on any report;
+#      LeakSanitizer): every test again, the game in its window included, failing on any report;
 #   3. every fuzz target once over its committed corpus (build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,8 +14,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS")
 
-# The end-to-end tests stay with the release build: the game's one error report keeps its
-# Excepcion to the end by design, which LeakSanitizer would count against the broken-data runs.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_SANITIZE=ON -DVUELTA_BENCH=OFF
 cmake --build build-asan -j"$JOBS"
 (
@@ -24,7 +22,7 @@ cmake --build build-asan -j"$JOBS"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
-    cd build-asan && ctest --output-on-failure -j"$JOBS" -LE e2e
+    cd build-asan && ctest --output-on-failure -j"$JOBS"
 )
 
 if [ -f scripts/fuzz.sh ]; then

@@ -4,7 +4,8 @@
 # held, Esc to the menu, a second race, Esc, Esc to leave. Fails unless valgrind reports no
 # error and no block definitely lost outside the library's own (tests/valgrind.supp).
 #   scripts/valgrind.sh [BUILD_DIR]     (default: build; the game is BUILD_DIR/game)
-# The full log is kept in BUILD_DIR/valgrind.log.
+# The full log is kept in BUILD_DIR/valgrind.log; VALGRIND_OPCIONES adds options (for instance
+# --show-leak-kinds=all to list what the libraries keep).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
@@ -31,7 +32,7 @@ tecla() {
 (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" exec valgrind \
     --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --track-origins=yes --num-callers=30 --suppressions="$ROOT/tests/valgrind.supp" \
-    --log-file="$LOG" ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
+    --log-file="$LOG" ${VALGRIND_OPCIONES:-} ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
 JUEGO_PID=$!
 
 echo "waiting for the window on $DISPLAY (valgrind log: $LOG)"
