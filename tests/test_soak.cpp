@@ -15,7 +15,8 @@
 #include "world/Coche.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC installs no sanitizer headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
