@@ -29,14 +29,32 @@ tecla() {
 }
 
 # valgrind runs the game in its own process, so JUEGO_PID is the game's for lib.sh.
-(cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" exec valgrind \
-    --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-    --track-origins=yes --num-callers=30 --suppressions="$ROOT/tests/valgrind.supp" \
-    --log-file="$LOG" ${VALGRIND_OPCIONES:-} ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
-JUEGO_PID=$!
+arrancar_bajo_valgrind() {
+    (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" exec valgrind \
+        --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+        --track-origins=yes --num-callers=30 --suppressions="$ROOT/tests/valgrind.supp" \
+        --log-file="$LOG" ${VALGRIND_OPCIONES:-} ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
+    JUEGO_PID=$!
+}
 
-echo "waiting for the window on $DISPLAY (valgrind log: $LOG)"
-esperar_ventana 300
+# Under valgrind on a busy machine the library now and then fails to open the fresh Xvfb
+# display (the game then says so and ends): start again, a few times at most.
+for intento in 1 2 3; do
+    echo "waiting for the window on $DISPLAY, attempt $intento (valgrind log: $LOG)"
+    arrancar_bajo_valgrind
+    for i in $(seq 3000); do
+        [ -n "$(ventana_juego)" ] && break
+        juego_vivo || break
+        sleep 0.1
+    done
+    [ -n "$(ventana_juego)" ] && break
+    juego_vivo && fallar "no game window within 300 s"
+    grep -q "no display to open" "$E2E_DIR/juego.log" || fallar "the game ended before showing its window"
+    wait "$JUEGO_PID"
+    JUEGO_PID=""
+    sleep 5
+done
+[ -n "$(ventana_juego)" ] || fallar "the game never opened the display"
 sleep 10
 juego_vivo || fallar "the game ended in the menu"
 captura "$E2E_DIR/menu.png"
