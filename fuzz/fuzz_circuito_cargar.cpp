@@ -7,6 +7,7 @@
 // taken as written: with none to run the cars finish at once.)
 
 #include "app/Excepcion.h"
+#include "fuzz/FicheroFuzz.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -18,36 +19,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "check failed: %s\n", what);
-        abort();
-    }
-}
-
-// Cargar reads a file by name: one scratch file per fuzzing process.
-std::string Fichero() {
-    static const std::string nombre = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
-                                      "/fuzz_circuito_cargar." + std::to_string(getpid()) + ".trk";
-    return nombre;
-}
-
-bool Escribir(const std::string& nombre, const uint8_t* data, size_t size) {
-    FILE* f = fopen(nombre.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool bien = fwrite(data, 1, size, f) == size;
-    return fclose(f) == 0 && bien;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string nombre = Fichero();
-    if (!Escribir(nombre, data, size))
-        abort();
+    const std::string nombre = EscribirEntrada("fuzz_circuito_cargar", data, size);
 
     Coche coches[8];
     Circuito circuito;

@@ -7,6 +7,7 @@
 // each car's progress must stay inside the marker list.
 
 #include "app/Excepcion.h"
+#include "fuzz/FicheroFuzz.h"
 #include "controls/ControlIA.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
@@ -25,27 +26,6 @@ namespace {
 constexpr int COCHES = 8;
 constexpr int PASOS = 500; // five seconds of game time
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        fprintf(stderr, "check failed: %s\n", what);
-        abort();
-    }
-}
-
-std::string Fichero() {
-    static const std::string nombre = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
-                                      "/fuzz_circuito_paso." + std::to_string(getpid()) + ".trk";
-    return nombre;
-}
-
-bool Escribir(const std::string& nombre, const uint8_t* data, size_t size) {
-    FILE* f = fopen(nombre.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool bien = fwrite(data, 1, size, f) == size;
-    return fclose(f) == 0 && bien;
-}
-
 bool Finito(const Objeto& o) {
     return std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.velocidad) &&
            std::isfinite(o.angulo);
@@ -63,9 +43,7 @@ void ComprobarCoche(const Coche& c, int balizas) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string nombre = Fichero();
-    if (!Escribir(nombre, data, size))
-        abort();
+    const std::string nombre = EscribirEntrada("fuzz_circuito_paso", data, size);
 
     Coche coches[COCHES];
     ControlIA pilotos[COCHES];
