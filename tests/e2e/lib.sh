@@ -234,3 +234,24 @@ extraer_png() {
     dat -e -o "$2" "$JUEGO/data.dat" "$1" >/dev/null 2>&1 || fallar "cannot extract $1 from data.dat"
     [ -s "$2" ] || fallar "extracting $1 from data.dat gave nothing"
 }
+
+# Runs the game as prepared, optionally pressing keys once its window is up, and checks that it
+# ends cleanly (status 0, window gone) with exactly one message holding every given text; then
+# puts the game folder back as it was.
+#   caso NAME "KEYS" TEXT...
+caso() {
+    local nombre="$1" teclas="$2"
+    shift 2
+    arrancar_juego
+    if [ -n "$teclas" ]; then
+        esperar_ventana
+        sleep 1
+        pulsar $teclas
+    fi
+    esperar_fin 30
+    comprobar_salida_limpia
+    comprobar_mensaje "$@"
+    [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
+    ok "$nombre: \"$(mensajes)\""
+    restaurar_juego
+}

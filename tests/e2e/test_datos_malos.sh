@@ -7,26 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
-# Runs the game as prepared, optionally pressing keys once its window is up, and checks that it
-# ends cleanly with exactly one message holding every given text.
-#   caso NAME "KEYS" TEXT...
-caso() {
-    local nombre="$1" teclas="$2"
-    shift 2
-    arrancar_juego
-    if [ -n "$teclas" ]; then
-        esperar_ventana
-        sleep 1
-        pulsar $teclas
-    fi
-    esperar_fin 30
-    comprobar_salida_limpia
-    comprobar_mensaje "$@"
-    [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
-    ok "$nombre: \"$(mensajes)\""
-    restaurar_juego
-}
-
 # Replaces a PNG object of the datafile with bytes that are not a PNG, keeping name and type.
 estropear_png() { # object
     # Its own folder: dat asks before overwriting a file that extraer_png might reuse.

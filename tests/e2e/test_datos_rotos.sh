@@ -4,25 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
-# Runs the game as prepared, optionally pressing keys once its window is up, and checks the end.
-#   caso NAME "KEYS" TEXT...
-caso() {
-    local nombre="$1" teclas="$2"
-    shift 2
-    arrancar_juego
-    if [ -n "$teclas" ]; then
-        esperar_ventana
-        sleep 1
-        pulsar $teclas
-    fi
-    esperar_fin 30
-    comprobar_salida_limpia
-    comprobar_mensaje "$@"
-    [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
-    ok "$nombre: \"$(mensajes)\""
-    restaurar_juego
-}
-
 rm "$JUEGO/data.dat"
 caso "no data.dat" "" "data.dat"
 
