@@ -102,8 +102,10 @@ bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {
     return true;
 }
 
-bool Video::IniciarPageFlipping(int w, int h) {
-    for (int i = 0; i < 2; i++) {
+// Creates n full-screen video pages, the first cleared, with their sub-bitmaps; on a
+// failure destroys those already made.
+bool Video::CrearPaginas(int n, int w, int h) {
+    for (int i = 0; i < n; i++) {
         paginas[i] = create_video_bitmap(w, h);
         if (!paginas[i]) {
             DestruirBuffers();
@@ -112,29 +114,24 @@ bool Video::IniciarPageFlipping(int w, int h) {
     }
     pagina = 0;
     clear_to_color(paginas[0], 0);
-    show_video_bitmap(paginas[0]);
-    for (int i = 0; i < 2; i++)
+    for (int i = 0; i < n; i++)
         subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
+    return true;
+}
+
+bool Video::IniciarPageFlipping(int w, int h) {
+    if (!CrearPaginas(2, w, h))
+        return false;
+    show_video_bitmap(paginas[0]);
     return true;
 }
 
 bool Video::IniciarTripleBuffer(int w, int h) {
     if (!PuedeTripleBuffer())
         enable_triple_buffer();
-    if (!PuedeTripleBuffer())
+    if (!PuedeTripleBuffer() || !CrearPaginas(3, w, h))
         return false;
-    for (int i = 0; i < 3; i++) {
-        paginas[i] = create_video_bitmap(w, h);
-        if (!paginas[i]) {
-            DestruirBuffers();
-            return false;
-        }
-    }
-    pagina = 0;
-    clear_to_color(paginas[0], 0);
     request_video_bitmap(paginas[0]);
-    for (int i = 0; i < 3; i++)
-        subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
     return true;
 }
 

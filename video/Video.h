@@ -58,6 +58,7 @@ class Video {
 
   private:
     bool IniciarDobleBuffer(bool& acelerar, int w, int h);
+    bool CrearPaginas(int n, int w, int h);
     bool IniciarPageFlipping(int w, int h);
     bool IniciarTripleBuffer(int w, int h);
     void DestruirBuffers();
