@@ -60,6 +60,12 @@ iniciar_xvfb() {
     done
     [ -s "$numero" ] || fallar "Xvfb gave no display number"
     export DISPLAY=":$(head -n 1 "$numero")"
+    # The number comes before the server answers; wait until a client gets through.
+    for i in $(seq 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fallar "Xvfb on $DISPLAY does not answer"
 }
 
 # Copies the staged game so that a test can remove or spoil its data files.
