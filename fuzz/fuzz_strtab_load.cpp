@@ -1,4 +1,4 @@
-// sources: text/strtab.cpp
+// sources: text/strtab.cpp frontend/Idioma.cpp
 // options: -max_len=20000
 //
 // Loads the input as a string table file against a key list shaped like the game's
@@ -7,6 +7,7 @@
 // is loaded a second time with one allocation failing, chosen by the input's length.
 
 #include "fuzz/MemoryPackfile.h"
+#include "frontend/Idioma.h"
 #include "text/strtab.h"
 #include "text/strtab_test.h"
 
@@ -19,20 +20,7 @@
 
 namespace {
 
-const strtab_key CLAVES[] = {
-    {"language_name", 0, {}, {}},
-    {"author", 0, {}, {}},
-    {"translated_by", 2, {"string", "string"}, {}},
-    {"start", 0, {}, {}},
-    {"players", 0, {}, {}},
-    {"language", 0, {}, {}},
-    {"exit", 0, {}, {}},
-    {"FINISHED", 0, {}, {}},
-    {"lap", 0, {}, {}},
-    {"position", 0, {}, {}},
-    {"press_enter_to_continue", 0, {}, {}},
-};
-const strtab_schema ESQUEMA = {100, 11, CLAVES};
+const strtab_schema& ESQUEMA = clavesTraduccion; // the game's translation key list
 
 void Check(bool condition, const char* what) {
     if (!condition) {

@@ -1,3 +1,4 @@
+#include "frontend/Idioma.h"
 #include "tests/support/AllegroFixture.h"
 #include "text/strtab.h"
 #include "text/strtab_test.h"
@@ -9,21 +10,8 @@
 
 namespace {
 
-// The shape of the game's translation key list: 11 keys in 100 slots.
-const strtab_key CLAVES[] = {
-    {"language_name", 0, {}, {}},
-    {"author", 0, {}, {}},
-    {"translated_by", 2, {"string", "string"}, {}},
-    {"start", 0, {}, {}},
-    {"players", 0, {}, {}},
-    {"language", 0, {}, {}},
-    {"exit", 0, {}, {}},
-    {"FINISHED", 0, {}, {}},
-    {"lap", 0, {}, {}},
-    {"position", 0, {}, {}},
-    {"press_enter_to_continue", 0, {}, {}},
-};
-const strtab_schema ESQUEMA = {100, 11, CLAVES};
+// The game's translation key list: 11 keys in 100 slots.
+const strtab_schema& ESQUEMA = clavesTraduccion;
 enum { NAME = 0, AUTHOR = 1, START = 3, EXIT = 6, FINISHED = 7, LAP = 8, POSITION = 9 };
 
 class StrtabLoad : public ::testing::Test {
@@ -240,7 +228,7 @@ TEST_F(StrtabLoad, PackedFileNeedsPackedFlag) {
 
 TEST_F(StrtabLoad, SlotsBeyondKeyListStayEmpty) {
     // A schema whose key list is shorter than its slots: only defined keys can be filled.
-    const strtab_schema corto = {5, 2, CLAVES};
+    const strtab_schema corto = {5, 2, ESQUEMA.keys};
     strtab* table = strtab_load(&corto, WriteFile("short", "author=A\nstart=B\n").c_str(), 0);
     ASSERT_NE(nullptr, table);
     EXPECT_STREQ("A", table->texts[AUTHOR]);
