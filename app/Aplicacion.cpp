@@ -1,6 +1,6 @@
 #include "app/Aplicacion.h"
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
 #include "video/Video.h"
@@ -77,8 +77,11 @@ void LiberarRecursos() {
 }
 
 void MenuYCarreras(Video& video, int& jugadores) {
-    while (!cerrarVentana && MenuPrincipal(video, jugadores) == MENU_JUGAR && !cerrarVentana)
-        JugarCarrera(video, jugadores);
+    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    while (!cerrarVentana &&
+           MenuPrincipal(video, jugadores, fuentes, ticksPendientes, cerrarVentana) == MENU_JUGAR &&
+           !cerrarVentana)
+        JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana);
 }
 
 } // namespace

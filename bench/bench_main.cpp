@@ -19,7 +19,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Aplicacion.h"
 #include "bench/Asignaciones.h"
 #include "bench/Suelo.h"
 #include "frontend/Idioma.h"
@@ -76,7 +75,8 @@ struct Datos {
     DATAFILE* crystal = nullptr;
     DATAFILE* newtown = nullptr;
     DATAFILE* small = nullptr;
-    PantallaCarrera::Fuentes fuentes{};
+    Fuentes fuentes{};
+    Idioma idioma; // the configured language, loaded once
 };
 Datos* datos = nullptr;
 
@@ -101,16 +101,15 @@ void Iniciar() {
     set_color_depth(16);
     set_color_conversion(COLORCONV_TOTAL);
     strtab_init();
-    ElegirIdiomaConfigurado();
 
     datos = new Datos;
+    datos->idioma.ElegirIdiomaConfigurado();
     datos->crystal = Fuente("crystal");
     datos->newtown = Fuente("newtown");
     datos->small = Fuente("small_font");
-    fuenteCrystal = static_cast<FONT*>(datos->crystal->dat);
-    fuenteNewtown = static_cast<FONT*>(datos->newtown->dat);
-    fuenteSmallFont = static_cast<FONT*>(datos->small->dat);
-    datos->fuentes = {fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    datos->fuentes = {static_cast<FONT*>(datos->crystal->dat),
+                      static_cast<FONT*>(datos->newtown->dat),
+                      static_cast<FONT*>(datos->small->dat)};
     datos->fondo = datos->video.CargarPng("data.dat#back", TIPO_VIDEO);
     datos->titulo = datos->video.CargarPng("data.dat#title", TIPO_VIDEO);
     datos->B = create_bitmap(ANCHO, ALTO);
@@ -328,7 +327,9 @@ struct SueloMenu {
     std::string items[4];
     std::string credito;
     int blanco = 0, gris = 0;
-    void Preparar(int jugadores, const Menu&) {
+    void Preparar(int jugadores, const Menu& menu) {
+        const std::string& nombreIdioma = menu.idioma.nombreIdioma;
+        const std::string& autorIdioma = menu.idioma.autorIdioma;
         blanco = makecol(255, 255, 255);
         gris = makecol(192, 192, 192);
         items[0] = strtab_get(CLAVE_START);
@@ -340,20 +341,22 @@ struct SueloMenu {
     void Ejecutar(BITMAP* B, BITMAP* titulo, int opcion) const {
         blit(titulo, B, 0, 0, 0, 0, B->w, B->h);
         for (int i = 0; i < 4; ++i)
-            textout_centre_ex(B, fuenteNewtown, items[i].c_str(), 450, 220 + 40 * i, blanco, -1);
+            textout_centre_ex(B, datos->fuentes.newtown, items[i].c_str(), 450, 220 + 40 * i,
+                              blanco, -1);
         rect(B, 300, 215 + 40 * opcion, 600, 245 + 40 * opcion, blanco);
-        textout_right_ex(B, fuenteSmallFont, credito.c_str(), 620, 450, gris, -1);
+        textout_right_ex(B, datos->fuentes.smallFont, credito.c_str(), 620, 450, gris, -1);
     }
 };
 
 void BM_Menu(benchmark::State& state) {
     Menu menu;
+    menu.idioma = datos->idioma;
     menu.opcion = Menu::OPCION_JUGADORES;
     const int jugadores = 2;
     SueloMenu suelo;
     suelo.Preparar(jugadores, menu);
     BITMAP* copia = create_bitmap(ANCHO, ALTO);
-    menu.Dibujar(datos->B, datos->titulo, jugadores);
+    menu.Dibujar(datos->B, datos->titulo, jugadores, datos->fuentes);
     suelo.Ejecutar(copia, datos->titulo, menu.opcion);
     const bool iguales = MismosPixeles(datos->B, copia);
     destroy_bitmap(copia);
@@ -361,7 +364,7 @@ void BM_Menu(benchmark::State& state) {
         Fallo("the floor of the menu frame draws another picture than the frame");
     Muestras m(state);
     m.Medir(
-        state, [&] { menu.Dibujar(datos->B, datos->titulo, jugadores); },
+        state, [&] { menu.Dibujar(datos->B, datos->titulo, jugadores, datos->fuentes); },
         [&] { suelo.Ejecutar(datos->B, datos->titulo, menu.opcion); });
     m.Informar(state, "title menu frame");
 }
@@ -431,8 +434,8 @@ void BM_StrtabGet(benchmark::State& state) {
 void BM_StrtabGetArgumentos(benchmark::State& state) {
     const long a0 = AsignacionesHechas();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str()));
+        benchmark::DoNotOptimize(strtab_get(CLAVE_TRANSLATED_BY, datos->idioma.nombreIdioma.c_str(),
+                                            datos->idioma.autorIdioma.c_str()));
     Resultado& r = Anotar("strtab_get(translated_by, 2 strings)");
     r.asignaciones = double(AsignacionesHechas() - a0) / state.iterations();
     state.counters["allocs"] = r.asignaciones;
@@ -442,7 +445,7 @@ void BM_TextoMonoespaciado(benchmark::State& state) {
     const int cian = makecol(0, 224, 224);
     const long a0 = AsignacionesHechas();
     for (auto _ : state) {
-        TextoMonoespaciado(datos->B, fuenteCrystal, "01:23:45", 263, 10, cian, '0');
+        TextoMonoespaciado(datos->B, datos->fuentes.crystal, "01:23:45", 263, 10, cian, '0');
         benchmark::ClobberMemory();
     }
     Resultado& r = Anotar("TextoMonoespaciado(\"01:23:45\")");

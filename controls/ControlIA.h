@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Control.h"
+#include "world/Control.h"
 
 class Coche;
 class Circuito;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Control.h"
+#include "world/Control.h"
 
 /// Driver reading joystick joy[indice]: buttons 0 and 1, first stick's first axis.
 class ControlJoystick : public Control {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Control.h"
+#include "world/Control.h"
 
 /// Driver reading four keys of Allegro's key[] array.
 class ControlTeclado : public Control {

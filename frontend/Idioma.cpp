@@ -1,6 +1,6 @@
 #include "frontend/Idioma.h"
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 
 #include <allegro.h>
 
@@ -8,36 +8,13 @@ namespace {
 
 const char* const DIRECTORIO = "lang/";
 
-constexpr strtab_key CLAVES[] = {
-    {"language_name", 0, {}, {}},
-    {"author", 0, {}, {}},
-    {"translated_by", 2, {"string", "string"}, {}},
-    {"start", 0, {}, {}},
-    {"players", 0, {}, {}},
-    {"language", 0, {}, {}},
-    {"exit", 0, {}, {}},
-    {"FINISHED", 0, {}, {}},
-    {"lap", 0, {}, {}},
-    {"position", 0, {}, {}},
-    {"press_enter_to_continue", 0, {}, {}},
-};
-
-constexpr int NUMERO_CLAVES = sizeof(CLAVES) / sizeof(CLAVES[0]);
-constexpr int HUECOS_TEXTO = 100;
-
 std::string Ruta(const std::string& nombre) {
     return DIRECTORIO + nombre;
 }
 
 } // namespace
 
-const strtab_schema clavesTraduccion = {HUECOS_TEXTO, NUMERO_CLAVES, CLAVES};
-
 strtab* tablaIdioma = nullptr;
-std::vector<std::string> idiomas;
-int idiomaActual = 0;
-std::string nombreIdioma;
-std::string autorIdioma;
 
 void ListarIdiomas(std::vector<std::string>& lista) {
     al_ffblk info;
@@ -56,7 +33,7 @@ void ListarIdiomas(std::vector<std::string>& lista) {
     al_findclose(&info);
 }
 
-void CargarIdioma(int indice) {
+void Idioma::CargarIdioma(int indice) {
     if (tablaIdioma) {
         strtab_unload(tablaIdioma);
         // Never leave the formatter pointing at a freed table, even if the load below fails.
@@ -73,7 +50,7 @@ void CargarIdioma(int indice) {
     autorIdioma = strtab_get(CLAVE_AUTHOR);
 }
 
-void ElegirIdiomaConfigurado() {
+void Idioma::ElegirIdiomaConfigurado() {
     idiomas.clear();
     ListarIdiomas(idiomas);
     if (idiomas.empty())
@@ -89,7 +66,7 @@ void ElegirIdiomaConfigurado() {
     CargarIdioma(idiomaActual);
 }
 
-void SiguienteIdioma() {
+void Idioma::SiguienteIdioma() {
     if (idiomas.empty())
         throw new Excepcion("Error loading translation file");
     idiomaActual = (idiomaActual + 1) % static_cast<int>(idiomas.size());

@@ -1,8 +1,5 @@
 #include "frontend/Menu.h"
 
-#include "app/Aplicacion.h"
-#include "frontend/Idioma.h"
-
 #include <cstdio>
 #include <string>
 
@@ -24,7 +21,7 @@ constexpr int CREDITO_Y = 450;
 
 } // namespace
 
-Menu::Teclas Menu::LeerTeclado() {
+Menu::Teclas Menu::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
     Teclas teclas;
     teclas.arriba = key[KEY_UP];
     teclas.abajo = key[KEY_DOWN];
@@ -70,12 +67,12 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
         jugadores = jugadores % MAX_JUGADORES + 1;
         elegido = false;
     } else if (opcion == OPCION_IDIOMA) {
-        SiguienteIdioma();
+        idioma.SiguienteIdioma();
         elegido = false;
     }
 }
 
-void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const {
+void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes) const {
     const int blanco = makecol(255, 255, 255);
     const int gris = makecol(192, 192, 192);
     blit(titulo, destino, 0, 0, 0, 0, destino->w, destino->h);
@@ -85,20 +82,22 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const {
     // heap; it holds the longest translated text (4095 bytes) twice over.
     char texto[2 * 4096 + 32];
     auto item = [&](int i, const char* t) {
-        textout_centre_ex(destino, fuenteNewtown, t, CENTRO_ITEMS_X,
+        textout_centre_ex(destino, fuentes.newtown, t, CENTRO_ITEMS_X,
                           PRIMER_ITEM_Y + SEPARACION_ITEMS * i, blanco, -1);
     };
     item(OPCION_EMPEZAR, strtab_get(CLAVE_START));
     std::snprintf(texto, sizeof texto, "%s: %d", strtab_get(CLAVE_PLAYERS), jugadores);
     item(OPCION_JUGADORES, texto);
-    std::snprintf(texto, sizeof texto, "%s: %s", strtab_get(CLAVE_LANGUAGE), nombreIdioma.c_str());
+    std::snprintf(texto, sizeof texto, "%s: %s", strtab_get(CLAVE_LANGUAGE),
+                  idioma.nombreIdioma.c_str());
     item(OPCION_IDIOMA, texto);
     item(OPCION_SALIR, strtab_get(CLAVE_EXIT));
 
     rect(destino, MARCO_IZQUIERDA, MARCO_ARRIBA + SEPARACION_ITEMS * opcion, MARCO_DERECHA,
          MARCO_ABAJO + SEPARACION_ITEMS * opcion, blanco);
 
-    textout_right_ex(destino, fuenteSmallFont,
-                     strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str()),
-                     CREDITO_DERECHA_X, CREDITO_Y, gris, -1);
+    textout_right_ex(
+        destino, fuentes.smallFont,
+        strtab_get(CLAVE_TRANSLATED_BY, idioma.nombreIdioma.c_str(), idioma.autorIdioma.c_str()),
+        CREDITO_DERECHA_X, CREDITO_Y, gris, -1);
 }

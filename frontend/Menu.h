@@ -2,6 +2,11 @@
 
 #include <allegro.h>
 
+#include <atomic>
+
+#include "base/Fuentes.h"
+#include "frontend/Idioma.h"
+
 /// The title menu's state while it runs: one tick of logic and one frame of drawing.
 class Menu {
   public:
@@ -21,7 +26,7 @@ class Menu {
     static constexpr int OPCION_SALIR = 3;
 
     /// Reads the menu keys from Allegro's key array and the window's close flag.
-    static Teclas LeerTeclado();
+    static Teclas LeerTeclado(const std::atomic<bool>& cerrarVentana);
 
     /// Keys still down when the menu opens (from leaving a race) count only once released,
     /// so the key that left the race neither quits the game nor starts the next race.
@@ -32,7 +37,7 @@ class Menu {
     void Actualizar(const Teclas& teclas, int& jugadores);
 
     /// Draws the title picture, the four items, the selection frame and the credit line.
-    void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores) const;
+    void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes) const;
 
     int opcion = OPCION_EMPEZAR; ///< selected item, 0 to 3
     bool elegido = false;        ///< an item was chosen; the menu ends after this pass
@@ -40,4 +45,5 @@ class Menu {
     bool abajoAntes = false;
     bool introAntes = false;
     bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
+    Idioma idioma;               ///< the languages listed at this visit and the one in use
 };

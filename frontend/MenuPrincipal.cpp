@@ -1,7 +1,5 @@
 #include "frontend/MenuPrincipal.h"
 
-#include "app/Aplicacion.h"
-#include "frontend/Idioma.h"
 #include "frontend/Menu.h"
 #include "video/Video.h"
 
@@ -15,20 +13,21 @@ struct BorrarBitmap {
 
 } // namespace
 
-int MenuPrincipal(Video& video, int& jugadores) {
-    ElegirIdiomaConfigurado();
+int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana) {
+    Menu menu;
+    menu.idioma.ElegirIdiomaConfigurado();
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(video.CargarPng("data.dat#title", TIPO_VIDEO));
     // Ticks counted while loading are dropped.
-    ticksPendientes = 0;
-    Menu menu;
-    menu.IgnorarTeclasPulsadas(Menu::LeerTeclado());
+    ticks = 0;
+    menu.IgnorarTeclasPulsadas(Menu::LeerTeclado(cerrarVentana));
 
     do {
-        while (ticksPendientes > 0) {
-            menu.Actualizar(Menu::LeerTeclado(), jugadores);
-            --ticksPendientes;
+        while (ticks > 0) {
+            menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
+            --ticks;
         }
-        menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores);
+        menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes);
         video.Actualizar();
     } while (!menu.elegido);
     return menu.opcion;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <atomic>
+
+#include "base/Fuentes.h"
+
 class Video;
 
-/// The title menu. Returns 0 to run a race with jugadores players, 3 to leave.
-int MenuPrincipal(Video& video, int& jugadores);
+/// The title menu. Returns 0 to run a race with jugadores players, 3 to leave. It spends
+/// the ticks counted in ticks, and leaves as from Exit once cerrarVentana is set.
+int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana);

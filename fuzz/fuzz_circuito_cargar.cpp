@@ -1,4 +1,3 @@
-// sources: world/Circuito.cpp world/Coche.cpp world/Baliza.cpp world/Objeto.cpp world/Vector2D.cpp world/Camara.cpp
 // options: -max_len=4096
 //
 // Any bytes as a track file: Circuito::Cargar either refuses them with an Excepcion (caught and
@@ -6,7 +5,7 @@
 // marker, a start line of two distinct finite ends, every value finite. (Any lap count is
 // taken as written: with none to run the cars finish at once.)
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "fuzz/FicheroFuzz.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
@@ -32,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!e->mensaje.empty(), "a refusal has a message");
         Check(e->mensaje.find(nombre) != std::string::npos, "a refusal names the file");
         delete e;
-        Check(circuito.balizas.empty() && circuito.objetos.size() == 8, "a refused file adds nothing");
+        Check(circuito.balizas.empty() && circuito.objetos.size() == 8,
+              "a refused file adds nothing");
         Check(circuito.numeroVueltas == 0 && circuito.salidaX1 == 0.0 && circuito.salidaY2 == 0.0,
               "a refused file leaves the start line and laps alone");
         return 0;
@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::isfinite(dx) && std::isfinite(dy) && dx * dx + dy * dy > 0.0,
           "the start line has two distinct finite ends");
     for (const Baliza* b : circuito.balizas)
-        Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->angulo), "finite marker");
+        Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->angulo),
+              "finite marker");
     for (const Coche& c : coches)
-        Check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.orientacion), "finite grid");
+        Check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.orientacion),
+              "finite grid");
     return 0;
 }

@@ -1,4 +1,3 @@
-// sources: world/Circuito.cpp world/Coche.cpp world/Baliza.cpp world/Objeto.cpp world/Vector2D.cpp world/Camara.cpp controls/ControlIA.cpp
 // options: -max_len=1024
 //
 // Every track the loader accepts is raced: eight cars driven by ControlIA are stepped for
@@ -6,9 +5,9 @@
 // race order must hold each car once, the impulse queues must be empty between steps and
 // each car's progress must stay inside the marker list.
 
-#include "app/Excepcion.h"
-#include "fuzz/FicheroFuzz.h"
+#include "base/Excepcion.h"
 #include "controls/ControlIA.h"
+#include "fuzz/FicheroFuzz.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"

@@ -1,4 +1,3 @@
-// sources: text/strtab.cpp
 // options: -max_len=8192
 //
 // Builds a random key list (names, argument counts, type names, formats), a file

@@ -1,4 +1,3 @@
-// sources: text/strtab.cpp frontend/Idioma.cpp
 // options: -max_len=20000
 //
 // Loads the input as a string table file against a key list shaped like the game's
@@ -7,7 +6,7 @@
 // is loaded a second time with one allocation failing, chosen by the input's length.
 
 #include "fuzz/MemoryPackfile.h"
-#include "frontend/Idioma.h"
+#include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
 #include "text/strtab_test.h"
 

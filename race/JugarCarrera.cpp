@@ -2,7 +2,6 @@
 
 #include <allegro.h>
 
-#include "app/Aplicacion.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
 #include "video/Video.h"
@@ -14,17 +13,17 @@ const char* const IMAGEN_FONDO = "data.dat#back";
 
 } // namespace
 
-void JugarCarrera(Video& video, int jugadores) {
+void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana) {
     // Everything below is released by scope, also when an Excepcion passes through.
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
     carrera.Preparar(jugadores, FICHERO_CIRCUITO, SCREEN_W, SCREEN_H);
-    ticksPendientes = 0; // drop the ticks that elapsed while loading
+    ticks = 0; // drop the ticks that elapsed while loading
 
-    PantallaCarrera pantalla({fuenteCrystal, fuenteNewtown, fuenteSmallFont});
+    PantallaCarrera pantalla(fuentes);
     // Closing the window leaves like Esc; the shell then ends the program.
-    while (
-        carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticksPendientes)) {
+    while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
         BITMAP* destino = video.ObtenerBitmap();
         acquire_bitmap(destino);
         pantalla.Dibujar(destino, carrera);

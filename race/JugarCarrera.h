@@ -1,6 +1,12 @@
 #pragma once
 
+#include <atomic>
+
+#include "base/Fuentes.h"
+
 class Video;
 
-/// Runs one race with jugadores human players (1 to 4) and returns when it is left.
-void JugarCarrera(Video& video, int jugadores);
+/// Runs one race with jugadores human players (1 to 4) and returns when it is left. It
+/// spends the ticks counted in ticks, and leaves as on Esc once cerrarVentana is set.
+void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana);

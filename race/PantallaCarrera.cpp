@@ -7,16 +7,11 @@
 
 #include "race/Carrera.h"
 #include "race/TextoMonoespaciado.h"
+#include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
 #include "world/Baliza.h"
 
 namespace {
-
-// Keys of the translation table.
-constexpr int CLAVE_TERMINADO = 7;
-constexpr int CLAVE_VUELTA = 8;
-constexpr int CLAVE_POSICION = 9;
-constexpr int CLAVE_PULSA_INTRO = 10;
 
 constexpr int ANCHO_FONDO = 640; // pixels of the background copied into each viewport
 constexpr int ALTO_FONDO = 480;
@@ -103,7 +98,7 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
         if (vistas[i])
             DibujarJugador(vistas[i], carrera, i);
     if (carrera.carreraTerminada)
-        textout_centre_ex(B, fuentes.newtown, strtab_get(CLAVE_PULSA_INTRO), 320, 220,
+        textout_centre_ex(B, fuentes.newtown, strtab_get(CLAVE_PRESS_ENTER_TO_CONTINUE), 320, 220,
                           Colores().blanco, -1);
 }
 
@@ -126,18 +121,18 @@ void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
     FormatearVelocidad(texto, sizeof texto, coche.velocidad);
     TextoMonoespaciado(V, fuentes.crystal, texto, 10, h - 30, c.reloj, '0');
 
-    FormatearVuelta(texto, sizeof texto, strtab_get(CLAVE_VUELTA), coche.vueltas + 1,
+    FormatearVuelta(texto, sizeof texto, strtab_get(CLAVE_LAP), coche.vueltas + 1,
                     carrera.circuito.numeroVueltas);
     textout_ex(V, fuentes.newtown, texto, 10, 50, c.blanco, -1);
 
-    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSICION), carrera.Posicion(&coche));
+    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSITION), carrera.Posicion(&coche));
     textout_centre_ex(V, fuentes.smallFont, texto, w / 2, 50, c.blanco, -1);
 
     rectfill(V, 150, h - 20, Truncar(coche.potencia * PIXELES_POR_POTENCIA + 150), h - 10,
              c.potencia);
 
     if (coche.terminado) {
-        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_TERMINADO), w / 2, h / 3, c.blanco,
+        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_FINISHED), w / 2, h / 3, c.blanco,
                           -1);
         int puesto = 0, tiempo = 0;
         if (carrera.Llegada(&coche, puesto, tiempo)) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "base/Fuentes.h"
+
 class Carrera;
 class Circuito;
 class Coche;
@@ -14,12 +16,7 @@ class Camara;
 /// race and keeps nothing but the viewports of the frame in progress.
 class PantallaCarrera {
   public:
-    /// The three fonts of the race display; a null entry falls back to Allegro's `font`.
-    struct Fuentes {
-        const FONT* crystal;   ///< clock and speed
-        const FONT* newtown;   ///< lap line, finishing place and time, prompt
-        const FONT* smallFont; ///< position line, finish banner
-    };
+    using Fuentes = ::Fuentes;
 
     static constexpr int LADO_MINIMAPA = 96;        ///< pixels
     static constexpr double ESCALA_MINIMAPA = 0.03; ///< minimap pixels per world unit

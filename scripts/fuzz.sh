@@ -5,15 +5,11 @@
 #                                         fuzz/corpus/TARGET; crashes land in build-fuzz/artifacts/
 #   scripts/fuzz.sh replay                build, then run every target once over each file of its
 #                                         committed corpus; fails on any crash
-# A target names the project sources it needs on a line "// sources: a.cpp b.cpp" and may give
-# extra libFuzzer flags on a line "// options: -max_len=N".
+# CMake builds the targets (fuzz/CMakeLists.txt, with clang and VUELTA_FUZZ=ON); a target may
+# give extra libFuzzer flags on a line "// options: -max_len=N".
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
-CXX=${FUZZ_CXX:-clang++}
-CXXFLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-          -fno-omit-frame-pointer -I"$ROOT")
-LIBS=(-lloadpng -lalleg -lpng -lz -lm -lpthread)
 
 header_field() { # file field
     sed -n "s|^// $2: *||p" "$1" | head -n 1
@@ -25,12 +21,11 @@ targets() {
 
 build() {
     mkdir -p "$OUT"
-    for t in $(targets); do
-        local src="$ROOT/fuzz/$t.cpp" sources=()
-        for s in $(header_field "$src" sources); do sources+=("$ROOT/$s"); done
-        echo "building $t"
-        nice "$CXX" "${CXXFLAGS[@]}" "$src" "${sources[@]}" -o "$OUT/$t" "${LIBS[@]}"
-    done
+    cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER="${FUZZ_CC:-clang}" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" \
+        -DVUELTA_FUZZ=ON -DVUELTA_TESTS=OFF -DVUELTA_BENCH=OFF >"$OUT/configure.log" 2>&1 ||
+        { cat "$OUT/configure.log"; return 1; }
+    nice cmake --build "$OUT" --target fuzz -j"$(nproc)"
 }
 
 options() { # target
@@ -39,14 +34,14 @@ options() { # target
 
 run() { # target seconds
     local t=$1 seconds=$2
-    [ -x "$OUT/$t" ] || build
+    build
     local scratch
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-$t.XXXXXX")
     cp -r "$ROOT/fuzz/corpus/$t/." "$scratch/" 2>/dev/null || true
     mkdir -p "$OUT/artifacts"
     echo "corpus copy: $scratch"
     # shellcheck disable=SC2046
-    nice -n 10 "$OUT/$t" $(options "$t") -max_total_time="$seconds" -timeout=10 \
+    nice -n 10 "$OUT/fuzz/$t" $(options "$t") -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t-" "$scratch"
 }
 
@@ -59,7 +54,7 @@ replay() {
             echo "$t: empty corpus"
             continue
         fi
-        if "$OUT/$t" $(options "$t") "${files[@]}" >"$OUT/$t.replay.log" 2>&1; then
+        if "$OUT/fuzz/$t" $(options "$t") "${files[@]}" >"$OUT/$t.replay.log" 2>&1; then
             echo "$t: ${#files[@]} inputs replayed"
         else
             echo "$t: FAILED (log: $OUT/$t.replay.log)"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "race/Carrera.h"
 #include "tests/support/AllegroFixture.h"
 

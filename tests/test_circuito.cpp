@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "app/Excepcion.h"
-#include "controls/Control.h"
+#include "base/Excepcion.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
+#include "world/Control.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The car: forces and their order, progress along markers and laps, drawing.
 #include <cmath>
 
-#include "controls/Control.h"
 #include "tests/support/AllegroFixture.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
+#include "world/Control.h"
 
 namespace {
 

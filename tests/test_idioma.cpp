@@ -1,4 +1,4 @@
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "frontend/Idioma.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/test_idioma_directorio.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class Idioma : public AllegroTest {
+class Idiomas : public AllegroTest {
   protected:
     void SetUp() override {
         IniciarTextos();
@@ -32,6 +32,8 @@ class Idioma : public AllegroTest {
             datos += std::string("language=") + nombre + "\n";
         set_config_data(datos.c_str(), static_cast<int>(datos.size()));
     }
+
+    ::Idioma idioma;
 };
 
 /// Runs f, which must throw an Excepcion; returns its message.
@@ -82,7 +84,7 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_STREQ("string", clavesTraduccion.keys[2].arg_type[1]);
 }
 
-TEST_F(Idioma, ListsOnlyPlainTxtFilesThatLoad) {
+TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {
     DirectorioIdiomas dir("lang_listado");
     std::filesystem::create_directory(dir.raiz / "lang" / "carpeta.txt");
     dir.Escribir("carpeta.txt/dentro.txt", "language_name=Dentro\n");
@@ -100,7 +102,7 @@ TEST_F(Idioma, ListsOnlyPlainTxtFilesThatLoad) {
               Ordenada(lista));
 }
 
-TEST_F(Idioma, NoLangDirectoryListsNothing) {
+TEST_F(Idiomas, NoLangDirectoryListsNothing) {
     DirectorioIdiomas dir("");
     std::filesystem::remove(dir.raiz / "lang");
     std::vector<std::string> lista;
@@ -108,7 +110,7 @@ TEST_F(Idioma, NoLangDirectoryListsNothing) {
     EXPECT_TRUE(lista.empty());
 }
 
-TEST_F(Idioma, ConfiguredNameMatchesExactlyOrFallsBackToTheFirst) {
+TEST_F(Idiomas, ConfiguredNameMatchesExactlyOrFallsBackToTheFirst) {
     struct Caso {
         const char* fixture;
         const char* configurado; // nullptr: no "language" key
@@ -123,95 +125,96 @@ TEST_F(Idioma, ConfiguredNameMatchesExactlyOrFallsBackToTheFirst) {
         SCOPED_TRACE(std::string(c.fixture) + " / " + (c.configurado ? c.configurado : "(no key)"));
         DirectorioIdiomas dir(c.fixture);
         ConfigurarIdioma(c.configurado);
-        ElegirIdiomaConfigurado();
-        ASSERT_LT(idiomaActual, static_cast<int>(idiomas.size()));
-        const std::string esperado = c.esperado ? c.esperado : idiomas[0];
-        EXPECT_EQ(esperado, idiomas[idiomaActual]);
+        idioma.ElegirIdiomaConfigurado();
+        ASSERT_LT(idioma.idiomaActual, static_cast<int>(idioma.idiomas.size()));
+        const std::string esperado = c.esperado ? c.esperado : idioma.idiomas[0];
+        EXPECT_EQ(esperado, idioma.idiomas[idioma.idiomaActual]);
         // The chosen file is the current table, and its name was copied.
         std::ifstream f("lang/" + esperado);
         std::string linea;
         std::getline(f, linea);
-        EXPECT_EQ(linea, "language_name=" + nombreIdioma);
-        EXPECT_EQ(nombreIdioma, strtab_get(CLAVE_LANGUAGE_NAME));
+        EXPECT_EQ(linea, "language_name=" + idioma.nombreIdioma);
+        EXPECT_EQ(idioma.nombreIdioma, strtab_get(CLAVE_LANGUAGE_NAME));
     }
 }
 
-TEST_F(Idioma, NextLanguageWrapsAndTheMenuStartsAgainFromTheConfiguredOne) {
+TEST_F(Idiomas, NextLanguageWrapsAndTheMenuStartsAgainFromTheConfiguredOne) {
     DirectorioIdiomas dir("lang_config");
     ConfigurarIdioma("de.txt");
-    ElegirIdiomaConfigurado();
-    ASSERT_EQ(3u, idiomas.size());
-    const int inicial = idiomaActual;
-    std::vector<std::string> vistos{nombreIdioma};
+    idioma.ElegirIdiomaConfigurado();
+    ASSERT_EQ(3u, idioma.idiomas.size());
+    const int inicial = idioma.idiomaActual;
+    std::vector<std::string> vistos{idioma.nombreIdioma};
     for (int i = 0; i < 3; ++i) {
-        SiguienteIdioma();
-        EXPECT_EQ((inicial + i + 1) % 3, idiomaActual);
-        vistos.push_back(nombreIdioma);
+        idioma.SiguienteIdioma();
+        EXPECT_EQ((inicial + i + 1) % 3, idioma.idiomaActual);
+        vistos.push_back(idioma.nombreIdioma);
     }
     EXPECT_EQ(vistos.front(), vistos.back());
     EXPECT_EQ(Ordenada({"Deutsch", "English", "Francais"}),
               Ordenada(std::vector<std::string>(vistos.begin(), vistos.end() - 1)));
 
-    SiguienteIdioma();
-    ElegirIdiomaConfigurado(); // the next menu visit
-    EXPECT_EQ(3u, idiomas.size());
-    EXPECT_EQ("Deutsch", nombreIdioma);
+    idioma.SiguienteIdioma();
+    idioma.ElegirIdiomaConfigurado(); // the next menu visit
+    EXPECT_EQ(3u, idioma.idiomas.size());
+    EXPECT_EQ("Deutsch", idioma.nombreIdioma);
 }
 
-TEST_F(Idioma, OneListedFileIsLoadedAgainByTheLanguageItem) {
+TEST_F(Idiomas, OneListedFileIsLoadedAgainByTheLanguageItem) {
     DirectorioIdiomas dir("");
     dir.Escribir("unico.txt", "language_name=Antes\nauthor=Ana\n");
-    ElegirIdiomaConfigurado();
+    idioma.ElegirIdiomaConfigurado();
     dir.Escribir("unico.txt", "language_name=Despues\nauthor=Bea\n");
-    SiguienteIdioma();
-    EXPECT_EQ(0, idiomaActual);
-    EXPECT_EQ("Despues", nombreIdioma);
-    EXPECT_EQ("Bea", autorIdioma);
+    idioma.SiguienteIdioma();
+    EXPECT_EQ(0, idioma.idiomaActual);
+    EXPECT_EQ("Despues", idioma.nombreIdioma);
+    EXPECT_EQ("Bea", idioma.autorIdioma);
 }
 
-TEST_F(Idioma, FileOfOnlyCommentsGivesEmptyTexts) {
+TEST_F(Idiomas, FileOfOnlyCommentsGivesEmptyTexts) {
     DirectorioIdiomas dir("");
     dir.Escribir("vacio.txt", "# nothing here\n\n");
-    ElegirIdiomaConfigurado();
-    EXPECT_EQ("", nombreIdioma);
-    EXPECT_EQ("", autorIdioma);
+    idioma.ElegirIdiomaConfigurado();
+    EXPECT_EQ("", idioma.nombreIdioma);
+    EXPECT_EQ("", idioma.autorIdioma);
     for (int clave = 0; clave < clavesTraduccion.key_count; ++clave)
         EXPECT_STREQ("", clave == CLAVE_TRANSLATED_BY ? strtab_get(clave, "a", "b")
                                                       : strtab_get(clave));
 }
 
-TEST_F(Idioma, CreditLineFormatsNameAndAuthor) {
+TEST_F(Idiomas, CreditLineFormatsNameAndAuthor) {
     DirectorioIdiomas dir("lang_dos");
     ConfigurarIdioma("dos.txt");
-    ElegirIdiomaConfigurado();
-    EXPECT_EQ("Dos", nombreIdioma);
-    EXPECT_EQ("Bea", autorIdioma);
-    EXPECT_STREQ("Dos / Bea",
-                 strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str()));
+    idioma.ElegirIdiomaConfigurado();
+    EXPECT_EQ("Dos", idioma.nombreIdioma);
+    EXPECT_EQ("Bea", idioma.autorIdioma);
+    EXPECT_STREQ("Dos / Bea", strtab_get(CLAVE_TRANSLATED_BY, idioma.nombreIdioma.c_str(),
+                                         idioma.autorIdioma.c_str()));
 }
 
-TEST_F(Idioma, NoUsableFileIsReported) {
+TEST_F(Idiomas, NoUsableFileIsReported) {
     for (const char* fixture : {"", "lang_malo"}) {
         SCOPED_TRACE(fixture);
         DirectorioIdiomas dir(fixture);
-        EXPECT_EQ("No valid language files found!", MensajeDe([] { ElegirIdiomaConfigurado(); }));
-        EXPECT_TRUE(idiomas.empty());
+        EXPECT_EQ("No valid language files found!",
+                  MensajeDe([this] { idioma.ElegirIdiomaConfigurado(); }));
+        EXPECT_TRUE(idioma.idiomas.empty());
     }
 }
 
-TEST_F(Idioma, FileThatNoLongerLoadsIsReportedAndNothingStaysSelected) {
+TEST_F(Idiomas, FileThatNoLongerLoadsIsReportedAndNothingStaysSelected) {
     DirectorioIdiomas dir("lang_dos");
-    ElegirIdiomaConfigurado();
-    ASSERT_EQ(2u, idiomas.size());
-    const std::string siguiente = idiomas[1 - idiomaActual];
+    idioma.ElegirIdiomaConfigurado();
+    ASSERT_EQ(2u, idioma.idiomas.size());
+    const std::string siguiente = idioma.idiomas[1 - idioma.idiomaActual];
 
     // Changed after the listing: the next language no longer loads.
     dir.Escribir(siguiente, "no separator here\n");
-    EXPECT_EQ("Error loading translation file", MensajeDe([] { SiguienteIdioma(); }));
+    EXPECT_EQ("Error loading translation file", MensajeDe([this] { idioma.SiguienteIdioma(); }));
     EXPECT_EQ(nullptr, tablaIdioma);
     EXPECT_STREQ("", strtab_get(CLAVE_START)); // the freed table is not current any more
 
     // Removed after the listing.
-    std::filesystem::remove(dir.raiz / "lang" / idiomas[0]);
-    EXPECT_EQ("Error loading translation file", MensajeDe([] { CargarIdioma(0); }));
+    std::filesystem::remove(dir.raiz / "lang" / idioma.idiomas[0]);
+    EXPECT_EQ("Error loading translation file", MensajeDe([this] { idioma.CargarIdioma(0); }));
 }

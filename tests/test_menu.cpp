@@ -1,4 +1,3 @@
-#include "app/Aplicacion.h"
 #include "frontend/Idioma.h"
 #include "frontend/Menu.h"
 #include "tests/support/AllegroFixture.h"
@@ -84,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, MenuTick, ::testing::ValuesIn(CASOS), [](const a
 
 TEST(MenuTeclado, ReadsAllegrosKeyArray) {
     IniciarAllegroSinPantalla();
+    std::atomic<bool> cerrarVentana{false};
     const struct {
         int codigo;
         bool Menu::Teclas::*campo;
@@ -93,16 +93,15 @@ TEST(MenuTeclado, ReadsAllegrosKeyArray) {
                   {KEY_ESC, &Menu::Teclas::escape}};
     for (const auto& pulsada : teclas) {
         key[pulsada.codigo] = 1;
-        const Menu::Teclas leidas = Menu::LeerTeclado();
+        const Menu::Teclas leidas = Menu::LeerTeclado(cerrarVentana);
         for (const auto& t : teclas)
             EXPECT_EQ(t.codigo == pulsada.codigo, leidas.*t.campo) << "key " << pulsada.codigo;
         key[pulsada.codigo] = 0;
     }
-    EXPECT_FALSE(Menu::LeerTeclado().escape);
-    EXPECT_FALSE(Menu::LeerTeclado().cerrar);
+    EXPECT_FALSE(Menu::LeerTeclado(cerrarVentana).escape);
+    EXPECT_FALSE(Menu::LeerTeclado(cerrarVentana).cerrar);
     cerrarVentana = true;
-    EXPECT_TRUE(Menu::LeerTeclado().cerrar);
-    cerrarVentana = false;
+    EXPECT_TRUE(Menu::LeerTeclado(cerrarVentana).cerrar);
 }
 
 // The key that left a race may still be down when the menu opens: it counts only after
@@ -162,19 +161,19 @@ class MenuIdioma : public AllegroTest {
 
 TEST_F(MenuIdioma, EnterOnLanguageLoadsTheNextAndStaysOpen) {
     DirectorioIdiomas dir("lang_dos");
-    ElegirIdiomaConfigurado();
-    const std::string antes = nombreIdioma;
     Menu menu;
+    menu.idioma.ElegirIdiomaConfigurado();
+    const std::string antes = menu.idioma.nombreIdioma;
     menu.opcion = Menu::OPCION_IDIOMA;
     int jugadores = 1;
     menu.Actualizar(T("E"), jugadores);
     EXPECT_EQ(Menu::OPCION_IDIOMA, menu.opcion);
     EXPECT_FALSE(menu.elegido);
-    EXPECT_NE(antes, nombreIdioma);
+    EXPECT_NE(antes, menu.idioma.nombreIdioma);
     menu.Actualizar(T("E"), jugadores); // held: no second switch
     menu.Actualizar(T(""), jugadores);
     menu.Actualizar(T("E"), jugadores);
-    EXPECT_EQ(antes, nombreIdioma);
+    EXPECT_EQ(antes, menu.idioma.nombreIdioma);
 }
 
 // Drawing on a memory bitmap, with Allegro's built-in font standing in for the game's fonts.
@@ -182,8 +181,6 @@ class MenuDibujo : public MenuIdioma {
   protected:
     void SetUp() override {
         MenuIdioma::SetUp();
-        fuenteNewtown = font;
-        fuenteSmallFont = font;
         destino = create_bitmap(640, 480);
         titulo = create_bitmap(640, 480);
         fondo = makecol(10, 40, 90);
@@ -220,16 +217,17 @@ class MenuDibujo : public MenuIdioma {
     BITMAP* destino = nullptr;
     BITMAP* titulo = nullptr;
     int fondo = 0;
+    const Fuentes fuentes{font, font, font};
 };
 
 TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
     DirectorioIdiomas dir("lang_dos");
-    ElegirIdiomaConfigurado();
     for (int opcion = 0; opcion < 4; ++opcion) {
         SCOPED_TRACE(opcion);
         Menu menu;
+        menu.idioma.ElegirIdiomaConfigurado();
         menu.opcion = opcion;
-        menu.Dibujar(destino, titulo, 1);
+        menu.Dibujar(destino, titulo, 1, fuentes);
         for (int item = 0; item < 4; ++item) {
             const int arriba = 215 + 40 * item, abajo = 245 + 40 * item;
             const bool marcado = item == opcion;
@@ -250,10 +248,10 @@ TEST_F(MenuDibujo, ItemsCentredAt450AndCreditRightAlignedAt620) {
     DirectorioIdiomas dir("lang_dos");
     const char* configuracion = "[game]\nlanguage=uno.txt\n";
     set_config_data(configuracion, static_cast<int>(strlen(configuracion)));
-    ElegirIdiomaConfigurado();
     Menu menu;
+    menu.idioma.ElegirIdiomaConfigurado();
     menu.opcion = Menu::OPCION_SALIR;
-    menu.Dibujar(destino, titulo, 3);
+    menu.Dibujar(destino, titulo, 3, fuentes);
     const int alto = text_height(font);
     const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-exit"};
     for (int i = 0; i < 4; ++i) {
@@ -275,9 +273,9 @@ TEST_F(MenuDibujo, ItemsCentredAt450AndCreditRightAlignedAt620) {
 
 TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
     DirectorioIdiomas dir("lang_dos");
-    ElegirIdiomaConfigurado();
     Menu menu;
-    menu.Dibujar(destino, titulo, 1);
+    menu.idioma.ElegirIdiomaConfigurado();
+    menu.Dibujar(destino, titulo, 1, fuentes);
     BITMAP* antes = create_bitmap(640, 480);
     blit(destino, antes, 0, 0, 0, 0, 640, 480);
 
@@ -298,11 +296,11 @@ TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
         return alguna;
     };
 
-    menu.Dibujar(destino, titulo, 2);
+    menu.Dibujar(destino, titulo, 2, fuentes);
     EXPECT_TRUE(soloEntre(filasCambiadas(), 260, 267));
 
-    SiguienteIdioma();
-    menu.Dibujar(destino, titulo, 1);
+    menu.idioma.SiguienteIdioma();
+    menu.Dibujar(destino, titulo, 1, fuentes);
     const auto cambiada = filasCambiadas();
     for (int item = 0; item < 4; ++item)
         EXPECT_TRUE(cambiada[220 + 40 * item + 3]) << "item " << item << " not in the new language";
@@ -313,9 +311,9 @@ TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
 
 TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
     DirectorioIdiomas dir("lang_sin_start");
-    ElegirIdiomaConfigurado();
     Menu menu;
-    menu.Dibujar(destino, titulo, 1);
+    menu.idioma.ElegirIdiomaConfigurado();
+    menu.Dibujar(destino, titulo, 1, fuentes);
     EXPECT_EQ(-1, Extension(216, 244, 255, 255, 255, 301, 599).first);
     EXPECT_TRUE(EsBlanco(300, 215));
     EXPECT_TRUE(EsBlanco(600, 245));

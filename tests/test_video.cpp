@@ -1,4 +1,4 @@
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/PantallaFalsa.h"
 #include "video/Video.h"

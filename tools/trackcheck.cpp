@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "controls/ControlIA.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"

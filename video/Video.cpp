@@ -1,6 +1,6 @@
 #include "video/Video.h"
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 
 #include <loadpng.h>
 

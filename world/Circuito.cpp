@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Excepcion.h"
+#include "base/Excepcion.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Coche.h"

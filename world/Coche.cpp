@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "controls/Control.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Circuito.h"
+#include "world/Control.h"
 
 namespace {
 constexpr double RADIO_CUADRADO = 400.0;   // contact radius 20, squared

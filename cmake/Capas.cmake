@@ -1,0 +1,86 @@
+# The game's layers: one static library per folder, each linking only the folders below it.
+# The same table drives the include check (cmake/ComprobarCapas.cmake, a CTest test) and the
+# linking of tests, tools, benchmarks and fuzz targets, so it is written only here.
+#
+#   app -> race, frontend -> world, controls, video, text -> base
+
+set(VUELTA_CAPAS "")
+
+# vuelta_capa(NAME [DEPENDS lower layers...]): library vuelta_NAME from NAME/*.cpp.
+function(vuelta_capa nombre)
+    cmake_parse_arguments(C "" "" "DEPENDS" ${ARGN})
+    file(GLOB fuentes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${nombre}/*.cpp)
+    list(REMOVE_ITEM fuentes ${CMAKE_SOURCE_DIR}/app/main.cpp)
+    if(fuentes)
+        add_library(vuelta_${nombre} STATIC ${fuentes})
+        set(alcance PUBLIC)
+    else()
+        add_library(vuelta_${nombre} INTERFACE)
+        set(alcance INTERFACE)
+    endif()
+    foreach(dep ${C_DEPENDS})
+        target_link_libraries(vuelta_${nombre} ${alcance} vuelta_${dep})
+    endforeach()
+    string(REPLACE ";" "," deps "${C_DEPENDS}")
+    set(VUELTA_CAPAS "${VUELTA_CAPAS}${nombre}=${deps}|" PARENT_SCOPE)
+endfunction()
+
+# Shared types: the only place that names the outside libraries.
+add_library(vuelta_base INTERFACE)
+target_include_directories(vuelta_base INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(vuelta_base INTERFACE ${LOADPNG_LIB} ${ALLEGRO_LIB} png z m Threads::Threads)
+set(VUELTA_CAPAS "base=|")
+
+vuelta_capa(text DEPENDS base)
+vuelta_capa(world DEPENDS base)
+vuelta_capa(controls DEPENDS world)
+vuelta_capa(video DEPENDS base)
+vuelta_capa(race DEPENDS world controls video text)
+vuelta_capa(frontend DEPENDS world video text)
+vuelta_capa(app DEPENDS race frontend)
+set(VUELTA_NOMBRES_CAPAS base text world controls video race frontend app)
+
+# Collects the quoted includes of a file and, one level at a time, of the project headers
+# outside the layers that it includes (test support, fuzz and bench helpers).
+function(_vuelta_includes fichero salida)
+    set(pendientes ${fichero})
+    set(vistos "")
+    set(capas "")
+    while(pendientes)
+        list(POP_FRONT pendientes actual)
+        if(actual IN_LIST vistos OR NOT EXISTS ${actual})
+            continue()
+        endif()
+        list(APPEND vistos ${actual})
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${actual})
+        file(STRINGS ${actual} lineas REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+        foreach(linea ${lineas})
+            string(REGEX MATCH "\"([^/\"]+)/([^\"]+)\"" _ "${linea}")
+            set(carpeta ${CMAKE_MATCH_1})
+            if(NOT carpeta)
+                continue()
+            endif()
+            if(carpeta IN_LIST VUELTA_NOMBRES_CAPAS)
+                list(APPEND capas ${carpeta})
+            else()
+                list(APPEND pendientes ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}/${CMAKE_MATCH_2})
+            endif()
+        endforeach()
+    endwhile()
+    list(REMOVE_DUPLICATES capas)
+    set(${salida} ${capas} PARENT_SCOPE)
+endfunction()
+
+# Links a test, tool, benchmark or fuzz target with exactly the layers its sources include.
+function(vuelta_enlazar destino)
+    set(capas "")
+    foreach(fuente ${ARGN})
+        _vuelta_includes(${fuente} de_esta)
+        list(APPEND capas ${de_esta})
+    endforeach()
+    list(REMOVE_DUPLICATES capas)
+    target_link_libraries(${destino} PRIVATE vuelta_base)
+    foreach(capa ${capas})
+        target_link_libraries(${destino} PRIVATE vuelta_${capa})
+    endforeach()
+endfunction()

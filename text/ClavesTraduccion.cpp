@@ -1,0 +1,27 @@
+#include "text/ClavesTraduccion.h"
+
+namespace {
+
+// In ClaveTraduccion's order.
+constexpr strtab_key CLAVES[] = {
+    {"language_name", 0, {}, {}},
+    {"author", 0, {}, {}},
+    {"translated_by", 2, {"string", "string"}, {}},
+    {"start", 0, {}, {}},
+    {"players", 0, {}, {}},
+    {"language", 0, {}, {}},
+    {"exit", 0, {}, {}},
+    {"FINISHED", 0, {}, {}},
+    {"lap", 0, {}, {}},
+    {"position", 0, {}, {}},
+    {"press_enter_to_continue", 0, {}, {}},
+};
+
+static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,
+              "one key name per ClaveTraduccion");
+
+constexpr int HUECOS_TEXTO = 100;
+
+} // namespace
+
+const strtab_schema clavesTraduccion = {HUECOS_TEXTO, NUMERO_CLAVES_TRADUCCION, CLAVES};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "text/strtab.h"
+
+/// Indices of the translation keys in clavesTraduccion: the one list the menu, the race
+/// display, the tests and the fuzzers use.
+enum ClaveTraduccion {
+    CLAVE_LANGUAGE_NAME = 0,
+    CLAVE_AUTHOR = 1,
+    CLAVE_TRANSLATED_BY = 2, ///< takes the language's name and its author ("string", "string")
+    CLAVE_START = 3,
+    CLAVE_PLAYERS = 4,
+    CLAVE_LANGUAGE = 5,
+    CLAVE_EXIT = 6,
+    CLAVE_FINISHED = 7,
+    CLAVE_LAP = 8,
+    CLAVE_POSITION = 9,
+    CLAVE_PRESS_ENTER_TO_CONTINUE = 10,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
+};
+
+/// The key list every translation file is read against.
+extern const strtab_schema clavesTraduccion;
