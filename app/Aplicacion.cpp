@@ -1,5 +1,7 @@
 #include "app/Aplicacion.h"
 
+#include "app/Opciones.h"
+
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
@@ -90,7 +92,7 @@ void ContarTick() {
     ticksPendientes++;
 }
 
-void Aplicacion() {
+void Aplicacion([[maybe_unused]] const Opciones& opciones) {
     try {
         Video video;
         int jugadores = 1;

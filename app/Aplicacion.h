@@ -21,5 +21,7 @@ extern DATAFILE* datoCrystal;
 /// Timer callback: counts one game tick, nothing else.
 void ContarTick();
 
+struct Opciones;
+
 /// Runs the title menu and the races until the player leaves; reports any Excepcion.
-void Aplicacion();
+void Aplicacion(const Opciones& opciones);

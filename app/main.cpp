@@ -1,9 +1,15 @@
 #include "app/Aplicacion.h"
+#include "app/Opciones.h"
 #include "text/strtab.h"
 
 #include <allegro.h>
 
-int main() {
+int main(int argc, char** argv) {
+    Opciones opciones;
+    const int estado = opciones.Leer(argc, argv, stdout, stderr);
+    if (estado >= 0)
+        return estado;
+
     set_uformat(U_ASCII);
     // Without a system driver (no display to open) every later call would crash.
     if (allegro_init() != 0) {
@@ -27,7 +33,7 @@ int main() {
     text_mode(-1);
 #pragma GCC diagnostic pop
 
-    Aplicacion();
+    Aplicacion(opciones);
     // The run is over: only now does the music stop, and its memory goes back.
     if (musica)
         destroy_midi(musica);

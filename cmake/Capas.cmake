@@ -25,11 +25,17 @@ function(vuelta_capa nombre)
     set(VUELTA_CAPAS "${VUELTA_CAPAS}${nombre}=${deps}|" PARENT_SCOPE)
 endfunction()
 
-# Shared types: the only place that names the outside libraries.
-add_library(vuelta_base INTERFACE)
-target_include_directories(vuelta_base INTERFACE ${CMAKE_SOURCE_DIR})
-target_link_libraries(vuelta_base INTERFACE ${LOADPNG_LIB} ${ALLEGRO_LIB} png z m Threads::Threads)
-set(VUELTA_CAPAS "base=|")
+# Shared types, the bottom layer: the only place that names the outside libraries.
+vuelta_capa(base)
+get_target_property(tipo_base vuelta_base TYPE)
+if(tipo_base STREQUAL "INTERFACE_LIBRARY")
+    set(alcance_base INTERFACE)
+else()
+    set(alcance_base PUBLIC)
+endif()
+target_include_directories(vuelta_base ${alcance_base} ${CMAKE_SOURCE_DIR})
+target_link_libraries(vuelta_base ${alcance_base}
+    ${LOADPNG_LIB} ${ALLEGRO_LIB} png z m Threads::Threads)
 
 vuelta_capa(text DEPENDS base)
 vuelta_capa(world DEPENDS base)

@@ -1,0 +1,133 @@
+#include "app/Opciones.h"
+
+#include "base/Version.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+const char* const USO = "Usage: vuelta [OPTION]...\n";
+
+const char* const AYUDA =
+    "A top-down car racing game for one to four players on one screen.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          show this help and exit\n"
+    "  -v, --version       show the version and exit\n"
+    "      --scale N       show the 640x480 picture enlarged N times (1 to 4) in a\n"
+    "                      window of 640*N x 480*N; overrides [game] scale\n"
+    "      --windowed      play in a window; same as [game] windowed = 1\n"
+    "      --fps N         draw at most N frames a second (0: no limit, as fast as the\n"
+    "                      machine allows); overrides [game] frame_limit\n"
+    "      --track NAME    race the track tracks/NAME; overrides [game] track\n"
+    "      --replay FILE   watch the race recorded in FILE, then exit\n"
+    "\n"
+    "Keys:\n"
+    "  menu                Up/Down move, Enter chooses, Left/Right choose the track,\n"
+    "                      Esc leaves the game\n"
+    "  race                Esc leaves the race; Enter returns to the menu once every\n"
+    "                      player has finished\n"
+    "  keyb1               Up accelerates, Down brakes, Left/Right steer\n"
+    "  keyb2               S accelerates, X brakes, Z/C steer\n"
+    "  joy1 to joy4        button 1 accelerates, button 2 brakes, the stick steers\n"
+    "\n"
+    "Configuration (Allegro's file: ./allegro.cfg, ~/allegro.cfg, ~/.allegrorc or\n"
+    "/etc/allegro.cfg), section [game]:\n"
+    "  player1 .. player4  driver of each player: keyb1, keyb2, joy1 .. joy4\n"
+    "                      (defaults keyb1, keyb2, joy1, joy2)\n"
+    "  language            translation file in lang/ (default en.txt)\n"
+    "  track               track file in tracks/ (default test.trk)\n"
+    "  scale               1 to 4 (default 1)\n"
+    "  windowed            1 for a window (default 0: the library chooses)\n"
+    "  frame_limit         frames a second, 0 for no limit (default 0)\n"
+    "  show_fps            1 shows the frame rate (default 0)\n"
+    "\n"
+    "Files read from the folder the game starts in: data.dat, title.mid, tracks/*.trk,\n"
+    "lang/*.txt. Files written to $XDG_DATA_HOME/vuelta/ (or\n"
+    "~/.local/share/vuelta/): records (lap records) and replays/*.vrp (recorded races).\n";
+
+enum : int { OPCION_ESCALA = 1000, OPCION_VENTANA, OPCION_FPS, OPCION_CIRCUITO, OPCION_REPETICION };
+
+const option LARGAS[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'v'},
+    {"scale", required_argument, nullptr, OPCION_ESCALA},
+    {"windowed", no_argument, nullptr, OPCION_VENTANA},
+    {"fps", required_argument, nullptr, OPCION_FPS},
+    {"track", required_argument, nullptr, OPCION_CIRCUITO},
+    {"replay", required_argument, nullptr, OPCION_REPETICION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole decimal number within [minimo, maximo], nothing before or after it.
+bool LeerEntero(const char* texto, int minimo, int maximo, int& valor) {
+    char* fin = nullptr;
+    errno = 0;
+    const long v = std::strtol(texto, &fin, 10);
+    if (fin == texto || *fin != '\0' || errno != 0 || v < minimo || v > maximo)
+        return false;
+    valor = static_cast<int>(v);
+    return true;
+}
+
+int MalUso(std::FILE* errores, const std::string& motivo) {
+    if (!motivo.empty())
+        std::fprintf(errores, "vuelta: %s\n", motivo.c_str());
+    std::fprintf(errores, "%sTry 'vuelta --help' for more information.\n", USO);
+    return 2;
+}
+
+} // namespace
+
+int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores) {
+    optind = 0; // glibc starts its scan afresh, so the parser can run more than once
+    opterr = 0; // our own message names the option
+    int opcion;
+    while ((opcion = getopt_long(argc, argv, ":hv", LARGAS, nullptr)) != -1) {
+        switch (opcion) {
+        case 'h':
+            std::fprintf(salida, "%s%s", USO, AYUDA);
+            return 0;
+        case 'v':
+            std::fprintf(salida, "vuelta %s\n", VUELTA_VERSION);
+            return 0;
+        case OPCION_ESCALA:
+            if (!LeerEntero(optarg, 1, ESCALA_MAXIMA, escala))
+                return MalUso(errores,
+                              std::string("--scale takes a whole number from 1 to 4, not \"") +
+                                  optarg + "\"");
+            break;
+        case OPCION_VENTANA:
+            enVentana = true;
+            break;
+        case OPCION_FPS:
+            if (!LeerEntero(optarg, 0, FOTOGRAMAS_MAXIMOS, fotogramas))
+                return MalUso(errores, std::string("--fps takes a whole number from 0 to ") +
+                                           std::to_string(FOTOGRAMAS_MAXIMOS) + ", not \"" +
+                                           optarg + "\"");
+            break;
+        case OPCION_CIRCUITO:
+            circuito = optarg;
+            break;
+        case OPCION_REPETICION:
+            repeticion = optarg;
+            break;
+        case ':':
+            return MalUso(errores, std::string("option ") + argv[optind - 1] + " needs a value");
+        default:
+            if (optopt >= OPCION_ESCALA) // a long option without values given one
+                return MalUso(errores,
+                              std::string("option ") + argv[optind - 1] + " takes no value");
+            if (optopt > 0)
+                return MalUso(errores, std::string("unknown option -") + static_cast<char>(optopt));
+            return MalUso(errores, std::string("unknown option ") + argv[optind - 1]);
+        }
+    }
+    if (optind < argc)
+        return MalUso(errores, std::string("unexpected argument \"") + argv[optind] + "\"");
+    return -1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// What the command line asks for. Every field left at its default keeps the game as it is
+/// without options; the configuration file is read later and fills what is not given here.
+struct Opciones {
+    static constexpr int SIN_VALOR = -1; ///< an option that was not given
+
+    int escala = SIN_VALOR;     ///< --scale N: window enlarged N times (1 to 4)
+    bool enVentana = false;     ///< --windowed: a window instead of the library's choice
+    int fotogramas = SIN_VALOR; ///< --fps N: at most N frames a second (0: no limit)
+    std::string circuito;       ///< --track NAME: a file name inside tracks/
+    std::string repeticion;     ///< --replay FILE: watch a recorded race
+
+    /// Reads argv with getopt_long. Returns -1 when the game should start, otherwise the
+    /// exit status: 0 after --help or --version (printed on salida), 2 after an unknown
+    /// option or a bad value (the reason and the usage printed on errores).
+    int Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores);
+
+    static constexpr int ESCALA_MAXIMA = 4;
+    static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
+};

@@ -1,0 +1,165 @@
+#include "base/DatosUsuario.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MAX_APARTADOS = 1000; // ".bad" names tried before giving up
+
+std::string Error(const std::string& que, const std::string& ruta) {
+    return que + " \"" + ruta + "\": " + std::strerror(errno);
+}
+
+std::string CarpetaDe(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    if (barra == std::string::npos)
+        return ".";
+    return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+bool EscribirTodo(int fd, const std::string& contenido) {
+    const char* p = contenido.data();
+    std::size_t resta = contenido.size();
+    while (resta > 0) {
+        const ssize_t n = write(fd, p, resta);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        resta -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The rename is durable only once the folder's entry is on disk too.
+void SincronizarCarpeta(const std::string& carpeta) {
+    const int fd = open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+std::string DatosUsuario::Carpeta() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/vuelta";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/share/vuelta";
+    return "";
+}
+
+bool DatosUsuario::CrearCarpeta(const std::string& carpeta, std::string& error) {
+    if (carpeta.empty()) {
+        error = "no data folder: neither XDG_DATA_HOME nor HOME is set to an absolute path";
+        return false;
+    }
+    for (std::size_t i = 1; i <= carpeta.size(); ++i) {
+        if (i < carpeta.size() && carpeta[i] != '/')
+            continue;
+        const std::string parte = carpeta.substr(0, i);
+        if (mkdir(parte.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = Error("cannot create the folder", parte);
+            return false;
+        }
+    }
+    struct stat info;
+    if (stat(carpeta.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        error = Error("cannot use the folder", carpeta);
+        return false;
+    }
+    return true;
+}
+
+bool DatosUsuario::EscribirAtomico(const std::string& ruta, const std::string& contenido,
+                                   std::string& error) {
+    const std::string carpeta = CarpetaDe(ruta);
+    std::string plantilla = ruta + ".tmp.XXXXXX";
+    std::vector<char> nombre(plantilla.begin(), plantilla.end());
+    nombre.push_back('\0');
+    const int fd = mkstemp(nombre.data());
+    if (fd < 0) {
+        error = Error("cannot write in the folder", carpeta);
+        return false;
+    }
+    const std::string temporal(nombre.data());
+    bool bien = EscribirTodo(fd, contenido) && fsync(fd) == 0;
+    if (!bien)
+        error = Error("cannot write", temporal);
+    if (close(fd) != 0 && bien) {
+        error = Error("cannot write", temporal);
+        bien = false;
+    }
+    if (bien && rename(temporal.c_str(), ruta.c_str()) != 0) {
+        error = Error("cannot replace", ruta);
+        bien = false;
+    }
+    if (!bien) {
+        unlink(temporal.c_str());
+        return false;
+    }
+    SincronizarCarpeta(carpeta);
+    return true;
+}
+
+bool DatosUsuario::Leer(const std::string& ruta, std::size_t maximo, std::string& contenido,
+                        bool& existe, std::string& error) {
+    contenido.clear();
+    existe = false;
+    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = Error("cannot read", ruta);
+        return false;
+    }
+    existe = true;
+    char bloque[4096];
+    bool bien = true;
+    for (;;) {
+        const ssize_t n = read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = Error("cannot read", ruta);
+            bien = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (contenido.size() + static_cast<std::size_t>(n) > maximo) {
+            error = "\"" + ruta + "\" is larger than " + std::to_string(maximo) + " bytes";
+            bien = false;
+            break;
+        }
+        contenido.append(bloque, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bien;
+}
+
+std::string DatosUsuario::Apartar(const std::string& ruta) {
+    for (int i = 0; i < MAX_APARTADOS; ++i) {
+        const std::string destino = ruta + ".bad" + (i == 0 ? "" : std::to_string(i));
+        // link() refuses an existing name, so nothing is ever overwritten.
+        if (link(ruta.c_str(), destino.c_str()) == 0) {
+            unlink(ruta.c_str());
+            return destino;
+        }
+        if (errno != EEXIST)
+            return "";
+    }
+    return "";
+}

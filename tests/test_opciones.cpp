@@ -1,0 +1,114 @@
+#include "app/Opciones.h"
+#include "base/Version.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Salida {
+    int estado;
+    std::string salida;
+    std::string errores;
+    Opciones opciones;
+};
+
+std::string Texto(char* buffer, std::size_t tam) {
+    std::string s(buffer ? buffer : "", tam);
+    std::free(buffer);
+    return s;
+}
+
+Salida Leer(std::vector<std::string> argumentos) {
+    argumentos.insert(argumentos.begin(), "vuelta");
+    std::vector<char*> argv;
+    for (auto& a : argumentos)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char *bufSalida = nullptr, *bufErrores = nullptr;
+    std::size_t tamSalida = 0, tamErrores = 0;
+    std::FILE* salida = open_memstream(&bufSalida, &tamSalida);
+    std::FILE* errores = open_memstream(&bufErrores, &tamErrores);
+    Salida r;
+    r.estado = r.opciones.Leer(static_cast<int>(argumentos.size()), argv.data(), salida, errores);
+    std::fclose(salida);
+    std::fclose(errores);
+    r.salida = Texto(bufSalida, tamSalida);
+    r.errores = Texto(bufErrores, tamErrores);
+    return r;
+}
+
+} // namespace
+
+TEST(Opciones, NoOptionsStartsTheGameWithNothingChanged) {
+    const Salida r = Leer({});
+    EXPECT_EQ(-1, r.estado);
+    EXPECT_EQ(Opciones::SIN_VALOR, r.opciones.escala);
+    EXPECT_EQ(Opciones::SIN_VALOR, r.opciones.fotogramas);
+    EXPECT_FALSE(r.opciones.enVentana);
+    EXPECT_EQ("", r.opciones.circuito);
+    EXPECT_EQ("", r.opciones.repeticion);
+    EXPECT_EQ("", r.salida + r.errores);
+}
+
+TEST(Opciones, HelpAndVersionPrintAndEndWell) {
+    for (const char* o : {"--help", "-h"}) {
+        const Salida r = Leer({o});
+        EXPECT_EQ(0, r.estado) << o;
+        EXPECT_EQ(0u, r.salida.find("Usage: vuelta")) << o;
+        for (const char* mencion :
+             {"--scale", "--windowed", "--fps", "--track", "--replay", "frame_limit", "show_fps",
+              "player1", "language", "Esc", "data.dat", ".local/share/vuelta"})
+            EXPECT_NE(std::string::npos, r.salida.find(mencion)) << mencion;
+        EXPECT_EQ("", r.errores);
+    }
+    for (const char* o : {"--version", "-v"}) {
+        const Salida r = Leer({o});
+        EXPECT_EQ(0, r.estado);
+        EXPECT_EQ(std::string("vuelta ") + VUELTA_VERSION + "\n", r.salida);
+    }
+}
+
+TEST(Opciones, ValuesAreTakenWhole) {
+    const Salida r = Leer({"--scale", "3", "--windowed", "--fps=60", "--track", "ocho.trk",
+                           "--replay", "/tmp/a b.vrp"});
+    ASSERT_EQ(-1, r.estado) << r.errores;
+    EXPECT_EQ(3, r.opciones.escala);
+    EXPECT_TRUE(r.opciones.enVentana);
+    EXPECT_EQ(60, r.opciones.fotogramas);
+    EXPECT_EQ("ocho.trk", r.opciones.circuito);
+    EXPECT_EQ("/tmp/a b.vrp", r.opciones.repeticion);
+    EXPECT_EQ(0, Leer({"--fps", "0"}).opciones.fotogramas);
+    EXPECT_EQ(1, Leer({"--scale=1"}).opciones.escala);
+}
+
+TEST(Opciones, BadUseEndsWithStatusTwoAndTheUsageOnStandardError) {
+    const struct {
+        std::vector<std::string> argumentos;
+        const char* motivo;
+    } casos[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--scale"}, "needs a value"},
+        {{"--scale", "0"}, "--scale takes"},
+        {{"--scale", "5"}, "--scale takes"},
+        {{"--scale", "2x"}, "--scale takes"},
+        {{"--scale", ""}, "--scale takes"},
+        {{"--fps", "-1"}, "--fps takes"},
+        {{"--fps", "99999999999999999999"}, "--fps takes"},
+        {{"--windowed=1"}, "--windowed"},
+        {{"juego"}, "unexpected argument \"juego\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos[0]);
+        const Salida r = Leer(c.argumentos);
+        EXPECT_EQ(2, r.estado);
+        EXPECT_EQ("", r.salida);
+        EXPECT_NE(std::string::npos, r.errores.find(c.motivo)) << r.errores;
+        EXPECT_NE(std::string::npos, r.errores.find("Usage: vuelta")) << r.errores;
+    }
+}
