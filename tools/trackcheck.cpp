@@ -200,8 +200,11 @@ void Imprimir(const Circuito& circuito, const Informe& inf, const Cifras& k, int
     for (int i = 1; i < n; ++i)
         if (m.PeorEspera(i) > m.PeorEspera(peor))
             peor = i;
-    std::printf("longest wait for a marker: %s (car %d, heading for marker %d)\n",
-                Tiempo(m.PeorEspera(peor)).c_str(), peor + 1, m.BalizaEsperada(peor));
+    const int baliza = m.BalizaEsperada(peor);
+    const std::string hacia =
+        baliza < 0 ? std::string("the start line") : "marker " + std::to_string(baliza);
+    std::printf("longest wait for a marker: %s (car %d, heading for %s)\n",
+                Tiempo(m.PeorEspera(peor)).c_str(), peor + 1, hacia.c_str());
     std::printf("loops: %d in all, %.2f a lap for the median car\n", k.bucles, k.buclesMediana);
     if (!inf.finito)
         std::printf("NON-FINITE VALUES\n");
@@ -321,12 +324,14 @@ std::string PngEnCarpeta(const std::string& carpeta, const std::string& pista) {
 }
 
 void ImprimirTabla(const std::vector<Cifras>& tabla) {
-    std::printf("| track | file | laps | lap length | best lap | median lap | worst lap |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| track | file | laps | lap length | best lap | median lap | worst lap | longest "
+                "wait | loops a lap |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Cifras& k : tabla)
-        std::printf("| %s | %s | %d | %.0f | %s | %s | %s |\n", k.nombre.c_str(), k.fichero.c_str(),
-                    k.vueltas, k.largo, Tiempo(k.tiempos.mejor).c_str(),
-                    Tiempo(k.tiempos.mediana).c_str(), Tiempo(k.tiempos.peor).c_str());
+        std::printf("| %s | `%s` | %d | %.0f | %s | %s | %s | %s | %.2f |\n", k.nombre.c_str(),
+                    k.fichero.c_str(), k.vueltas, k.largo, Tiempo(k.tiempos.mejor).c_str(),
+                    Tiempo(k.tiempos.mediana).c_str(), Tiempo(k.tiempos.peor).c_str(),
+                    Tiempo(k.peorEspera).c_str(), k.buclesMediana);
 }
 
 int Uso() {
