@@ -8,13 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Tests and benchmarks on explicitly: play.sh may have configured build/ without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_TESTS=ON -DVUELTA_BENCH=ON
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS")
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_SANITIZE=ON -DVUELTA_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_SANITIZE=ON -DVUELTA_TESTS=ON -DVUELTA_BENCH=OFF
 cmake --build build-asan -j"$JOBS"
 (
     # Whole stacks at every allocation: the libraries have no frame pointers, and the leak

@@ -261,3 +261,45 @@ caso() {
     ok "$nombre: \"$(mensajes)\""
     restaurar_juego
 }
+
+# Starts a program (the game, or a launcher that execs it) in a given folder, in the
+# background, as arrancar_juego starts the game in its copy.
+#   arrancar_en FOLDER PROGRAM [ARGS...]
+arrancar_en() {
+    local carpeta="$1"
+    shift
+    (cd "$carpeta" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
+        exec "$@") >"$E2E_DIR/juego.log" 2>&1 &
+    JUEGO_PID=$!
+}
+
+# True when the screenshot shows, on its left part (the menu draws on the right), the
+# picture "title" it was given.
+pantalla_muestra_titulo() {
+    local pantalla="$1" titulo="$2" x y esperado visto
+    for y in 0 120 240 360; do
+        for x in 0 70 140 210; do
+            esperado=$(color_medio "$titulo" $x $y 70 120)
+            visto=$(color_medio "$pantalla" $x $y 70 120)
+            # 16-bit colour rounds each channel by a few units.
+            colores_cercanos "$esperado" "$visto" 10 || return 1
+        done
+    done
+}
+
+# Waits until the screen shows the title picture of the given datafile, at most the given
+# seconds; fails if the game ends first.
+#   esperar_titulo DATAFILE [SECONDS]
+esperar_titulo() {
+    local datos="$1" limite="${2:-20}" titulo="$E2E_DIR/titulo_esperado.png" i
+    dat -e -o "$titulo" "$datos" title >/dev/null 2>&1 && [ -s "$titulo" ] ||
+        fallar "cannot extract the picture title from $datos"
+    esperar_ventana "$limite"
+    for i in $(seq $((limite * 4))); do
+        juego_vivo || fallar "the game ended before showing the title screen"
+        captura "$E2E_DIR/pantalla.png"
+        pantalla_muestra_titulo "$E2E_DIR/pantalla.png" "$titulo" && return 0
+        sleep 0.25
+    done
+    fallar "the title picture did not appear within $limite s"
+}
