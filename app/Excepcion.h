@@ -5,7 +5,7 @@
 /// The one error type of the game. Created with new and thrown as a pointer;
 /// only Aplicacion catches it, shows the message and ends the program.
 class Excepcion {
-public:
+  public:
     explicit Excepcion(const std::string& mensaje, int codigo = -1)
         : mensaje(mensaje), codigo(codigo) {}
 

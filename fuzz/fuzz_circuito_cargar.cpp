@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!e->mensaje.empty(), "a refusal has a message");
         Check(e->mensaje.find(nombre) != std::string::npos, "a refusal names the file");
         delete e;
-        Check(circuito.balizas.empty() && circuito.objetos.size() == 8, "a refused file adds nothing");
+        Check(circuito.balizas.empty() && circuito.objetos.size() == 8,
+              "a refused file adds nothing");
         Check(circuito.numeroVueltas == 0 && circuito.salidaX1 == 0.0 && circuito.salidaY2 == 0.0,
               "a refused file leaves the start line and laps alone");
         return 0;
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::isfinite(dx) && std::isfinite(dy) && dx * dx + dy * dy > 0.0,
           "the start line has two distinct finite ends");
     for (const Baliza* b : circuito.balizas)
-        Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->angulo), "finite marker");
+        Check(std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->angulo),
+              "finite marker");
     for (const Coche& c : coches)
-        Check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.orientacion), "finite grid");
+        Check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.orientacion),
+              "finite grid");
     return 0;
 }

@@ -7,8 +7,8 @@
 // each car's progress must stay inside the marker list.
 
 #include "app/Excepcion.h"
-#include "fuzz/FicheroFuzz.h"
 #include "controls/ControlIA.h"
+#include "fuzz/FicheroFuzz.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"

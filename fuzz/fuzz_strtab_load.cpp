@@ -6,8 +6,8 @@
 // gives a complete table or NULL with its code, leaving no memory behind. Each input
 // is loaded a second time with one allocation failing, chosen by the input's length.
 
-#include "fuzz/MemoryPackfile.h"
 #include "frontend/Idioma.h"
+#include "fuzz/MemoryPackfile.h"
 #include "text/strtab.h"
 #include "text/strtab_test.h"
 

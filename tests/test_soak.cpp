@@ -22,10 +22,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 constexpr int COCHES = 8;
-constexpr int PASOS = 360000;        // one hour at 100 ticks per second
+constexpr int PASOS = 360000; // one hour at 100 ticks per second
 constexpr int PASOS_ENTRE_CONTROLES = 1000;
 constexpr int VUELTAS_SIN_FIN = 1000000; // nobody finishes: every car keeps being driven
-constexpr long TOLERANCIA_BYTES = 4096; // allocator slack between the two halves
+constexpr long TOLERANCIA_BYTES = 4096;  // allocator slack between the two halves
 
 // Bytes of heap in use by the program (the sanitizer's allocator replaces glibc's under ASan).
 long BytesEnUso() {
@@ -43,7 +43,7 @@ bool Finito(const Coche& c) {
 }
 
 class Soak : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < COCHES; ++i) {
             coches[i].circuito = &circuito;
@@ -69,25 +69,30 @@ protected:
         if (circuito.clasificacion.size() != COCHES)
             return ::testing::AssertionFailure() << "step " << paso << ": race order holds "
                                                  << circuito.clasificacion.size() << " cars";
-        const std::set<const Coche*> vistos(circuito.clasificacion.begin(), circuito.clasificacion.end());
+        const std::set<const Coche*> vistos(circuito.clasificacion.begin(),
+                                            circuito.clasificacion.end());
         if (vistos.size() != COCHES)
             return ::testing::AssertionFailure() << "step " << paso << ": a car is ranked twice";
         for (int i = 0; i < COCHES; ++i) {
             const Coche& c = coches[i];
             if (!Finito(c))
-                return ::testing::AssertionFailure() << "step " << paso << ": car " << i << " not finite";
+                return ::testing::AssertionFailure()
+                       << "step " << paso << ": car " << i << " not finite";
             if (!c.impulsos.empty())
-                return ::testing::AssertionFailure() << "step " << paso << ": car " << i << " keeps "
-                                                     << c.impulsos.size() << " impulses";
+                return ::testing::AssertionFailure()
+                       << "step " << paso << ": car " << i << " keeps " << c.impulsos.size()
+                       << " impulses";
             if (c.siguienteBaliza < -1 || c.siguienteBaliza >= n)
-                return ::testing::AssertionFailure() << "step " << paso << ": car " << i
-                                                     << " next marker " << c.siguienteBaliza;
+                return ::testing::AssertionFailure()
+                       << "step " << paso << ": car " << i << " next marker " << c.siguienteBaliza;
             if (c.terminado || c.control == nullptr)
-                return ::testing::AssertionFailure() << "step " << paso << ": car " << i << " stopped racing";
+                return ::testing::AssertionFailure()
+                       << "step " << paso << ": car " << i << " stopped racing";
         }
         for (const Baliza* b : circuito.balizas)
             if (!b->impulsos.empty())
-                return ::testing::AssertionFailure() << "step " << paso << ": a marker keeps impulses";
+                return ::testing::AssertionFailure()
+                       << "step " << paso << ": a marker keeps impulses";
         return ::testing::AssertionSuccess();
     }
 
@@ -111,7 +116,8 @@ TEST_F(Soak, UnaHoraDeCarreraSinDerivas) {
     }
     const long bytesFinal = BytesEnUso();
     EXPECT_LE(bytesFinal - bytesMitad, TOLERANCIA_BYTES)
-        << "heap grew from " << bytesMitad << " to " << bytesFinal << " bytes in the second half hour";
+        << "heap grew from " << bytesMitad << " to " << bytesFinal
+        << " bytes in the second half hour";
     EXPECT_EQ(objetos, circuito.objetos.size());
     EXPECT_EQ(balizas, circuito.balizas.size());
 

@@ -24,7 +24,7 @@ class Circuito {
   public:
     static constexpr double COORDENADA_MAXIMA = 1e6;   ///< world units (angles: degrees)
     static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
-    static constexpr int BALIZAS_MAXIMAS = 1000; ///< contacts are tested pairwise
+    static constexpr int BALIZAS_MAXIMAS = 1000;       ///< contacts are tested pairwise
 
     Circuito() = default;
     virtual ~Circuito();
