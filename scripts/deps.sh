@@ -9,7 +9,7 @@ PACKAGES=(
     fonts-dseg fonts-bebas-neue fonts-dejavu-core fonts-league-spartan
     libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick x11-utils
-    clang libclang-rt-14-dev valgrind
+    clang libclang-rt-14-dev valgrind clang-format
 )
 
 missing=()
