@@ -139,15 +139,24 @@ ventana_juego() {
     done
 }
 
-# Waits until the game's window is mapped; fails if the game ends first.
+# Waits until the game's window is mapped; fails if the game ends first. On a heavily loaded
+# machine the library now and then cannot open the fresh Xvfb display although it answers
+# (the game then says so and ends cleanly): the game is started again, twice at most.
 esperar_ventana() {
-    local limite="${1:-20}" i
-    for i in $(seq $((limite * 10))); do
-        [ -n "$(ventana_juego)" ] && return 0
-        juego_vivo || fallar "the game ended before showing its window"
-        sleep 0.1
+    local limite="${1:-20}" intento i
+    for intento in 1 2 3; do
+        for i in $(seq $((limite * 10))); do
+            [ -n "$(ventana_juego)" ] && return 0
+            juego_vivo || break
+            sleep 0.1
+        done
+        juego_vivo && fallar "no game window within $limite s"
+        grep -q "no display to open" "$E2E_DIR/juego.log" && [ "$intento" -lt 3 ] ||
+            fallar "the game ended before showing its window"
+        echo "the game could not open $DISPLAY (attempt $intento); starting it again"
+        wait "$JUEGO_PID"
+        arrancar_juego
     done
-    fallar "no game window within $limite s"
 }
 
 # Keys go where the pointer is (there is no window manager).
