@@ -23,7 +23,7 @@ E2E_BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin"
 E2E_HERRAMIENTAS="${VUELTA_E2E_HERRAMIENTAS:-}"
 E2E_ESPERA="${E2E_ESPERA:-30}" # seconds a step waits for the screen it expects
 # Seconds between releasing a key and the next press, for the game's tick to see it up.
-E2E_SOLTAR="${E2E_SOLTAR:-0.2}"
+E2E_SOLTAR="${E2E_SOLTAR:-0.5}"
 E2E_DIR=""      # private temp dir of this test
 JUEGO=""        # the test's copy of the game folder; break its data files freely
 JUEGO_PID=""
@@ -198,11 +198,23 @@ pulsar_hasta() {
     soltar "$tecla"
 }
 
-# Holds a key down until the game ends (at most the given seconds), then releases it.
+# Presses a key again and again (a second down, a second up) until the game ends, at most the
+# given seconds. Ending is the last thing the game does, so a second press cannot overshoot;
+# and a press right after an earlier release of the same key, which a slow game may not have
+# seen, still gets through.
 pulsar_hasta_fin() { # KEY SECONDS
-    mantener "$1"
-    esperar_fin "$2"
-    soltar "$1"
+    local fin=$((SECONDS + $2)) abajo=1 i
+    while [ "$SECONDS" -lt "$fin" ]; do
+        if [ "$abajo" = 1 ]; then mantener "$1"; else apuntar; xdotool keyup "$1"; fi
+        abajo=$((1 - abajo))
+        for i in $(seq 10); do
+            juego_vivo || break 2
+            sleep 0.1
+        done
+    done
+    apuntar
+    xdotool keyup "$1"
+    esperar_fin 10
 }
 
 # Clicks the window's close button, as a window manager would: WM_DELETE_WINDOW to the
