@@ -1,5 +1,7 @@
 #include "frontend/Menu.h"
 
+#include "base/Disposicion.h"
+
 #include <cstdio>
 #include <string>
 
@@ -8,16 +10,7 @@ namespace {
 constexpr int NUMERO_OPCIONES = 4;
 constexpr int MAX_JUGADORES = 4;
 
-// Layout on the 640x480 screen, in pixels.
-constexpr int CENTRO_ITEMS_X = 450;
-constexpr int PRIMER_ITEM_Y = 220;
-constexpr int SEPARACION_ITEMS = 40;
-constexpr int MARCO_IZQUIERDA = 300;
-constexpr int MARCO_DERECHA = 600;
-constexpr int MARCO_ARRIBA = 215;
-constexpr int MARCO_ABAJO = 245;
-constexpr int CREDITO_DERECHA_X = 620;
-constexpr int CREDITO_Y = 450;
+using namespace disposicion::menu;
 
 } // namespace
 

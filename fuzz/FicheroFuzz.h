@@ -18,9 +18,8 @@ inline void Check(bool condition, const char* what) {
 
 /// Writes the input to this process's scratch file (removed at exit) and returns its name.
 inline std::string EscribirEntrada(const char* objetivo, const uint8_t* data, size_t size) {
-    static const std::string nombre =
-        std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/" + objetivo + "." +
-        std::to_string(getpid()) + ".trk";
+    static const std::string nombre = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                                      "/" + objetivo + "." + std::to_string(getpid()) + ".trk";
     static const bool borrarAlSalir = [] {
         atexit([] { remove(nombre.c_str()); });
         return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Disposicion.h"
 #include "race/Carrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
@@ -103,12 +104,13 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
 }
 
 void PantallaCarrera::DibujarReloj(BITMAP* B, int reloj) {
+    using namespace disposicion::reloj;
     const Colores c;
     char texto[TAM_TEXTO];
-    rectfill(B, 250, 0, 390, 40, c.negro);
-    TextoMonoespaciado(B, fuentes.crystal, "88:88:88", 263, 10, c.relojApagado, '0');
+    rectfill(B, PANEL_IZQUIERDA, PANEL_ARRIBA, PANEL_DERECHA, PANEL_ABAJO, c.negro);
+    TextoMonoespaciado(B, fuentes.crystal, "88:88:88", TEXTO_X, TEXTO_Y, c.relojApagado, '0');
     FormatearTiempo(texto, sizeof texto, reloj);
-    TextoMonoespaciado(B, fuentes.crystal, texto, 263, 10, c.reloj, '0');
+    TextoMonoespaciado(B, fuentes.crystal, texto, TEXTO_X, TEXTO_Y, c.reloj, '0');
 }
 
 void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {

@@ -14,7 +14,7 @@ PLAY=(
 TEST=(
     libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick x11-utils
-    clang libclang-rt-14-dev valgrind
+    clang libclang-rt-14-dev valgrind clang-format
     dpkg-dev fakeroot lintian desktop-file-utils
     fluidsynth timgm6mb-soundfont sox
 )

@@ -14,19 +14,13 @@ LOG="$BUILD/valgrind.log"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (scripts/deps.sh)" >&2; exit 1; }
 
 set +e # lib.sh reports failures itself through fallar
+# Valgrind slows the game some 20-50 times: a frame can take a good part of a second. Every
+# step still waits for the screen it expects (as long as 300 s), and a released key is left up
+# for seconds before the next press so that a menu or race turn sees it up.
+export E2E_ESPERA=${VALGRIND_ESPERA:-300} E2E_SOLTAR=${VALGRIND_SOLTAR:-3}
+export VUELTA_E2E_HERRAMIENTAS="$BUILD/e2e"
 source "$ROOT/tests/e2e/lib.sh"
 e2e_preparar
-
-# Valgrind slows the game some 20-50 times: a frame can take a good part of a second, so
-# every key is held for seconds, long enough for a menu or race turn to see it down.
-ESPERA=${VALGRIND_ESPERA:-5}
-tecla() {
-    apuntar
-    xdotool keydown "$1"
-    sleep "$ESPERA"
-    xdotool keyup "$1"
-    sleep "$ESPERA"
-}
 
 # valgrind runs the game in its own process, so JUEGO_PID is the game's for lib.sh.
 arrancar_bajo_valgrind() {
@@ -55,70 +49,40 @@ for intento in 1 2 3; do
     sleep 5
 done
 [ -n "$(ventana_juego)" ] || fallar "the game never opened the display"
-sleep 10
-juego_vivo || fallar "the game ended in the menu"
-captura "$E2E_DIR/menu.png"
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
 
-# The menu shows the title picture on its left; a race does not.
-firma() { convert "$1" -crop 280x480+0+0 +repage -format '%#' info:; }
-en_menu() {
-    captura "$E2E_DIR/ahora.png"
-    [ "$(firma "$E2E_DIR/ahora.png")" = "$(firma "$E2E_DIR/menu.png")" ]
-}
 # Two side-by-side viewports: their black frames meet at x 319..320.
-dos_vistas() {
-    captura "$E2E_DIR/ahora.png"
-    colores_cercanos "$(color_medio "$E2E_DIR/ahora.png" 319 60 2 400)" "0 0 0" 8
-}
+carrera_de_dos() { muestra_carrera "$1" && es_negro "$1" 319 60 2 400; }
+jugadores_cambian() { muestra_menu "$1" 1 && region_difiere "$1" "$E2E_DIR/jugadores1.png" \
+    $((MENU_MARCO_IZQUIERDA + 1)) $((MENU_MARCO_ARRIBA + 1 + MENU_SEPARACION_ITEMS)) \
+    $((MENU_MARCO_DERECHA - MENU_MARCO_IZQUIERDA - 1)) $((MENU_MARCO_ABAJO - MENU_MARCO_ARRIBA - 1)); }
 
-# Start is the item under the frame: Enter until the race is on the screen.
-empezar_carrera() {
-    local i
-    for i in 1 2 3 4 5; do
-        tecla Return
-        en_menu || break
-    done
-    ! en_menu || fallar "$1: the race did not start"
-    dos_vistas || fallar "$1: not two viewports"
-}
-
-# Up and S held: both players accelerate (player 2's accelerator is S).
+# Up and S held: both players accelerate (player 2's accelerator is S). The time is how long
+# the game is played, not a wait for something to check.
 conducir() { # seconds
-    apuntar
-    xdotool keydown Up keydown s
+    mantener Up
+    mantener s
     sleep "$1"
-    xdotool keyup Up keyup s
+    soltar s
+    soltar Up
     juego_vivo || fallar "the game ended during a race"
 }
 
-volver_al_menu() {
-    local i
-    for i in 1 2 3 4 5; do
-        tecla Escape
-        ! en_menu || return 0
-    done
-    fallar "Esc did not bring the menu back"
-}
-
 echo "menu: players to 2"
-tecla Down
-tecla Return # players 1 -> 2
-tecla Up
+pulsar_hasta Down "the frame on players" "$E2E_DIR/jugadores1.png" muestra_menu 1
+pulsar_hasta Return "2 players" "$E2E_DIR/jugadores2.png" jugadores_cambian
+pulsar_hasta Up "the frame on start" "$E2E_DIR/inicio.png" muestra_menu 0
 echo "first race: Up and S held for 30 s"
-empezar_carrera "first race"
+pulsar_hasta Return "the first race" "$E2E_DIR/carrera1.png" carrera_de_dos
 conducir 30
-volver_al_menu
+pulsar_hasta Escape "the menu after the first race" "$E2E_DIR/menu1.png" muestra_menu 0
 echo "second race"
-empezar_carrera "second race"
+pulsar_hasta Return "the second race" "$E2E_DIR/carrera2.png" carrera_de_dos
 conducir 15
-volver_al_menu
+pulsar_hasta Escape "the menu after the second race" "$E2E_DIR/menu2.png" muestra_menu 0
 
 echo "leaving"
-for i in 1 2 3 4 5; do
-    juego_vivo || break
-    tecla Escape
-done
-esperar_fin 300
+pulsar_hasta_fin Escape 300
 comprobar_salida_limpia
 comprobar_sin_mensajes
 

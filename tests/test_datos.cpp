@@ -1,6 +1,7 @@
 // The generated data files in the staged game folder: data.dat holds the three
 // fonts and two pictures the game loads, every font draws every character the
 // game shows with it, the pictures fit the screen, and title.mid loads.
+#include "base/Disposicion.h"
 #include "tests/support/AllegroFixture.h"
 
 #include <loadpng.h>
@@ -175,9 +176,10 @@ TEST_F(Datos, ClockDigitsFitTheirCellsAndThePanel) {
     int celda = Ancho(f, '0');
     for (unsigned char c : std::string("123456789"))
         EXPECT_LE(Ancho(f, c), celda) << "digit '" << c << "' is wider than '0'";
-    // "88:88:88" starts at x 263 inside the panel (250, 0)-(390, 40), at y 10.
-    EXPECT_LE(263 + 8 * celda, 390);
-    EXPECT_LE(10 + text_height(f), 41);
+    // "88:88:88" fits inside the clock panel.
+    using namespace disposicion::reloj;
+    EXPECT_LE(TEXTO_X + 8 * celda, PANEL_DERECHA);
+    EXPECT_LE(TEXTO_Y + text_height(f), PANEL_ABAJO + 1);
     // "0300 Km/h" starts at x 10 and must end before the power bar at x 150.
     EXPECT_LE(10 + 9 * celda, 150);
 }

@@ -1,3 +1,4 @@
+#include "base/Disposicion.h"
 #include "frontend/Idioma.h"
 #include "frontend/Menu.h"
 #include "tests/support/AllegroFixture.h"
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+using namespace disposicion::menu;
 
 /// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc.
 Menu::Teclas T(const std::string& s) {
@@ -229,22 +232,24 @@ TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
         menu.opcion = opcion;
         menu.Dibujar(destino, titulo, 1, fuentes);
         for (int item = 0; item < 4; ++item) {
-            const int arriba = 215 + 40 * item, abajo = 245 + 40 * item;
+            const int arriba = MARCO_ARRIBA + SEPARACION_ITEMS * item;
+            const int abajo = MARCO_ABAJO + SEPARACION_ITEMS * item;
             const bool marcado = item == opcion;
-            EXPECT_EQ(marcado, EsBlanco(300, arriba));
-            EXPECT_EQ(marcado, EsBlanco(600, abajo));
-            EXPECT_EQ(marcado, EsBlanco(450, arriba));
-            EXPECT_EQ(marcado, EsBlanco(300, (arriba + abajo) / 2));
-            EXPECT_FALSE(EsBlanco(299, arriba));
-            EXPECT_FALSE(EsBlanco(601, abajo));
+            EXPECT_EQ(marcado, EsBlanco(MARCO_IZQUIERDA, arriba));
+            EXPECT_EQ(marcado, EsBlanco(MARCO_DERECHA, abajo));
+            EXPECT_EQ(marcado, EsBlanco(CENTRO_ITEMS_X, arriba));
+            EXPECT_EQ(marcado, EsBlanco(MARCO_IZQUIERDA, (arriba + abajo) / 2));
+            EXPECT_FALSE(EsBlanco(MARCO_IZQUIERDA - 1, arriba));
+            EXPECT_FALSE(EsBlanco(MARCO_DERECHA + 1, abajo));
         }
         // An outline: inside, off the text, the title picture shows.
-        EXPECT_TRUE(Es(302, 217 + 40 * opcion, 10, 40, 90));
+        EXPECT_TRUE(
+            Es(MARCO_IZQUIERDA + 2, MARCO_ARRIBA + 2 + SEPARACION_ITEMS * opcion, 10, 40, 90));
         EXPECT_TRUE(Es(5, 5, 10, 40, 90));
     }
 }
 
-TEST_F(MenuDibujo, ItemsCentredAt450AndCreditRightAlignedAt620) {
+TEST_F(MenuDibujo, ItemsCentredAndCreditRightAligned) {
     DirectorioIdiomas dir("lang_dos");
     const char* configuracion = "[game]\nlanguage=uno.txt\n";
     set_config_data(configuracion, static_cast<int>(strlen(configuracion)));
@@ -256,19 +261,20 @@ TEST_F(MenuDibujo, ItemsCentredAt450AndCreditRightAlignedAt620) {
     const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-exit"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(items[i]);
-        const int y = 220 + 40 * i;
-        const auto e = Extension(y, y + alto - 1, 255, 255, 255, 301, 599);
+        const int y = PRIMER_ITEM_Y + SEPARACION_ITEMS * i;
+        const auto e =
+            Extension(y, y + alto - 1, 255, 255, 255, MARCO_IZQUIERDA + 1, MARCO_DERECHA - 1);
         ASSERT_GE(e.first, 0);
         const int ancho = text_length(font, items[i].c_str());
-        EXPECT_GE(e.first, 450 - ancho / 2 - 1);
-        EXPECT_LE(e.second, 450 + ancho / 2);
+        EXPECT_GE(e.first, CENTRO_ITEMS_X - ancho / 2 - 1);
+        EXPECT_LE(e.second, CENTRO_ITEMS_X + ancho / 2);
         EXPECT_GE(e.second - e.first + 1, ancho - 8); // the last glyph column may be blank
     }
-    const auto credito = Extension(450, 450 + alto - 1, 192, 192, 192);
+    const auto credito = Extension(CREDITO_Y, CREDITO_Y + alto - 1, 192, 192, 192);
     const int ancho = text_length(font, "Uno / Ana");
-    EXPECT_LE(credito.second, 619);
-    EXPECT_GE(credito.second, 619 - 8);
-    EXPECT_GE(credito.first, 620 - ancho);
+    EXPECT_LE(credito.second, CREDITO_DERECHA_X - 1);
+    EXPECT_GE(credito.second, CREDITO_DERECHA_X - 1 - 8);
+    EXPECT_GE(credito.first, CREDITO_DERECHA_X - ancho);
 }
 
 TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
@@ -296,15 +302,19 @@ TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
         return alguna;
     };
 
+    // The players item's text rows (the built-in font is 8 pixels high).
+    const int jugadoresY = PRIMER_ITEM_Y + SEPARACION_ITEMS * Menu::OPCION_JUGADORES;
     menu.Dibujar(destino, titulo, 2, fuentes);
-    EXPECT_TRUE(soloEntre(filasCambiadas(), 260, 267));
+    EXPECT_TRUE(soloEntre(filasCambiadas(), jugadoresY, jugadoresY + 7));
 
     menu.idioma.SiguienteIdioma();
     menu.Dibujar(destino, titulo, 1, fuentes);
     const auto cambiada = filasCambiadas();
     for (int item = 0; item < 4; ++item)
-        EXPECT_TRUE(cambiada[220 + 40 * item + 3]) << "item " << item << " not in the new language";
-    EXPECT_TRUE(std::count(cambiada.begin() + 450, cambiada.begin() + 458, true) > 0)
+        EXPECT_TRUE(cambiada[PRIMER_ITEM_Y + SEPARACION_ITEMS * item + 3])
+            << "item " << item << " not in the new language";
+    EXPECT_TRUE(std::count(cambiada.begin() + CREDITO_Y, cambiada.begin() + CREDITO_Y + 8, true) >
+                0)
         << "credit line";
     destroy_bitmap(antes);
 }
@@ -314,8 +324,14 @@ TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
     Menu menu;
     menu.idioma.ElegirIdiomaConfigurado();
     menu.Dibujar(destino, titulo, 1, fuentes);
-    EXPECT_EQ(-1, Extension(216, 244, 255, 255, 255, 301, 599).first);
-    EXPECT_TRUE(EsBlanco(300, 215));
-    EXPECT_TRUE(EsBlanco(600, 245));
-    EXPECT_GE(Extension(260, 267, 255, 255, 255, 301, 599).first, 0);
+    EXPECT_EQ(-1, Extension(MARCO_ARRIBA + 1, MARCO_ABAJO - 1, 255, 255, 255, MARCO_IZQUIERDA + 1,
+                            MARCO_DERECHA - 1)
+                      .first);
+    EXPECT_TRUE(EsBlanco(MARCO_IZQUIERDA, MARCO_ARRIBA));
+    EXPECT_TRUE(EsBlanco(MARCO_DERECHA, MARCO_ABAJO));
+    const int jugadoresY = PRIMER_ITEM_Y + SEPARACION_ITEMS * Menu::OPCION_JUGADORES;
+    EXPECT_GE(
+        Extension(jugadoresY, jugadoresY + 7, 255, 255, 255, MARCO_IZQUIERDA + 1, MARCO_DERECHA - 1)
+            .first,
+        0);
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/Disposicion.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
 #include "race/TextoMonoespaciado.h"
@@ -357,10 +358,16 @@ TEST_F(Fotograma, OnePlayer) {
     carrera.cochesCarrera[0].potencia = 0.01; // bar from x 150 to x 190
     Dibujar();
     // Clock panel: black box, dim pattern and lit time.
-    EXPECT_TRUE(Igual(destino, 251, 1, 0));
-    EXPECT_TRUE(Igual(destino, 389, 39, 0));
-    EXPECT_GT(ContarColor(destino, 263, 10, 389, 40, colorReloj()), 0);
-    EXPECT_GT(ContarColor(destino, 263, 10, 389, 40, makecol(0, 92, 92)), 0);
+    using namespace disposicion::reloj;
+    EXPECT_TRUE(Igual(destino, PANEL_IZQUIERDA + 1, PANEL_ARRIBA + 1, 0));
+    EXPECT_TRUE(Igual(destino, PANEL_DERECHA - 1, PANEL_ABAJO - 1, 0));
+    EXPECT_FALSE(Igual(destino, PANEL_IZQUIERDA - 1, PANEL_ARRIBA + 1, 0));
+    EXPECT_FALSE(Igual(destino, PANEL_DERECHA + 1, PANEL_ABAJO - 1, 0));
+    EXPECT_GT(ContarColor(destino, TEXTO_X, TEXTO_Y, PANEL_DERECHA - 1, PANEL_ABAJO, colorReloj()),
+              0);
+    EXPECT_GT(
+        ContarColor(destino, TEXTO_X, TEXTO_Y, PANEL_DERECHA - 1, PANEL_ABAJO, makecol(0, 92, 92)),
+        0);
     EsperarVelocidad(0, 480);
     EsperarMinimapa(544, 384);
     // Lap line at (10, 50) and position line centred at (320, 50), white.
@@ -439,6 +446,48 @@ TEST_F(ConTextos, BannerAndPromptShowTheTranslatedWords) {
     carrera.carreraTerminada = true;
     Dibujar();
     EXPECT_GT(ContarColor(destino, 200, 220, 440, 240, blanco()), antes);
+}
+
+TEST_F(ConTextos, TwoPlayersWithOnlyPlayerOneFinished) {
+    Preparar(2);
+    carrera.cochesCarrera[0].terminado = true;
+    carrera.llegadas = {&carrera.cochesCarrera[0]};
+    carrera.tiemposLlegada = {754};
+    Dibujar();
+    // Viewport 0 (x 0..319): banner at its h/3 = 160, place below, time at 2h/3 = 320.
+    EXPECT_GT(ContarColor(destino, 60, 160, 260, 174, blanco()), 0);
+    EXPECT_GT(ContarColor(destino, 130, 175, 190, 205, blanco()), 0);
+    EXPECT_GT(ContarColor(destino, 60, 320, 260, 350, colorReloj()), 0);
+    // Viewport 1 (x 320..639), still racing: nothing of the kind.
+    EXPECT_EQ(0, ContarColor(destino, 330, 150, 630, 340, blanco()));
+    EXPECT_EQ(0, ContarColor(destino, 330, 150, 630, 350, colorReloj()));
+    // The race goes on: no prompt across the middle of the screen.
+    EXPECT_EQ(0, ContarColor(destino, 200, 220, 440, 240, blanco()));
+}
+
+// A car that has finished the third lap of a three-lap race reads "4/3": the lap line at
+// (10, 50) is, pixel for pixel, the text "Lap: 4/3" drawn alone in the game's font.
+TEST_F(ConTextos, LapLineOfACarThatFinishedAllThreeLaps) {
+    Preparar(1);
+    ASSERT_EQ(3, carrera.circuito.numeroVueltas);
+    carrera.cochesCarrera[0].vueltas = 3;
+    Dibujar();
+    const FONT* f = Fuentes().newtown;
+    const char* const esperado = "Lap: 4/3";
+    const int ancho = text_length(f, esperado), alto = text_height(f);
+    BITMAP* solo = create_bitmap(ancho, alto);
+    clear_to_color(solo, colorFondo());
+    textout_ex(solo, f, esperado, 0, 0, blanco(), -1);
+    int blancos = 0, distintos = 0;
+    for (int y = 0; y < alto; ++y)
+        for (int x = 0; x < ancho; ++x) {
+            const bool b = Igual(solo, x, y, blanco());
+            blancos += b;
+            distintos += b != Igual(destino, 10 + x, 50 + y, blanco());
+        }
+    destroy_bitmap(solo);
+    EXPECT_GT(blancos, 0);
+    EXPECT_EQ(0, distintos);
 }
 
 TEST_F(Fotograma, ThreePlayersLeaveBlackStrips) {

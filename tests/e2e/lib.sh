@@ -5,14 +5,25 @@
 #   e2e_preparar            # temp dir, Xvfb, a private copy of the game folder
 #   arrancar_juego          # starts ./vuelta in the copy, in the background
 #   esperar_ventana         # until its window is mapped
-#   pulsar Escape           # a key press the game's tick can see
+#   esperar_pantalla "the menu" "$E2E_DIR/menu.png" muestra_menu 0
+#   pulsar_hasta Return "the race" "$E2E_DIR/carrera.png" muestra_carrera
 #   esperar_fin 20          # until it ends; sets FIN_ESTADO / FIN_SENAL
 #
-# Environment (set by CTest): VUELTA_GAME_DIR (staged game), VUELTA_SOURCE_DIR.
+# A step never sleeps a fixed time before it looks: it takes screenshots until the screen shows
+# what it expects, for at most E2E_ESPERA seconds (default 30), and fails when time runs out.
+# The layout numbers (MENU_..., RELOJ_...) are the game's own, printed by a helper built from
+# base/Disposicion.h.
+#
+# Environment (set by CTest): VUELTA_GAME_DIR (staged game), VUELTA_SOURCE_DIR,
+# VUELTA_E2E_HERRAMIENTAS (the built helpers).
 
 set -u
 
 E2E_BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin"
+E2E_HERRAMIENTAS="${VUELTA_E2E_HERRAMIENTAS:-}"
+E2E_ESPERA="${E2E_ESPERA:-30}" # seconds a step waits for the screen it expects
+# Seconds between releasing a key and the next press, for the game's tick to see it up.
+E2E_SOLTAR="${E2E_SOLTAR:-0.5}"
 E2E_DIR=""      # private temp dir of this test
 JUEGO=""        # the test's copy of the game folder; break its data files freely
 JUEGO_PID=""
@@ -76,14 +87,25 @@ copiar_juego() {
     cp -r "$VUELTA_GAME_DIR" "$JUEGO"
 }
 
+# Sets the game's layout numbers as shell variables.
+cargar_disposicion() {
+    [ -x "$E2E_HERRAMIENTAS/disposicion" ] ||
+        fallar "no layout helper at $E2E_HERRAMIENTAS/disposicion (VUELTA_E2E_HERRAMIENTAS)"
+    local asignaciones
+    asignaciones=$("$E2E_HERRAMIENTAS/disposicion") || fallar "the layout helper failed"
+    eval "$asignaciones"
+}
+
 e2e_preparar() {
-    for herramienta in Xvfb xdotool xwininfo import convert dat; do
+    for herramienta in Xvfb xdotool xwininfo import convert compare dat; do
         command -v "$herramienta" >/dev/null || fallar "missing tool: $herramienta"
     done
+    cargar_disposicion
     E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vuelta_e2e.XXXXXX")"
     trap limpiar EXIT
     MENSAJES="$E2E_DIR/mensajes.txt"
     : >"$MENSAJES"
+    : >"$MENSAJES.ventana"
     iniciar_xvfb
     copiar_juego
 }
@@ -93,6 +115,7 @@ restaurar_juego() {
     rm -rf "$JUEGO"
     copiar_juego
     : >"$MENSAJES"
+    : >"$MENSAJES.ventana"
 }
 
 # Starts the game in its folder with the stub xmessage first on PATH.
@@ -116,44 +139,89 @@ ventana_juego() {
     done
 }
 
-# Waits until the game's window is mapped; fails if the game ends first.
+# Waits until the game's window is mapped; fails if the game ends first. On a heavily loaded
+# machine the library now and then cannot open the fresh Xvfb display although it answers
+# (the game then says so and ends cleanly): the game is started again, twice at most.
 esperar_ventana() {
-    local limite="${1:-20}" i
-    for i in $(seq $((limite * 10))); do
-        [ -n "$(ventana_juego)" ] && return 0
-        juego_vivo || fallar "the game ended before showing its window"
-        sleep 0.1
+    local limite="${1:-20}" intento i
+    for intento in 1 2 3; do
+        for i in $(seq $((limite * 10))); do
+            [ -n "$(ventana_juego)" ] && return 0
+            juego_vivo || break
+            sleep 0.1
+        done
+        juego_vivo && fallar "no game window within $limite s"
+        grep -q "no display to open" "$E2E_DIR/juego.log" && [ "$intento" -lt 3 ] ||
+            fallar "the game ended before showing its window"
+        echo "the game could not open $DISPLAY (attempt $intento); starting it again"
+        wait "$JUEGO_PID"
+        arrancar_juego
     done
-    fallar "no game window within $limite s"
 }
 
 # Keys go where the pointer is (there is no window manager).
 apuntar() { xdotool mousemove 320 240; }
 
-# Presses and releases keys (xdotool names: Escape, Return, Up, ...), each held long
-# enough for the game's 100 Hz tick to see it down.
-pulsar() {
+mantener() { apuntar; xdotool keydown "$1"; }
+# Releases a key and gives the game's tick time to see it up before another press.
+soltar() {
     apuntar
-    local tecla
-    for tecla in "$@"; do
-        xdotool keydown "$tecla"
-        sleep 0.15
-        xdotool keyup "$tecla"
-        sleep 0.15
+    xdotool keyup "$1"
+    sleep "$E2E_SOLTAR"
+}
+
+# Takes screenshots into a file until a condition on it holds, at most E2E_ESPERA seconds;
+# fails, saying what it waited for, when time runs out or the game ends first.
+#   esperar_pantalla WHAT FILE CONDITION [ARGS...]      (runs CONDITION FILE ARGS...)
+esperar_pantalla() {
+    local que="$1" foto="$2" condicion="$3"
+    shift 3
+    local fin=$((SECONDS + E2E_ESPERA))
+    while :; do
+        juego_vivo || fallar "the game ended while waiting for $que"
+        captura "$foto"
+        "$condicion" "$foto" "$@" && return 0
+        [ "$SECONDS" -lt "$fin" ] || fallar "$que did not show within $E2E_ESPERA s"
+        sleep 0.1
     done
 }
 
-mantener() { apuntar; xdotool keydown "$1"; }
-soltar() { apuntar; xdotool keyup "$1"; }
+# Holds a key down until the screen shows the step's result, then releases it. The game's
+# menu and race act when a key goes down, never again while it is held, so the hold lasts as
+# long as the game needs to see it, however slow the game runs.
+#   pulsar_hasta KEY WHAT FILE CONDITION [ARGS...]
+pulsar_hasta() {
+    local tecla="$1"
+    shift
+    mantener "$tecla"
+    esperar_pantalla "$@"
+    soltar "$tecla"
+}
+
+# Presses a key again and again (a second down, a second up) until the game ends, at most the
+# given seconds. Ending is the last thing the game does, so a second press cannot overshoot;
+# and a press right after an earlier release of the same key, which a slow game may not have
+# seen, still gets through.
+pulsar_hasta_fin() { # KEY SECONDS
+    local fin=$((SECONDS + $2)) abajo=1 i
+    while [ "$SECONDS" -lt "$fin" ]; do
+        if [ "$abajo" = 1 ]; then mantener "$1"; else apuntar; xdotool keyup "$1"; fi
+        abajo=$((1 - abajo))
+        for i in $(seq 10); do
+            juego_vivo || break 2
+            sleep 0.1
+        done
+    done
+    apuntar
+    xdotool keyup "$1"
+    esperar_fin 10
+}
 
 # Clicks the window's close button, as a window manager would: WM_DELETE_WINDOW to the
 # game's top-level window (the named one; the full-screen driver leaves it unmapped).
 cerrar_ventana() {
-    local herramienta="$E2E_DIR/cerrar_ventana"
-    if [ ! -x "$herramienta" ]; then
-        cc -o "$herramienta" "$(dirname "$E2E_BIN")/herramientas/cerrar_ventana.c" -lX11 ||
-            fallar "cannot build cerrar_ventana"
-    fi
+    local herramienta="$E2E_HERRAMIENTAS/cerrar_ventana"
+    [ -x "$herramienta" ] || fallar "no window closer at $herramienta"
     local id
     id=$(xdotool search --name '^vuelta$' 2>/dev/null | head -n 1)
     [ -n "$id" ] || fallar "no window named vuelta to close"
@@ -173,6 +241,15 @@ color_medio() {
         -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
 }
 
+# Signature of the w x h region at (x, y) of a picture: equal regions, equal signatures.
+firma() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -format '%#' info: || fallar "cannot read $1"
+}
+
+# True when the w x h region at (x, y) differs between two pictures.
+#   region_difiere PICTURE OTHER X Y W H
+region_difiere() { [ "$(firma "$1" "$3" "$4" "$5" "$6")" != "$(firma "$2" "$3" "$4" "$5" "$6")" ]; }
+
 # True when two "r g b" colours differ by at most the tolerance in every channel.
 colores_cercanos() {
     local a=($1) b=($2) tolerancia="$3" i d
@@ -180,6 +257,48 @@ colores_cercanos() {
         d=$((a[i] - b[i]))
         [ "${d#-}" -le "$tolerancia" ] || return 1
     done
+}
+
+es_blanco() { colores_cercanos "$(color_en "$1" "$2" "$3")" "255 255 255" 12; }
+es_negro() { colores_cercanos "$(color_medio "$1" "$2" "$3" "$4" "$5")" "0 0 0" 8; }
+
+# Number of pixels of the region near the clock's cyan (0, 224, 224).
+pixeles_cian() { # PICTURE X Y W H
+    convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill black +opaque 'rgb(0,224,224)' \
+        -fill white -opaque 'rgb(0,224,224)' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# True when the menu's frame is drawn around the given item (0 start .. 3 exit): its top edge
+# at the items' centre, its left edge halfway down.
+marco_en() { # PICTURE ITEM
+    local arriba=$((MENU_MARCO_ARRIBA + MENU_SEPARACION_ITEMS * $2))
+    local medio=$(((MENU_MARCO_ARRIBA + MENU_MARCO_ABAJO) / 2 + MENU_SEPARACION_ITEMS * $2))
+    es_blanco "$1" "$MENU_CENTRO_ITEMS_X" "$arriba" && es_blanco "$1" "$MENU_MARCO_IZQUIERDA" "$medio"
+}
+
+# True when the screen shows the menu with its frame around the given item and no other.
+muestra_menu() { # PICTURE ITEM
+    local item
+    for item in 0 1 2 3; do
+        if [ "$item" = "$2" ]; then
+            marco_en "$1" "$item" || return 1
+        else
+            ! marco_en "$1" "$item" || return 1
+        fi
+    done
+}
+
+# True when the screen shows the race's clock panel: black, with the time in cyan.
+muestra_carrera() { # PICTURE
+    es_negro "$1" $((RELOJ_PANEL_IZQUIERDA + 1)) $((RELOJ_PANEL_ARRIBA + 1)) \
+        $((RELOJ_TEXTO_X - RELOJ_PANEL_IZQUIERDA - 2)) $((RELOJ_PANEL_ABAJO - RELOJ_PANEL_ARRIBA - 1)) &&
+        [ "$(pixeles_cian "$1" $RELOJ_TEXTO_X $RELOJ_TEXTO_Y $((RELOJ_PANEL_DERECHA - RELOJ_TEXTO_X)) \
+            $((RELOJ_PANEL_ABAJO - RELOJ_TEXTO_Y)))" -gt 0 ]
+}
+
+# The region of the race clock's time: "X Y W H".
+region_reloj() {
+    echo "$RELOJ_TEXTO_X $RELOJ_TEXTO_Y $((RELOJ_PANEL_DERECHA - RELOJ_TEXTO_X)) $((RELOJ_PANEL_ABAJO - RELOJ_TEXTO_Y))"
 }
 
 # Waits until the game ends, at most the given seconds (then kills it and fails).
@@ -224,6 +343,14 @@ comprobar_sin_mensajes() {
     [ ! -s "$MENSAJES" ] || fallar "unexpected message box: $(mensajes)"
 }
 
+# Fails unless every message box came after the game had left the graphics mode: the stub
+# xmessage records, for each box, whether the game's window was still mapped.
+comprobar_mensajes_sin_ventana() {
+    [ -s "$MENSAJES.ventana" ] || fallar "the stub xmessage recorded no window state"
+    ! grep -qv '^closed$' "$MENSAJES.ventana" ||
+        fallar "a message box came while the game's window was still mapped"
+}
+
 # Fails unless exactly one message box was shown and it contains every given text.
 comprobar_mensaje() {
     local n
@@ -244,19 +371,21 @@ extraer_png() {
 # Runs the game as prepared, optionally pressing keys once its window is up, and checks that it
 # ends cleanly (status 0, window gone) with exactly one message holding every given text; then
 # puts the game folder back as it was.
-#   caso NAME "KEYS" TEXT...
+#   caso NAME "KEY" TEXT...     (KEY, if any, is held from the menu until the game ends)
 caso() {
     local nombre="$1" teclas="$2"
     shift 2
     arrancar_juego
     if [ -n "$teclas" ]; then
         esperar_ventana
-        sleep 1
-        pulsar $teclas
+        esperar_pantalla "$nombre: the menu" "$E2E_DIR/caso.png" muestra_menu 0
+        pulsar_hasta_fin "$teclas" 30
+    else
+        esperar_fin 30
     fi
-    esperar_fin 30
     comprobar_salida_limpia
     comprobar_mensaje "$@"
+    comprobar_mensajes_sin_ventana
     [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
     ok "$nombre: \"$(mensajes)\""
     restaurar_juego

@@ -5,9 +5,7 @@ e2e_preparar
 
 arrancar_juego
 esperar_ventana
-sleep 2
-juego_vivo || fallar "the game ended by itself instead of waiting in the title menu"
-captura "$E2E_DIR/pantalla.png"
+esperar_pantalla "the title menu" "$E2E_DIR/pantalla.png" muestra_menu 0
 
 # The menu draws its items on the right; the left part of the screen is the title picture.
 extraer_png title "$E2E_DIR/title.png"
@@ -22,8 +20,7 @@ for y in 0 120 240 360; do
 done
 ok "the title picture is on the screen"
 
-pulsar Escape
-esperar_fin 20
+pulsar_hasta_fin Escape 20
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the game with status 0 and no message"

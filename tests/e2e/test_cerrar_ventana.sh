@@ -6,7 +6,7 @@ e2e_preparar
 
 arrancar_juego
 esperar_ventana
-sleep 1
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
 cerrar_ventana
 esperar_fin 10
 comprobar_salida_limpia
@@ -15,10 +15,8 @@ ok "closing the window in the title menu ends the game"
 
 arrancar_juego
 esperar_ventana
-sleep 1
-pulsar Return # Start
-sleep 2
-juego_vivo || fallar "the race did not start"
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+pulsar_hasta Return "the race" "$E2E_DIR/carrera.png" muestra_carrera # Start
 cerrar_ventana
 esperar_fin 10
 comprobar_salida_limpia

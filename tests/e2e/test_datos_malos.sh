@@ -48,8 +48,8 @@ caso "track without markers" "Return" "$PISTA" "no marker"
 printf 'prueba\n3\n200 -200 200 -200\n1000 -200 90\n1800 -200 90\n' >"$JUEGO/$PISTA"
 caso "start line ends coincide" "Return" "$PISTA" "start line" "coincide"
 
-# Fixed bytes (not /dev/urandom) so that a failure can be repeated.
-head -c 4096 "$VUELTA_GAME_DIR/vuelta" | tail -c 2048 >"$JUEGO/$PISTA"
+# Committed bytes (not /dev/urandom) so that a failure can be repeated, the same in every build.
+cp "$VUELTA_SOURCE_DIR/tests/fixtures/pista_bytes_aleatorios.trk" "$JUEGO/$PISTA"
 caso "track of random bytes" "Return" "$PISTA"
 
 # --- translations: the menu lists them when it opens -----------------------------------------
@@ -68,16 +68,12 @@ caso "only invalid translation files" "" "No valid language files found!"
 rm "$JUEGO/title.mid"
 arrancar_juego
 esperar_ventana
-sleep 2
-juego_vivo || fallar "no title.mid: the game ended by itself"
-captura "$E2E_DIR/silencio.png"
 extraer_png title "$E2E_DIR/title.png"
 esperado=$(color_medio "$E2E_DIR/title.png" 0 0 280 480)
-visto=$(color_medio "$E2E_DIR/silencio.png" 0 0 280 480)
-colores_cercanos "$esperado" "$visto" 10 ||
-    fallar "no title.mid: the screen shows ($visto) where the title picture has ($esperado)"
-pulsar Escape
-esperar_fin 20
+muestra_titulo() { colores_cercanos "$esperado" "$(color_medio "$1" 0 0 280 480)" 10; }
+esperar_pantalla "no title.mid: the title picture" "$E2E_DIR/silencio.png" muestra_titulo
+esperar_pantalla "no title.mid: the menu" "$E2E_DIR/silencio.png" muestra_menu 0
+pulsar_hasta_fin Escape 20
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "no title.mid: the menu shows and Esc ends the game"

@@ -40,4 +40,6 @@ void IniciarAllegroSinPantalla() {
     iniciado = true;
 }
 
-void AllegroTest::SetUpTestSuite() { IniciarAllegroSinPantalla(); }
+void AllegroTest::SetUpTestSuite() {
+    IniciarAllegroSinPantalla();
+}

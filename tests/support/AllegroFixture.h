@@ -6,7 +6,7 @@
 /// Allegro started once per test program as SYSTEM_NONE in 16-bit colour:
 /// memory bitmaps, primitives, fonts and PNG loading work; timers do not.
 class AllegroTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the title menu and the race's clock panel sit on the 640x480 screen. The game draws
+// with these numbers and the tests look for its drawing at them; every value is in pixels,
+// x from the left edge and y from the top edge of the screen.
+namespace disposicion {
+
+namespace menu {
+constexpr int CENTRO_ITEMS_X = 450;  // centre of each item's text
+constexpr int PRIMER_ITEM_Y = 220;   // top of the first item's text
+constexpr int SEPARACION_ITEMS = 40; // from one item to the next, downwards
+// The frame around the chosen item (edges included), for the first item; it moves down by
+// SEPARACION_ITEMS per item.
+constexpr int MARCO_IZQUIERDA = 300;
+constexpr int MARCO_DERECHA = 600;
+constexpr int MARCO_ARRIBA = 215;
+constexpr int MARCO_ABAJO = 245;
+constexpr int CREDITO_DERECHA_X = 620; // right end of the translator's credit line
+constexpr int CREDITO_Y = 450;         // top of the credit line
+} // namespace menu
+
+namespace reloj {
+// The black panel at the top centre, edges included.
+constexpr int PANEL_IZQUIERDA = 250;
+constexpr int PANEL_ARRIBA = 0;
+constexpr int PANEL_DERECHA = 390;
+constexpr int PANEL_ABAJO = 40;
+// Top left corner of the time, "88:88:88" in the crystal font.
+constexpr int TEXTO_X = 263;
+constexpr int TEXTO_Y = 10;
+} // namespace reloj
+
+} // namespace disposicion

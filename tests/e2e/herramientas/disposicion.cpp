@@ -1,0 +1,32 @@
+// Prints the game's layout numbers as shell assignments, for the end-to-end scripts to eval:
+// they look for the game's drawing where the game draws it, without copies of the numbers.
+#include "base/Disposicion.h"
+
+#include <cstdio>
+
+int main() {
+    using namespace disposicion;
+    const struct {
+        const char* nombre;
+        int valor;
+    } numeros[] = {
+        {"MENU_CENTRO_ITEMS_X", menu::CENTRO_ITEMS_X},
+        {"MENU_PRIMER_ITEM_Y", menu::PRIMER_ITEM_Y},
+        {"MENU_SEPARACION_ITEMS", menu::SEPARACION_ITEMS},
+        {"MENU_MARCO_IZQUIERDA", menu::MARCO_IZQUIERDA},
+        {"MENU_MARCO_DERECHA", menu::MARCO_DERECHA},
+        {"MENU_MARCO_ARRIBA", menu::MARCO_ARRIBA},
+        {"MENU_MARCO_ABAJO", menu::MARCO_ABAJO},
+        {"MENU_CREDITO_DERECHA_X", menu::CREDITO_DERECHA_X},
+        {"MENU_CREDITO_Y", menu::CREDITO_Y},
+        {"RELOJ_PANEL_IZQUIERDA", reloj::PANEL_IZQUIERDA},
+        {"RELOJ_PANEL_ARRIBA", reloj::PANEL_ARRIBA},
+        {"RELOJ_PANEL_DERECHA", reloj::PANEL_DERECHA},
+        {"RELOJ_PANEL_ABAJO", reloj::PANEL_ABAJO},
+        {"RELOJ_TEXTO_X", reloj::TEXTO_X},
+        {"RELOJ_TEXTO_Y", reloj::TEXTO_Y},
+    };
+    for (const auto& n : numeros)
+        std::printf("%s=%d\n", n.nombre, n.valor);
+    return 0;
+}
