@@ -1,10 +1,14 @@
 #include "app/AjustesPantalla.h"
 
 #include "app/Opciones.h"
+#include "video/Video.h"
 
 #include <allegro.h>
 
 namespace {
+
+static_assert(Opciones::ESCALA_MAXIMA == Video::ESCALA_MAXIMA,
+              "the command line and the video module accept the same scales");
 
 const char* const SECCION = "game";
 

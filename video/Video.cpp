@@ -14,11 +14,11 @@ bool PuedeTripleBuffer() {
 
 } // namespace
 
-Video::Video(int escala_)
+Video::Video(int escalaPedida)
     : modo(0), mostrarFps(false), fps(0), aceleracion(false), pagina(0), ancho(0), alto(0),
       adquisiciones(0), reservaPantalla(nullptr), subPantalla(nullptr), buffer(nullptr),
       subBuffer(nullptr), paginas{nullptr, nullptr, nullptr}, subPaginas{nullptr, nullptr, nullptr},
-      escala(escala_), intervaloMasViejo(1) {
+      escala(escalaPedida), intervaloMasViejo(1) {
     for (auto& c : cuadros)
         c = 0;
 }
