@@ -1,7 +1,8 @@
 #!/bin/bash
 # Window scaling on a 1280x960 screen: --windowed gives a 640x480 window; --scale 2 fills the
 # screen with that same title screen enlarged pixel for pixel; the configuration's [game] keys
-# do the same and switch on the frame-rate overlay; a race at scale 2 runs and ends cleanly.
+# do the same and switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480
+# frames, its middle the same as at scale 1, enlarged.
 E2E_PANTALLA=1280x960
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -60,7 +61,7 @@ ok "--windowed shows the title screen in a 640x480 window"
 convert "$E2E_DIR/uno.png" -scale 200% "$E2E_DIR/uno_x2.png"
 
 # The middle of a one-player race: the player's car, which nobody drives, centred in the view
-# with the track around it, once the computer cars have driven off (two captures alike).
+# with the track around it; taken once two captures in a row agree (no other car passing).
 CENTRO=100x100+270+190
 convert "$E2E_DIR/uno.png" -crop $CENTRO +repage "$E2E_DIR/centro_menu.png"
 centro_quieto() {
