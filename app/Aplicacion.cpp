@@ -1,10 +1,12 @@
 #include "app/Aplicacion.h"
 
+#include "app/AjustesPantalla.h"
 #include "app/Opciones.h"
 
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
+#include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
 #include <string>
@@ -33,11 +35,16 @@ void AlCerrarVentana() {
     cerrarVentana = true;
 }
 
-void PonerModoGrafico() {
+// The frames stay 640x480; an enlarged picture needs a screen escala times as large.
+void PonerModoGrafico(const AjustesPantalla& ajustes) {
+    const int ancho = ANCHO_PANTALLA * ajustes.escala;
+    const int alto = ALTO_PANTALLA * ajustes.escala;
     set_color_depth(BITS_POR_PIXEL);
-    if (set_gfx_mode(GFX_AUTODETECT, ANCHO_PANTALLA, ALTO_PANTALLA, 0, 0) != 0)
-        throw new Excepcion("No se puede poner el modo grafico de 640x480 con 16 bits de color: " +
-                            std::string(allegro_error));
+    if (set_gfx_mode(ajustes.enVentana ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, ancho, alto, 0,
+                     0) != 0)
+        throw new Excepcion("No se puede poner el modo grafico de " + std::to_string(ancho) + "x" +
+                            std::to_string(alto) +
+                            " con 16 bits de color: " + std::string(allegro_error));
 }
 
 DATAFILE* CargarFuente(const char* nombre) {
@@ -78,12 +85,13 @@ void LiberarRecursos() {
     Descargar(datoSmallFont, fuenteSmallFont);
 }
 
-void MenuYCarreras(Video& video, int& jugadores) {
+void MenuYCarreras(Video& video, int& jugadores, LimiteFotogramas& limite) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     while (!cerrarVentana &&
-           MenuPrincipal(video, jugadores, fuentes, ticksPendientes, cerrarVentana) == MENU_JUGAR &&
+           MenuPrincipal(video, jugadores, fuentes, ticksPendientes, cerrarVentana, limite) ==
+               MENU_JUGAR &&
            !cerrarVentana)
-        JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana);
+        JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana, limite);
 }
 
 } // namespace
@@ -92,16 +100,19 @@ void ContarTick() {
     ticksPendientes++;
 }
 
-void Aplicacion([[maybe_unused]] const Opciones& opciones) {
+void Aplicacion(const Opciones& opciones) {
     try {
-        Video video;
+        const AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
+        Video video(ajustes.escala);
+        video.mostrarFps = ajustes.mostrarFps;
+        LimiteFotogramas limite(ajustes.fotogramas);
         int jugadores = 1;
         set_close_button_callback(AlCerrarVentana);
-        PonerModoGrafico();
+        PonerModoGrafico(ajustes);
         CargarFuentes();
         install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
         video.Iniciar(true, MODO_AUTOMATICO);
-        MenuYCarreras(video, jugadores);
+        MenuYCarreras(video, jugadores, limite);
         LiberarRecursos();
     } catch (Excepcion* e) {
         LiberarRecursos();

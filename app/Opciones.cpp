@@ -63,17 +63,6 @@ const option LARGAS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole decimal number within [minimo, maximo], nothing before or after it.
-bool LeerEntero(const char* texto, int minimo, int maximo, int& valor) {
-    char* fin = nullptr;
-    errno = 0;
-    const long v = std::strtol(texto, &fin, 10);
-    if (fin == texto || *fin != '\0' || errno != 0 || v < minimo || v > maximo)
-        return false;
-    valor = static_cast<int>(v);
-    return true;
-}
-
 int MalUso(std::FILE* errores, const std::string& motivo) {
     if (!motivo.empty())
         std::fprintf(errores, "vuelta: %s\n", motivo.c_str());
@@ -82,6 +71,16 @@ int MalUso(std::FILE* errores, const std::string& motivo) {
 }
 
 } // namespace
+
+bool Opciones::LeerEntero(const char* texto, int minimo, int maximo, int& valor) {
+    char* fin = nullptr;
+    errno = 0;
+    const long v = std::strtol(texto, &fin, 10);
+    if (fin == texto || *fin != '\0' || errno != 0 || v < minimo || v > maximo)
+        return false;
+    valor = static_cast<int>(v);
+    return true;
+}
 
 int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores) {
     optind = 0; // glibc starts its scan afresh, so the parser can run more than once

@@ -19,6 +19,10 @@ struct Opciones {
     /// option or a bad value (the reason and the usage printed on errores).
     int Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores);
 
+    /// A whole decimal number from minimo to maximo and nothing else; valor is left alone
+    /// when texto is not one.
+    static bool LeerEntero(const char* texto, int minimo, int maximo, int& valor);
+
     static constexpr int ESCALA_MAXIMA = 4;
     static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
 };

@@ -1,6 +1,7 @@
 #include "frontend/MenuPrincipal.h"
 
 #include "frontend/Menu.h"
+#include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ struct BorrarBitmap {
 } // namespace
 
 int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana) {
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
     Menu menu;
     menu.idioma.ElegirIdiomaConfigurado();
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(video.CargarPng("data.dat#title", TIPO_VIDEO));
@@ -23,6 +24,8 @@ int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::ato
     menu.IgnorarTeclasPulsadas(Menu::LeerTeclado(cerrarVentana));
 
     do {
+        // Before the ticks: those that elapse while it sleeps are run before the frame.
+        limite.Esperar();
         while (ticks > 0) {
             menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
             --ticks;

@@ -4,6 +4,7 @@
 
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
+#include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
 namespace {
@@ -14,11 +15,12 @@ const char* const IMAGEN_FONDO = "data.dat#back";
 } // namespace
 
 void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana) {
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
     // Everything below is released by scope, also when an Excepcion passes through.
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
-    carrera.Preparar(jugadores, FICHERO_CIRCUITO, SCREEN_W, SCREEN_H);
+    // The frame's size, not the screen's: an enlarged screen still shows 640x480 frames.
+    carrera.Preparar(jugadores, FICHERO_CIRCUITO, video.ancho, video.alto);
     ticks = 0; // drop the ticks that elapsed while loading
 
     PantallaCarrera pantalla(fuentes);
@@ -30,5 +32,7 @@ void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atom
         release_bitmap(destino);
         video.Actualizar();
         pantalla.LiberarVistas();
+        // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
+        limite.Esperar();
     }
 }

@@ -266,6 +266,92 @@ TEST_F(VideoTest, SecondIniciarIsRefused) {
     EXPECT_EQ(1u, pantalla->temporizadores.size());
 }
 
+// ---- enlarged presentation --------------------------------------------------------------
+
+class VideoEscalado : public VideoTest, public ::testing::WithParamInterface<int> {
+  protected:
+    // A screen as large as the enlarged frame, from a driver that offers every mode.
+    void TarjetaGrande(int escala) {
+        pantalla = std::make_unique<PantallaFalsa>(3, ACELERA | GFX_CAN_TRIPLE_BUFFER, true,
+                                                   640 * escala, 480 * escala);
+    }
+};
+
+// Every pixel differs from its neighbours, so a shifted or blurred copy shows.
+void PintarPatron(BITMAP* b) {
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            putpixel(b, x, y, makecol((x * 7) % 256, (y * 11) % 256, (x + y) % 256));
+}
+
+TEST_P(VideoEscalado, ShowsTheFrameEnlargedPixelForPixel) {
+    const int escala = GetParam();
+    TarjetaGrande(escala);
+    Video video(escala);
+    ASSERT_TRUE(video.Iniciar(true, MODO_AUTOMATICO));
+    EXPECT_EQ(MODO_DOBLE_BUFFER, video.modo) << "only a copy can enlarge";
+    EXPECT_FALSE(video.aceleracion) << "the processor enlarges: pictures stay in system memory";
+    EXPECT_EQ(0, pantalla->activacionesTriple);
+    EXPECT_EQ(640, video.ancho);
+    EXPECT_EQ(480, video.alto);
+    BITMAP* dibujo = video.ObtenerBitmap();
+    ASSERT_EQ(640, dibujo->w);
+    ASSERT_EQ(480, dibujo->h);
+
+    PintarPatron(dibujo);
+    video.Actualizar();
+    int distintos = 0;
+    for (int y = 0; y < 480 * escala; y++)
+        for (int x = 0; x < 640 * escala; x++)
+            distintos += getpixel(screen, x, y) != getpixel(dibujo, x / escala, y / escala);
+    EXPECT_EQ(0, distintos) << "screen pixels that are not their frame pixel";
+    ASSERT_EQ(1u, pantalla->temporizadores.size());
+}
+
+TEST_P(VideoEscalado, FlippingModesCannotEnlargeAndLeaveNothing) {
+    const int escala = GetParam();
+    TarjetaGrande(escala);
+    for (int pedido : {MODO_PAGE_FLIPPING, MODO_TRIPLE_BUFFER}) {
+        Video video(escala);
+        EXPECT_FALSE(video.Iniciar(true, pedido)) << "mode " << pedido;
+        EXPECT_EQ(0, video.modo);
+        EXPECT_TRUE(pantalla->VramLibre());
+        EXPECT_TRUE(pantalla->temporizadores.empty());
+    }
+    Video video(escala);
+    ASSERT_TRUE(video.Iniciar(true, MODO_DOBLE_BUFFER));
+    EXPECT_FALSE(is_video_bitmap(video.buffer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, VideoEscalado, ::testing::Values(2, 3, 4));
+
+TEST_F(VideoTest, ScaleOutsideOneToFourIsRefused) {
+    Tarjeta(3, ACELERA, false);
+    for (int escala : {0, -1, 5}) {
+        Video video(escala);
+        EXPECT_FALSE(video.Iniciar(true, MODO_AUTOMATICO)) << "scale " << escala;
+        EXPECT_TRUE(pantalla->temporizadores.empty());
+    }
+}
+
+TEST_F(VideoTest, FpsOverlayIsEnlargedWithTheFrame) {
+    pantalla = std::make_unique<PantallaFalsa>(1, 0, false, 1280, 960);
+    Video video(2);
+    ASSERT_TRUE(video.Iniciar(true, MODO_AUTOMATICO));
+    video.mostrarFps = true;
+    clear_to_color(video.ObtenerBitmap(), makecol(0, 0, 255));
+    video.Actualizar();
+    // The text's box, 5 frame pixels from the right and top, doubled on the screen.
+    const int derecha = 2 * (640 - 5), izquierda = derecha - 2 * 9 * 8;
+    int blancos = 0;
+    for (int y = 10; y < 26; y++)
+        for (int x = izquierda; x < derecha; x++)
+            blancos += getr(getpixel(screen, x, y)) == 255 && getb(getpixel(screen, x, y)) == 255;
+    EXPECT_GT(blancos, 80) << "letters";
+    EXPECT_EQ(255, getb(getpixel(screen, izquierda - 3, 16))) << "frame left of the text";
+    EXPECT_EQ(255, getb(getpixel(screen, 1279, 959))) << "the far corner is the frame's";
+}
+
 // ---- frame-rate counter -----------------------------------------------------------------
 
 void Decima(Video& video, int cuadros) {

@@ -14,11 +14,11 @@ bool PuedeTripleBuffer() {
 
 } // namespace
 
-Video::Video()
+Video::Video(int escalaPedida)
     : modo(0), mostrarFps(false), fps(0), aceleracion(false), pagina(0), ancho(0), alto(0),
       adquisiciones(0), reservaPantalla(nullptr), subPantalla(nullptr), buffer(nullptr),
       subBuffer(nullptr), paginas{nullptr, nullptr, nullptr}, subPaginas{nullptr, nullptr, nullptr},
-      intervaloMasViejo(1) {
+      escala(escalaPedida), intervaloMasViejo(1) {
     for (auto& c : cuadros)
         c = 0;
 }
@@ -34,14 +34,20 @@ bool Video::Iniciar(bool acelerar, int modoPedido) {
     // A second set-up or an unknown request would leak the buffers or the counter.
     if (modo != 0 || modoPedido < MODO_AUTOMATICO || modoPedido > MODO_TRIPLE_BUFFER)
         return false;
-    const int w = SCREEN_W;
-    const int h = SCREEN_H;
+    if (!EscalaPosible(modoPedido))
+        return false;
+    const int w = SCREEN_W / escala;
+    const int h = SCREEN_H / escala;
     if (!screen || w <= 0 || h <= 0)
         return false;
 
-    bool acelerada = acelerar && (gfx_capabilities & CAPACIDAD_ACELERACION) != 0;
+    // Enlarging is a copy done by the processor: the back buffer and the pictures copied
+    // into it belong in system memory.
+    bool acelerada = escala == 1 && acelerar && (gfx_capabilities & CAPACIDAD_ACELERACION) != 0;
     int elegido = modoPedido;
-    if (elegido == MODO_AUTOMATICO) {
+    if (escala > 1) {
+        elegido = MODO_DOBLE_BUFFER;
+    } else if (elegido == MODO_AUTOMATICO) {
         if (acelerada && PuedeTripleBuffer()) {
             elegido = MODO_TRIPLE_BUFFER;
         } else {
@@ -98,8 +104,15 @@ bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {
     if (!buffer)
         return false;
     subBuffer = create_sub_bitmap(buffer, 0, 0, w, h);
-    subPantalla = create_sub_bitmap(screen, 0, 0, w, h);
+    subPantalla = create_sub_bitmap(screen, 0, 0, w * escala, h * escala);
     return true;
+}
+
+// Page flipping and triple buffering show a page as it was drawn and cannot enlarge it.
+bool Video::EscalaPosible(int modoPedido) const {
+    if (escala < 1 || escala > ESCALA_MAXIMA)
+        return false;
+    return escala == 1 || modoPedido == MODO_AUTOMATICO || modoPedido == MODO_DOBLE_BUFFER;
 }
 
 // Creates n full-screen video pages, the first cleared, with their sub-bitmaps; on a
@@ -187,7 +200,11 @@ void Video::Actualizar() {
     switch (modo) {
     case MODO_DOBLE_BUFFER:
         acquire_bitmap(screen);
-        blit(subBuffer, subPantalla, 0, 0, 0, 0, ancho, alto);
+        if (escala == 1)
+            blit(subBuffer, subPantalla, 0, 0, 0, 0, ancho, alto);
+        else
+            stretch_blit(subBuffer, subPantalla, 0, 0, ancho, alto, 0, 0, ancho * escala,
+                         alto * escala);
         release_bitmap(screen);
         return;
     case MODO_PAGE_FLIPPING:

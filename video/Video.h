@@ -19,7 +19,9 @@ constexpr int TIPO_VIDEO_MASCARA = 2;
 /// The one path by which frames reach the screen.
 class Video {
   public:
-    Video();
+    /// escala: each frame is shown enlarged this many times (1 to ESCALA_MAXIMA) on a screen
+    /// that large; frames are still drawn at the screen's size divided by it.
+    explicit Video(int escala = 1);
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
@@ -39,6 +41,7 @@ class Video {
     static constexpr int INTERVALOS_POR_SEGUNDO = 10;
     /// ContarFps period in timer units: BPS_TO_TIMER(10).
     static constexpr long PERIODO_FPS = 119318;
+    static constexpr int ESCALA_MAXIMA = 4;
 
     int modo;
     bool mostrarFps;
@@ -55,8 +58,11 @@ class Video {
     BITMAP* subBuffer;
     BITMAP* paginas[3];
     BITMAP* subPaginas[3];
+    /// Enlargement of the presentation; above 1 only double buffering can present (Iniciar).
+    int escala;
 
   private:
+    bool EscalaPosible(int modoPedido) const;
     bool IniciarDobleBuffer(bool& acelerar, int w, int h);
     bool CrearPaginas(int n, int w, int h);
     bool IniciarPageFlipping(int w, int h);

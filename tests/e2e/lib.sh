@@ -16,6 +16,9 @@
 #
 # Environment (set by CTest): VUELTA_GAME_DIR (staged game), VUELTA_SOURCE_DIR,
 # VUELTA_E2E_HERRAMIENTAS (the built helpers).
+#
+# A test may set, before e2e_preparar, E2E_PANTALLA (Xvfb's screen, default 640x480) and, any
+# time, E2E_VENTANA (the size of the game's window to look for, default 640x480).
 
 set -u
 
@@ -29,6 +32,8 @@ JUEGO=""        # the test's copy of the game folder; break its data files freel
 JUEGO_PID=""
 XVFB_PID=""
 MENSAJES=""     # file where the stub xmessage records the message boxes
+E2E_PANTALLA="${E2E_PANTALLA:-640x480}"
+E2E_VENTANA="${E2E_VENTANA:-640x480}"
 FIN_ESTADO=""   # exit status of the game, when it exited
 FIN_SENAL=""    # signal number, when a signal ended it
 
@@ -58,10 +63,10 @@ limpiar() {
 }
 
 # Starts Xvfb on a display it picks itself (no clash with other tests or servers) with a
-# 640x480x24 screen: the game's window then covers the root window exactly.
+# 640x480x24 screen (or E2E_PANTALLA): the game's window then covers the root window exactly.
 iniciar_xvfb() {
     local numero="$E2E_DIR/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 100); do
@@ -118,10 +123,10 @@ restaurar_juego() {
     : >"$MENSAJES.ventana"
 }
 
-# Starts the game in its folder with the stub xmessage first on PATH.
+# Starts the game in its folder with the stub xmessage first on PATH; arguments go to the game.
 arrancar_juego() {
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        exec ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
+        exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
 }
 
@@ -131,7 +136,8 @@ juego_vivo() { kill -0 "$JUEGO_PID" 2>/dev/null; }
 # driver shows a nameless 640x480 window (its named 320x200 one stays unmapped).
 ventana_juego() {
     local id
-    for id in $(xwininfo -root -children 2>/dev/null | awk '/ 640x480\+0\+0 / { print $1 }'); do
+    for id in $(xwininfo -root -children 2>/dev/null |
+        awk -v g=" ${E2E_VENTANA}+0+0 " 'index($0, g) { print $1 }'); do
         if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
             echo "$id"
             return

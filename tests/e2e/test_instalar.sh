@@ -50,8 +50,7 @@ esperar_titulo "$DATOS/data.dat"
 [ "$(readlink -f "/proc/$JUEGO_PID/cwd")" = "$(readlink -f "$DATOS")" ] ||
     fallar "the game runs in $(readlink -f "/proc/$JUEGO_PID/cwd"), not in $DATOS"
 ok "the launcher started from another folder shows the title screen, the game runs in its data folder"
-pulsar Escape
-esperar_fin 20
+pulsar_hasta_fin Escape 60
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the installed game with status 0"

@@ -65,8 +65,7 @@ mkdir "$E2E_DIR/otra"
 arrancar_en "$E2E_DIR/otra" "$RAIZ/usr/games/vuelta"
 esperar_titulo "$RAIZ/usr/share/games/vuelta/data.dat"
 ok "the extracted launcher, started from another folder, shows the title screen"
-pulsar Escape
-esperar_fin 20
+pulsar_hasta_fin Escape 60
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the extracted game with status 0"

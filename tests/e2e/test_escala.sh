@@ -1,0 +1,137 @@
+#!/bin/bash
+# Window scaling on a 1280x960 screen: --windowed gives a 640x480 window; --scale 2 fills the
+# screen with that same title screen enlarged pixel for pixel; the configuration's [game] keys
+# do the same and switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480
+# frames, its middle the same as at scale 1, enlarged.
+E2E_PANTALLA=1280x960
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+extraer_png title "$E2E_DIR/title.png"
+
+# True when the left part of a picture, taken at the given scale, shows the title picture
+# (the menu draws its items on the right).
+muestra_titulo() {
+    local imagen="$1" n="$2" x y esperado visto
+    for y in 0 160 320; do
+        for x in 0 100 200; do
+            esperado=$(color_medio "$E2E_DIR/title.png" $x $y 100 160)
+            visto=$(color_medio "$imagen" $((x * n)) $((y * n)) $((100 * n)) $((160 * n)))
+            colores_cercanos "$esperado" "$visto" 10 || return 1
+        done
+    done
+}
+
+# Pixels that differ between two pictures of the same size.
+diferencia() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# Share (0 to 1) of the pixels of a region that are black, or white.
+parte_negra() { convert "$1" -crop "$2" +repage -fill white +opaque black -format '%[fx:1-mean]' info:; }
+parte_blanca() { convert "$1" -crop "$2" +repage -fill black +opaque white -format '%[fx:mean]' info:; }
+
+# Captures the game's window (not the whole screen, which may be larger) into a file until a
+# check on it passes, at most E2E_ESPERA seconds.
+#   esperar_ventana_muestra FILE CHECK [ARGS...]   (the check gets FILE as its first argument)
+esperar_ventana_muestra() {
+    local archivo="$1" fin=$((SECONDS + E2E_ESPERA))
+    shift
+    while :; do
+        juego_vivo || fallar "the game ended while waiting for its screen"
+        import -window "$(ventana_juego)" "$archivo" 2>/dev/null && "$1" "$archivo" "${@:2}" &&
+            return 0
+        [ "$SECONDS" -lt "$fin" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Holds a key until the window shows what the check expects, then releases it.
+#   pulsar_y_esperar KEY FILE CHECK [ARGS...]
+pulsar_y_esperar() {
+    local tecla="$1" bien=0
+    shift
+    mantener "$tecla"
+    esperar_ventana_muestra "$@" || bien=1
+    soltar "$tecla"
+    return $bien
+}
+
+salir() {
+    pulsar_hasta_fin Escape 60
+    comprobar_salida_limpia
+    comprobar_sin_mensajes
+}
+
+# --windowed at scale 1: a 640x480 window, the reference for the enlarged screens.
+E2E_VENTANA=640x480
+arrancar_juego --windowed
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/uno.png" muestra_titulo 1 ||
+    fallar "the 640x480 window does not show the title screen"
+ok "--windowed shows the title screen in a 640x480 window"
+convert "$E2E_DIR/uno.png" -scale 200% "$E2E_DIR/uno_x2.png"
+
+# The middle of a one-player race: the player's car, which nobody drives, centred in the view
+# with the track around it; taken once two captures in a row agree (no other car passing).
+CENTRO=100x100+270+190
+convert "$E2E_DIR/uno.png" -crop $CENTRO +repage "$E2E_DIR/centro_menu.png"
+centro_quieto() {
+    convert "$1" -crop $CENTRO +repage "$E2E_DIR/centro_nuevo.png" || return 1
+    local anterior="$E2E_DIR/centro_uno.png"
+    mv "$E2E_DIR/centro_nuevo.png" "$E2E_DIR/centro_ahora.png"
+    [ -f "$anterior" ] && [ "$(diferencia "$anterior" "$E2E_DIR/centro_ahora.png")" = 0 ] &&
+        [ "$(diferencia "$E2E_DIR/centro_ahora.png" "$E2E_DIR/centro_menu.png")" != 0 ] &&
+        return 0
+    mv "$E2E_DIR/centro_ahora.png" "$anterior"
+    return 1
+}
+pulsar_y_esperar Return "$E2E_DIR/carrera_uno.png" centro_quieto ||
+    fallar "the middle of the race at scale 1 never settled"
+convert "$E2E_DIR/centro_ahora.png" -scale 200% "$E2E_DIR/centro_x2.png"
+pulsar_y_esperar Escape "$E2E_DIR/menu_uno.png" muestra_titulo 1 ||
+    fallar "the menu did not come back after the race at scale 1"
+salir
+
+iguales_x2() { [ "$(diferencia "$1" "$E2E_DIR/uno_x2.png")" = 0 ]; }
+
+# --scale 2: the whole 1280x960 screen is the same title screen, each pixel doubled.
+E2E_VENTANA=1280x960
+arrancar_juego --scale 2
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/dos.png" iguales_x2 ||
+    fallar "at --scale 2 the screen is not the 640x480 title screen enlarged: " \
+        "$(diferencia "$E2E_DIR/dos.png" "$E2E_DIR/uno_x2.png") pixels differ"
+ok "--scale 2 fills 1280x960 with the title screen enlarged pixel for pixel"
+
+# A race at scale 2 is laid out for 640x480 frames: the player's car is in the middle of the
+# screen, with the same surroundings as at scale 1, enlarged.
+centro_como_uno() {
+    convert "$1" -crop 200x200+540+380 +repage "$E2E_DIR/centro_dos.png" &&
+        [ "$(diferencia "$E2E_DIR/centro_dos.png" "$E2E_DIR/centro_x2.png")" = 0 ]
+}
+pulsar_y_esperar Return "$E2E_DIR/carrera_dos.png" centro_como_uno ||
+    fallar "the middle of the race at scale 2 is not that of scale 1 enlarged"
+pulsar_y_esperar Escape "$E2E_DIR/dos.png" iguales_x2 || fallar "the menu did not come back after the race"
+ok "a race at scale 2 shows the middle of the scale-1 race enlarged, and returns to the menu"
+salir
+
+# The configuration's keys: a 1280x960 window with the frame-rate overlay at its top right,
+# enlarged like the rest (black box, white letters, 5 frame pixels from the edges).
+cat >"$JUEGO/allegro.cfg" <<'CFG'
+[game]
+scale = 2
+windowed = 1
+show_fps = 1
+CFG
+CAJA=144x16+1126+10
+con_contador() {
+    muestra_titulo "$1" 2 &&
+        awk -v n="$(parte_negra "$1" $CAJA)" -v b="$(parte_blanca "$1" $CAJA)" \
+            'BEGIN { exit !(n > 0.5 && b > 0.05) }'
+}
+awk -v n="$(parte_negra "$E2E_DIR/dos.png" $CAJA)" 'BEGIN { exit !(n < 0.5) }' ||
+    fallar "the title screen itself is black where the overlay goes: the check would not see it"
+arrancar_juego
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/cfg.png" con_contador ||
+    fallar "[game] scale/windowed/show_fps: no enlarged title screen with the overlay"
+ok "[game] scale = 2, windowed = 1, show_fps = 1: enlarged window with the frame-rate overlay"
+salir
