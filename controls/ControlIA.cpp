@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
 
@@ -41,17 +40,9 @@ void ControlIA::Actualizar() {
     const double cy = coche->y;
     const double v = coche->velocidad;
 
-    double tx, ty;
-    const int i = coche->siguienteBaliza;
-    if (i >= 0 && i < static_cast<int>(circuito->balizas.size())) {
-        const Baliza* b = circuito->balizas[i];
-        tx = b->x + ALCANCE_PUERTA * std::cos(b->angulo);
-        ty = b->y + ALCANCE_PUERTA * std::sin(b->angulo);
-    } else {
-        // -1, or no such marker: head for the start line.
-        tx = (circuito->salidaX1 + circuito->salidaX2) * 0.5;
-        ty = (circuito->salidaY1 + circuito->salidaY2) * 0.5;
-    }
+    const Vector2D destino = circuito->Destino(*coche, ALCANCE_PUERTA);
+    const double tx = destino.x;
+    const double ty = destino.y;
 
     const double d = VELOCIDAD_BASE + VELOCIDAD_POR_UNIDAD *
                                           std::sqrt((tx - cx) * (tx - cx) + (ty - cy) * (ty - cy));

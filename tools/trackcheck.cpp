@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Excepcion.h"
+#include "base/FormatearTiempo.h"
 #include "controls/ControlIA.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
@@ -47,7 +48,7 @@ struct Informe {
 
 std::string Tiempo(int ticks) {
     char b[32];
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d", ticks / 6000, (ticks / 100) % 60, ticks % 100);
+    FormatearTiempo(b, sizeof b, ticks);
     return b;
 }
 
