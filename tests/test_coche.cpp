@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/Pixeles.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Circuito.h"
@@ -317,10 +318,7 @@ class DibujoCoche : public AllegroTest {
     }
     void TearDown() override { destroy_bitmap(lienzo); }
 
-    bool Es(int x, int y, int r, int g, int b) {
-        const int c = getpixel(lienzo, x, y);
-        return getr(c) == r && getg(c) == g && getb(c) == b;
-    }
+    bool Es(int x, int y, int r, int g, int b) { return PixelEs(lienzo, x, y, r, g, b); }
 
     BITMAP* lienzo = nullptr;
     Camara camara;
