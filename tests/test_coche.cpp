@@ -292,6 +292,20 @@ TEST_F(Progreso, UnaBalizaPorTickYSinSalidaEnElMismo) {
     EXPECT_EQ(0, coche.vueltas);
 }
 
+TEST_F(Progreso, UnNumeroFueraDeLaListaEsLaSalida) {
+    // Past the list or below -1: every marker counts as passed, as the race order reads it.
+    for (int fuera : {2, 7, -2, -9}) {
+        SCOPED_TRACE(fuera);
+        coche.vueltas = 0;
+        coche.siguienteBaliza = fuera;
+        Mover(195, 5, 10, 0); // over gate 0: no marker is next, nothing counts
+        EXPECT_EQ(-1, coche.siguienteBaliza);
+        Mover(50, 1, 0, -2);
+        EXPECT_EQ(1, coche.vueltas);
+        EXPECT_EQ(0, coche.siguienteBaliza);
+    }
+}
+
 TEST(ProgresoSinBalizas, LaSalidaEsLaUnicaPuerta) {
     Circuito circuito;
     circuito.salidaX2 = 100.0;
