@@ -59,30 +59,11 @@ DATAFILE* CargarFuente(const char* nombre) {
     return dato;
 }
 
-void CargarFuentes() {
-    if (!exists(DATOS))
-        throw new Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
-    datoNewtown = CargarFuente("newtown");
-    fuenteNewtown = static_cast<FONT*>(datoNewtown->dat);
-    datoSmallFont = CargarFuente("small_font");
-    fuenteSmallFont = static_cast<FONT*>(datoSmallFont->dat);
-    datoCrystal = CargarFuente("crystal");
-    fuenteCrystal = static_cast<FONT*>(datoCrystal->dat);
-}
-
 void Descargar(DATAFILE*& dato, FONT*& fuente) {
     if (dato)
         unload_datafile_object(dato);
     dato = nullptr;
     fuente = nullptr;
-}
-
-// Safe after a partial start-up too: removing a timer that never ran does nothing.
-void LiberarRecursos() {
-    remove_int(ContarTick);
-    Descargar(datoCrystal, fuenteCrystal);
-    Descargar(datoNewtown, fuenteNewtown);
-    Descargar(datoSmallFont, fuenteSmallFont);
 }
 
 void MenuYCarreras(Video& video, int& jugadores, LimiteFotogramas& limite) {
@@ -100,6 +81,29 @@ void ContarTick() {
     ticksPendientes++;
 }
 
+void CargarFuentes() {
+    if (!exists(DATOS))
+        throw new Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
+    datoNewtown = CargarFuente("newtown");
+    fuenteNewtown = static_cast<FONT*>(datoNewtown->dat);
+    datoSmallFont = CargarFuente("small_font");
+    fuenteSmallFont = static_cast<FONT*>(datoSmallFont->dat);
+    datoCrystal = CargarFuente("crystal");
+    fuenteCrystal = static_cast<FONT*>(datoCrystal->dat);
+}
+
+void InstalarTick() {
+    install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
+}
+
+// Safe after a partial start-up too: removing a timer that never ran does nothing.
+void LiberarRecursos() {
+    remove_int(ContarTick);
+    Descargar(datoCrystal, fuenteCrystal);
+    Descargar(datoNewtown, fuenteNewtown);
+    Descargar(datoSmallFont, fuenteSmallFont);
+}
+
 void Aplicacion(const Opciones& opciones) {
     try {
         const AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
@@ -110,7 +114,7 @@ void Aplicacion(const Opciones& opciones) {
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico(ajustes);
         CargarFuentes();
-        install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
+        InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
         MenuYCarreras(video, jugadores, limite);
         LiberarRecursos();

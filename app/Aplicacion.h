@@ -23,5 +23,16 @@ void ContarTick();
 
 struct Opciones;
 
+// The steps of the shell's start-up and shut-down that Aplicacion runs in this order.
+
+/// Loads the three fonts from data.dat in the working directory; throws Excepcion naming
+/// the missing file or font.
+void CargarFuentes();
+/// Starts ContarTick at 100 Hz.
+void InstalarTick();
+/// Removes the tick, then unloads the fonts (crystal, newtown, small_font) and clears their
+/// pointers. Safe after a partial start-up too.
+void LiberarRecursos();
+
 /// Runs the title menu and the races until the player leaves; reports any Excepcion.
 void Aplicacion(const Opciones& opciones);

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
 
 namespace {
 constexpr double DOS_PI = 2.0 * M_PI;
 constexpr double DIEZ_GRADOS = 0.17453292519943295;
-constexpr double ALCANCE_PUERTA = 100.0;       // world units along the next gate
 constexpr double VELOCIDAD_BASE = 0.5;         // units per tick
 constexpr double VELOCIDAD_POR_UNIDAD = 0.005; // per world unit to go
 
@@ -34,18 +32,6 @@ double EnMedioGiro(double e) {
 }
 } // namespace
 
-void ControlIA::Objetivo(const Circuito& circuito, int i, double& tx, double& ty) {
-    if (i >= 0 && i < static_cast<int>(circuito.balizas.size())) {
-        const Baliza* b = circuito.balizas[i];
-        tx = b->x + ALCANCE_PUERTA * std::cos(b->angulo);
-        ty = b->y + ALCANCE_PUERTA * std::sin(b->angulo);
-    } else {
-        // -1, or no such marker: head for the start line.
-        tx = (circuito.salidaX1 + circuito.salidaX2) * 0.5;
-        ty = (circuito.salidaY1 + circuito.salidaY2) * 0.5;
-    }
-}
-
 void ControlIA::Actualizar() {
     if (coche == nullptr || circuito == nullptr)
         return;
@@ -53,8 +39,9 @@ void ControlIA::Actualizar() {
     const double cy = coche->y;
     const double v = coche->velocidad;
 
-    double tx, ty;
-    Objetivo(*circuito, coche->siguienteBaliza, tx, ty);
+    const Vector2D destino = circuito->Destino(*coche, ALCANCE_PUERTA);
+    const double tx = destino.x;
+    const double ty = destino.y;
 
     const double d = VELOCIDAD_BASE + VELOCIDAD_POR_UNIDAD *
                                           std::sqrt((tx - cx) * (tx - cx) + (ty - cy) * (ty - cy));

@@ -9,9 +9,8 @@ class Circuito;
 class ControlIA : public Control {
   public:
     void Actualizar() override;
-    /// The point the driver heads for: 100 units along the gate of marker number
-    /// siguienteBaliza, or the middle of the start line when that is -1 (or no marker).
-    static void Objetivo(const Circuito& circuito, int siguienteBaliza, double& tx, double& ty);
+    /// How far along the next marker's gate the driver aims (Circuito::Destino), world units.
+    static constexpr double ALCANCE_PUERTA = 100.0;
 
     Coche* coche = nullptr;       ///< not owned
     Circuito* circuito = nullptr; ///< not owned

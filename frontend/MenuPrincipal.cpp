@@ -14,14 +14,20 @@ struct BorrarBitmap {
 
 } // namespace
 
-int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
-    Menu menu;
+BITMAP* AbrirMenu(Menu& menu, Video& video, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana) {
     menu.idioma.ElegirIdiomaConfigurado();
-    std::unique_ptr<BITMAP, BorrarBitmap> titulo(video.CargarPng("data.dat#title", TIPO_VIDEO));
+    BITMAP* titulo = video.CargarPng("data.dat#title", TIPO_VIDEO);
     // Ticks counted while loading are dropped.
     ticks = 0;
     menu.IgnorarTeclasPulsadas(Menu::LeerTeclado(cerrarVentana));
+    return titulo;
+}
+
+int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+    Menu menu;
+    std::unique_ptr<BITMAP, BorrarBitmap> titulo(AbrirMenu(menu, video, ticks, cerrarVentana));
 
     do {
         // Before the ticks: those that elapse while it sleeps are run before the frame.

@@ -42,7 +42,16 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
 
 void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
     jugadores = LimitarJugadores(numeroJugadores);
+    PrepararControles();
+    LeerNombresControl();
+    PrepararCamaras(W, H);
+    EnlazarCoches();
+    AsignarJugadores();
+    circuito.Cargar(ficheroCircuito);
+    ReiniciarEstado();
+}
 
+void Carrera::PrepararControles() {
     teclado1.teclaAcelerar = KEY_UP;
     teclado1.teclaFrenar = KEY_DOWN;
     teclado1.teclaDerecha = KEY_RIGHT;
@@ -55,11 +64,15 @@ void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, 
     joystick2.indice = 1;
     joystick3.indice = 2;
     joystick4.indice = 3;
+}
 
+void Carrera::LeerNombresControl() {
     for (int i = 0; i < MAX_JUGADORES; ++i)
         nombresControl[i] =
             get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i], CONTROLES_POR_DEFECTO[i]);
+}
 
+void Carrera::PrepararCamaras(int W, int H) {
     for (int i = 0; i < MAX_JUGADORES; ++i)
         camaras[i].objetivo = &cochesCarrera[i];
     for (int i = 0; i < jugadores; ++i) {
@@ -67,7 +80,9 @@ void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, 
         camaras[i].ancho = v.ancho;
         camaras[i].alto = v.alto;
     }
+}
 
+void Carrera::EnlazarCoches() {
     for (int i = 0; i < NUM_COCHES; ++i) {
         Coche& coche = cochesCarrera[i];
         coche.circuito = &circuito;
@@ -76,13 +91,15 @@ void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, 
         coche.PonerControl(&pilotos[i]);
         circuito.AgregarCoche(&coche);
     }
+}
 
+void Carrera::AsignarJugadores() {
     for (int i = 0; i < jugadores; ++i)
         if (Control* control = ControlPorNombre(nombresControl[i]))
             cochesCarrera[i].PonerControl(control);
+}
 
-    circuito.Cargar(ficheroCircuito);
-
+void Carrera::ReiniciarEstado() {
     carreraTerminada = false;
     reloj = 0;
     llegadas.clear();

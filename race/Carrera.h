@@ -81,6 +81,14 @@ class Carrera {
     std::list<int> tiemposLlegada;
 
   private:
+    // The steps of Preparar, in order.
+    void PrepararControles(); ///< key sets and joystick numbers
+    void LeerNombresControl();
+    void PrepararCamaras(int anchoPantalla, int altoPantalla);
+    void EnlazarCoches(); ///< every car on the circuit with its computer driver
+    void AsignarJugadores();
+    void ReiniciarEstado();
+
     Control* ControlPorNombre(const std::string& nombre);
     bool Anotado(const Coche* coche) const;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Disposicion.h"
+#include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
@@ -56,10 +57,6 @@ void PantallaCarrera::LiberarVistas() {
             destroy_bitmap(v);
         v = nullptr;
     }
-}
-
-void PantallaCarrera::FormatearTiempo(char* texto, std::size_t tam, int t) {
-    std::snprintf(texto, tam, "%02d:%02d:%02d", t / 6000, (t / 100) % 60, t % 100);
 }
 
 void PantallaCarrera::FormatearVelocidad(char* texto, std::size_t tam, double velocidad) {
@@ -172,22 +169,24 @@ void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito
     auto my = [&](double py) {
         return Truncar((py - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
     };
-    const int sx = mx((circuito.salidaX1 + circuito.salidaX2) / 2);
-    const int sy = my((circuito.salidaY1 + circuito.salidaY2) / 2);
+    const Vector2D salida = circuito.CentroSalida();
+    const int sx = mx(salida.x);
+    const int sy = my(salida.y);
     const int n = static_cast<int>(circuito.balizas.size());
-    const int siguiente = coche.siguienteBaliza;
-    auto color = [&](bool esSiguiente) { return esSiguiente ? c.siguiente : c.otro; };
+    // The line and dot of where the car goes next are highlighted; nullptr is the start line.
+    const Baliza* siguiente = circuito.SiguienteBaliza(coche);
+    auto color = [&](const Baliza* b) { return b == siguiente ? c.siguiente : c.otro; };
     auto bx = [&](int j) { return mx(circuito.balizas[j]->x); };
     auto by = [&](int j) { return my(circuito.balizas[j]->y); };
 
     if (n > 0) {
-        line(minimapa, sx, sy, bx(0), by(0), color(siguiente == 0));
-        line(minimapa, sx, sy, bx(n - 1), by(n - 1), color(siguiente == -1));
+        line(minimapa, sx, sy, bx(0), by(0), color(circuito.balizas[0]));
+        line(minimapa, sx, sy, bx(n - 1), by(n - 1), color(nullptr));
         for (int j = 0; j + 1 < n; ++j)
-            line(minimapa, bx(j), by(j), bx(j + 1), by(j + 1), color(siguiente == j + 1));
+            line(minimapa, bx(j), by(j), bx(j + 1), by(j + 1), color(circuito.balizas[j + 1]));
     }
-    circlefill(minimapa, sx, sy, RADIO_PUNTO, color(siguiente == -1));
+    circlefill(minimapa, sx, sy, RADIO_PUNTO, color(nullptr));
     for (int j = 0; j < n; ++j)
-        circlefill(minimapa, bx(j), by(j), RADIO_PUNTO, color(siguiente == j));
+        circlefill(minimapa, bx(j), by(j), RADIO_PUNTO, color(circuito.balizas[j]));
     circlefill(minimapa, centro, centro, RADIO_PUNTO, c.blanco);
 }

@@ -39,8 +39,8 @@ class PantallaCarrera {
     static void DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito, const Coche& coche,
                                 const Camara& camara);
 
-    // Texts of the display, cut to the buffer's size whatever their length.
-    static void FormatearTiempo(char* texto, std::size_t tam, int ticks);
+    // Texts of the display, cut to the buffer's size whatever their length (times:
+    // FormatearTiempo, base/FormatearTiempo.h).
     static void FormatearVelocidad(char* texto, std::size_t tam, double velocidad);
     static void FormatearVuelta(char* texto, std::size_t tam, const char* palabra, int vuelta,
                                 int totalVueltas);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Excepcion.h"
 #include "race/Carrera.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/MensajeDe.h"
 
 namespace {
 
@@ -199,15 +199,8 @@ TEST_F(CarreraTest, PreparedRaceStartsFromNothing) {
 TEST_F(CarreraTest, RefusedTrackPassesTheExcepcionOn) {
     UsarConfiguracion("");
     const std::string ruta = testing::TempDir() + "no_such_track.trk";
-    Excepcion* error = nullptr;
-    try {
-        carrera.Preparar(1, ruta.c_str(), 640, 480);
-    } catch (Excepcion* e) {
-        error = e;
-    }
-    ASSERT_NE(nullptr, error);
-    EXPECT_NE(std::string::npos, error->mensaje.find("no_such_track.trk")) << error->mensaje;
-    delete error;
+    const std::string mensaje = MensajeDe([&] { carrera.Preparar(1, ruta.c_str(), 640, 480); });
+    EXPECT_NE(std::string::npos, mensaje.find("no_such_track.trk")) << mensaje;
 }
 
 TEST_F(CarreraTest, EveryDueTickIsSteppedBeforeTheTurnReturns) {

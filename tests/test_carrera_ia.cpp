@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "controls/ControlIA.h"
+#include "tests/support/Finito.h"
+#include "tests/support/ParrillaIA.h"
 #include "world/Baliza.h"
-#include "world/Circuito.h"
-#include "world/Coche.h"
 
 namespace {
 
@@ -17,27 +16,12 @@ constexpr int TICKS_POR_SEGUNDO = 100;
 constexpr int LIMITE_LLEGADA = 240 * TICKS_POR_SEGUNDO;
 constexpr int LIMITE_ESPERA = 25 * TICKS_POR_SEGUNDO;
 
-bool Finito(const Coche& c) {
-    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY,
-                     c.giro, c.potencia})
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
-
 } // namespace
 
 TEST(CarreraIA, TodosTerminanSinAtascarse) {
-    Circuito circuito;
-    Coche coches[8];
-    ControlIA pilotos[8];
-    for (int i = 0; i < 8; ++i) {
-        coches[i].circuito = &circuito;
-        pilotos[i].coche = &coches[i];
-        pilotos[i].circuito = &circuito;
-        coches[i].PonerControl(&pilotos[i]);
-        circuito.AgregarCoche(&coches[i]);
-    }
+    ParrillaIA parrilla;
+    Circuito& circuito = parrilla.circuito;
+    Coche* coches = parrilla.coches;
     const std::string pista = std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk";
     circuito.Cargar(pista.c_str());
     ASSERT_GE(circuito.balizas.size(), 8u);

@@ -6,7 +6,8 @@
 #include <set>
 #include <string>
 
-#include "base/Excepcion.h"
+#include "tests/support/Finito.h"
+#include "tests/support/MensajeDe.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -128,17 +129,9 @@ TEST_P(Rechazo, ExcepcionConFicheroYMotivoSinTocarElCircuito) {
     Parrilla p;
     for (Coche& coche : p.coches)
         coche.x = 7.0;
-    Excepcion* e = nullptr;
-    try {
-        p.circuito.Cargar(ruta.c_str());
-    } catch (Excepcion* lanzada) {
-        e = lanzada;
-    }
-    ASSERT_NE(nullptr, e) << c.fichero;
-    EXPECT_NE(std::string::npos, e->mensaje.find(ruta)) << e->mensaje;
-    EXPECT_NE(std::string::npos, e->mensaje.find(c.motivo)) << e->mensaje;
-    EXPECT_EQ(-1, e->codigo);
-    delete e;
+    const std::string mensaje = MensajeDe([&] { p.circuito.Cargar(ruta.c_str()); });
+    EXPECT_NE(std::string::npos, mensaje.find(ruta)) << mensaje;
+    EXPECT_NE(std::string::npos, mensaje.find(c.motivo)) << mensaje;
     EXPECT_TRUE(p.circuito.balizas.empty());
     EXPECT_EQ(8u, p.circuito.objetos.size());
     EXPECT_EQ(0, p.circuito.numeroVueltas);
@@ -387,6 +380,47 @@ TEST(OrdenDeCarrera, OchoCochesOrdenEstable) {
     EXPECT_EQ(8, i);
 }
 
+// Where a car goes next: the one answer the race order, the computer driver and the minimap use.
+TEST(Destino, SiguienteBalizaOElMedioDeLaSalida) {
+    Circuito circuito;
+    circuito.salidaX1 = -100.0;
+    circuito.salidaY1 = 20.0;
+    circuito.salidaX2 = 300.0;
+    circuito.salidaY2 = 60.0; // middle (100, 40)
+    Baliza m0, m1;
+    m0.x = 1000.0;
+    m1.x = 2000.0;
+    m1.y = 500.0;
+    m1.angulo = M_PI / 2; // gate down the screen
+    circuito.AgregarBaliza(&m0);
+    circuito.AgregarBaliza(&m1);
+    struct Caso {
+        int siguiente;
+        const Baliza* baliza;
+        double x, y;       // Destino with no lead
+        double x100, y100; // 100 units along the gate
+    };
+    const Caso casos[] = {{0, &m0, 1000, 0, 1100, 0},
+                          {1, &m1, 2000, 500, 2000, 600},
+                          {-1, nullptr, 100, 40, 100, 40},
+                          {2, nullptr, 100, 40, 100, 40},
+                          {-7, nullptr, 100, 40, 100, 40}};
+    Coche coche;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "siguienteBaliza " << c.siguiente);
+        coche.siguienteBaliza = c.siguiente;
+        EXPECT_EQ(c.baliza, circuito.SiguienteBaliza(coche));
+        const Vector2D d = circuito.Destino(coche);
+        EXPECT_EQ(c.x, d.x);
+        EXPECT_EQ(c.y, d.y);
+        const Vector2D adelante = circuito.Destino(coche, 100.0);
+        EXPECT_NEAR(c.x100, adelante.x, 1e-9);
+        EXPECT_NEAR(c.y100, adelante.y, 1e-9);
+    }
+    EXPECT_EQ(100.0, circuito.CentroSalida().x);
+    EXPECT_EQ(40.0, circuito.CentroSalida().y);
+}
+
 namespace {
 
 /// The test's own driver: heads roughly for the next target with random
@@ -397,15 +431,9 @@ class ControlGuion : public Control {
         : coche(coche), circuito(circuito), azar(semilla) {}
 
     void Actualizar() override {
-        double tx = (circuito->salidaX1 + circuito->salidaX2) / 2;
-        double ty = (circuito->salidaY1 + circuito->salidaY2) / 2;
-        if (coche->siguienteBaliza >= 0) {
-            const Baliza* b = circuito->balizas[coche->siguienteBaliza];
-            tx = b->x + 60 * std::cos(b->angulo);
-            ty = b->y + 60 * std::sin(b->angulo);
-        }
-        const double error =
-            std::remainder(std::atan2(ty - coche->y, tx - coche->x) - coche->orientacion, 2 * M_PI);
+        const Vector2D t = circuito->Destino(*coche, 60.0);
+        const double error = std::remainder(
+            std::atan2(t.y - coche->y, t.x - coche->x) - coche->orientacion, 2 * M_PI);
         std::uniform_int_distribution<int> dado(0, 9);
         const int tirada = dado(azar);
         acelerar = tirada < 8 && coche->velocidad < 4.0;
@@ -419,14 +447,6 @@ class ControlGuion : public Control {
     Circuito* circuito;
     std::mt19937 azar;
 };
-
-bool Finito(const Coche& c) {
-    for (double v : {c.x, c.y, c.velocidad, c.angulo, c.orientacion, c.velocidadX, c.velocidadY,
-                     c.giro, c.potencia})
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/Pixeles.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Circuito.h"
@@ -291,6 +292,20 @@ TEST_F(Progreso, UnaBalizaPorTickYSinSalidaEnElMismo) {
     EXPECT_EQ(0, coche.vueltas);
 }
 
+TEST_F(Progreso, UnNumeroFueraDeLaListaEsLaSalida) {
+    // Past the list or below -1: every marker counts as passed, as the race order reads it.
+    for (int fuera : {2, 7, -2, -9}) {
+        SCOPED_TRACE(fuera);
+        coche.vueltas = 0;
+        coche.siguienteBaliza = fuera;
+        Mover(195, 5, 10, 0); // over gate 0: no marker is next, nothing counts
+        EXPECT_EQ(-1, coche.siguienteBaliza);
+        Mover(50, 1, 0, -2);
+        EXPECT_EQ(1, coche.vueltas);
+        EXPECT_EQ(0, coche.siguienteBaliza);
+    }
+}
+
 TEST(ProgresoSinBalizas, LaSalidaEsLaUnicaPuerta) {
     Circuito circuito;
     circuito.salidaX2 = 100.0;
@@ -317,10 +332,7 @@ class DibujoCoche : public AllegroTest {
     }
     void TearDown() override { destroy_bitmap(lienzo); }
 
-    bool Es(int x, int y, int r, int g, int b) {
-        const int c = getpixel(lienzo, x, y);
-        return getr(c) == r && getg(c) == g && getb(c) == b;
-    }
+    bool Es(int x, int y, int r, int g, int b) { return PixelEs(lienzo, x, y, r, g, b); }
 
     BITMAP* lienzo = nullptr;
     Camara camara;

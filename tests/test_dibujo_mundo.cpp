@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/Pixeles.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Circuito.h"
@@ -22,10 +23,7 @@ class DibujoMundo : public AllegroTest {
     void TearDown() override { destroy_bitmap(lienzo); }
 
     bool Negro(int x, int y) { return getpixel(lienzo, x, y) == makecol(0, 0, 0); }
-    bool Es(int x, int y, int r, int g, int b) {
-        const int c = getpixel(lienzo, x, y);
-        return getr(c) == r && getg(c) == g && getb(c) == b;
-    }
+    bool Es(int x, int y, int r, int g, int b) { return PixelEs(lienzo, x, y, r, g, b); }
 
     /// Columns (or rows) lit along row (or column) `linea`, frame excluded.
     std::vector<int> Encendidas(bool columnas, int linea) {

@@ -1,6 +1,6 @@
-#include "base/Excepcion.h"
 #include "frontend/Idioma.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/MensajeDe.h"
 #include "tests/test_idioma_directorio.h"
 
 #include <sys/stat.h>
@@ -35,20 +35,6 @@ class Idiomas : public AllegroTest {
 
     ::Idioma idioma;
 };
-
-/// Runs f, which must throw an Excepcion; returns its message.
-template <class F> std::string MensajeDe(F f) {
-    try {
-        f();
-    } catch (Excepcion* e) {
-        EXPECT_EQ(-1, e->codigo);
-        std::string mensaje = e->mensaje;
-        delete e;
-        return mensaje;
-    }
-    ADD_FAILURE() << "no Excepcion thrown";
-    return "";
-}
 
 std::vector<std::string> Ordenada(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());

@@ -2,6 +2,7 @@
 #include "frontend/Idioma.h"
 #include "frontend/Menu.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/Pixeles.h"
 #include "tests/test_idioma_directorio.h"
 
 #include <algorithm>
@@ -195,12 +196,7 @@ class MenuDibujo : public MenuIdioma {
         MenuIdioma::TearDown();
     }
 
-    bool Es(int x, int y, int r, int g, int b) const {
-        // Compared after the round trip through the 16-bit pixel format.
-        const int c = getpixel(destino, x, y);
-        const int esperado = makecol(r, g, b);
-        return getr(c) == getr(esperado) && getg(c) == getg(esperado) && getb(c) == getb(esperado);
-    }
+    bool Es(int x, int y, int r, int g, int b) const { return PixelEs(destino, x, y, r, g, b); }
     bool EsBlanco(int x, int y) const { return Es(x, y, 255, 255, 255); }
 
     /// Leftmost and rightmost columns of pixels of colour (r,g,b) in rows y0..y1, or {-1,-1}.

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "base/Disposicion.h"
+#include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/Pixeles.h"
 #include "text/strtab.h"
 #include "world/Baliza.h"
 
@@ -24,7 +26,7 @@ TEST(TextosCarrera, ClockAndFinishingTimes) {
                           {6000, "01:00:00"}, {359999, "59:59:99"}, {360000, "60:00:00"}};
     for (const Caso& c : casos) {
         char texto[16];
-        PantallaCarrera::FormatearTiempo(texto, sizeof texto, c.ticks);
+        FormatearTiempo(texto, sizeof texto, c.ticks);
         EXPECT_STREQ(c.texto, texto) << c.ticks;
     }
 }
@@ -90,16 +92,11 @@ Color Pixel(BITMAP* b, int x, int y) {
     return {getr(p), getg(p), getb(p)};
 }
 
-bool Igual(BITMAP* b, int x, int y, int color) {
-    const int p = getpixel(b, x, y);
-    return getr(p) == getr(color) && getg(p) == getg(color) && getb(p) == getb(color);
-}
-
 int ContarColor(BITMAP* b, int x0, int y0, int x1, int y1, int color) {
     int n = 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            n += Igual(b, x, y, color);
+            n += PixelEs(b, x, y, color);
     return n;
 }
 
@@ -239,19 +236,20 @@ TEST_F(Minimapa, NextTargetIsHighlighted) {
         int linea; // index into lineas of the highlighted line
         int punto; // index into puntos of the highlighted dot
     };
-    const Caso casos[] = {{0, 0, 1}, {1, 2, 2}, {2, 3, 3}, {-1, 1, 0}};
+    // A number outside the list means the start line comes next, as the world reads it.
+    const Caso casos[] = {{0, 0, 1}, {1, 2, 2}, {2, 3, 3}, {-1, 1, 0}, {3, 1, 0}, {-4, 1, 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << "siguienteBaliza " << c.siguienteBaliza);
         clear_to_color(mapa, 0);
         coche.siguienteBaliza = c.siguienteBaliza;
         PantallaCarrera::DibujarMinimapa(mapa, circuito, coche, camara);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_TRUE(Igual(mapa, lineas[i].x, lineas[i].y, i == c.linea ? siguiente : otro))
+            EXPECT_TRUE(PixelEs(mapa, lineas[i].x, lineas[i].y, i == c.linea ? siguiente : otro))
                 << "line " << i;
-            EXPECT_TRUE(Igual(mapa, puntos[i].x, puntos[i].y, i == c.punto ? siguiente : otro))
+            EXPECT_TRUE(PixelEs(mapa, puntos[i].x, puntos[i].y, i == c.punto ? siguiente : otro))
                 << "dot " << i;
         }
-        EXPECT_TRUE(Igual(mapa, 48, 48, blanco));
+        EXPECT_TRUE(PixelEs(mapa, 48, 48, blanco));
     }
 }
 
@@ -270,7 +268,7 @@ TEST_F(Minimapa, WithoutMarkersOnlyTheStartAndCarDots) {
             EXPECT_TRUE(enS || enCoche) << x << "," << y;
         }
     EXPECT_GT(tinta, 30);
-    EXPECT_TRUE(Igual(mapa, 48, 48, makecol(255, 255, 255)));
+    EXPECT_TRUE(PixelEs(mapa, 48, 48, makecol(255, 255, 255)));
 }
 
 TEST_F(Minimapa, OneMarkerLinksTheStartBothWays) {
@@ -278,7 +276,7 @@ TEST_F(Minimapa, OneMarkerLinksTheStartBothWays) {
     coche.siguienteBaliza = -1;
     PantallaCarrera::DibujarMinimapa(mapa, circuito, coche, camara);
     // S-M0 and S-M(n-1) are the same line; the second, drawn later, wins.
-    EXPECT_TRUE(Igual(mapa, 63, 18, makecol(100, 255, 100)));
+    EXPECT_TRUE(PixelEs(mapa, 63, 18, makecol(100, 255, 100)));
 }
 
 TEST_F(Minimapa, FarPointsAreClippedAway) {
@@ -286,7 +284,7 @@ TEST_F(Minimapa, FarPointsAreClippedAway) {
     balizas[2].x = 1e6;
     balizas[2].y = -1e6;
     PantallaCarrera::DibujarMinimapa(mapa, circuito, coche, camara);
-    EXPECT_TRUE(Igual(mapa, 78, 48, makecol(200, 200, 200)));
+    EXPECT_TRUE(PixelEs(mapa, 78, 48, makecol(200, 200, 200)));
 }
 
 // ---------------------------------------------------------------- whole frames
@@ -359,10 +357,10 @@ TEST_F(Fotograma, OnePlayer) {
     Dibujar();
     // Clock panel: black box, dim pattern and lit time.
     using namespace disposicion::reloj;
-    EXPECT_TRUE(Igual(destino, PANEL_IZQUIERDA + 1, PANEL_ARRIBA + 1, 0));
-    EXPECT_TRUE(Igual(destino, PANEL_DERECHA - 1, PANEL_ABAJO - 1, 0));
-    EXPECT_FALSE(Igual(destino, PANEL_IZQUIERDA - 1, PANEL_ARRIBA + 1, 0));
-    EXPECT_FALSE(Igual(destino, PANEL_DERECHA + 1, PANEL_ABAJO - 1, 0));
+    EXPECT_TRUE(PixelEs(destino, PANEL_IZQUIERDA + 1, PANEL_ARRIBA + 1, 0));
+    EXPECT_TRUE(PixelEs(destino, PANEL_DERECHA - 1, PANEL_ABAJO - 1, 0));
+    EXPECT_FALSE(PixelEs(destino, PANEL_IZQUIERDA - 1, PANEL_ARRIBA + 1, 0));
+    EXPECT_FALSE(PixelEs(destino, PANEL_DERECHA + 1, PANEL_ABAJO - 1, 0));
     EXPECT_GT(ContarColor(destino, TEXTO_X, TEXTO_Y, PANEL_DERECHA - 1, PANEL_ABAJO, colorReloj()),
               0);
     EXPECT_GT(
@@ -375,10 +373,10 @@ TEST_F(Fotograma, OnePlayer) {
     EXPECT_GT(ContarColor(destino, 270, 50, 370, 80, blanco()), 0);
     // Power bar.
     const int barra = makecol(200, 64, 64);
-    EXPECT_TRUE(Igual(destino, 150, 460, barra));
-    EXPECT_TRUE(Igual(destino, 190, 470, barra));
-    EXPECT_FALSE(Igual(destino, 191, 465, barra));
-    EXPECT_FALSE(Igual(destino, 149, 465, barra));
+    EXPECT_TRUE(PixelEs(destino, 150, 460, barra));
+    EXPECT_TRUE(PixelEs(destino, 190, 470, barra));
+    EXPECT_FALSE(PixelEs(destino, 191, 465, barra));
+    EXPECT_FALSE(PixelEs(destino, 149, 465, barra));
     // No finish banner, no prompt while racing.
     EXPECT_EQ(0, ContarColor(destino, 250, 150, 390, 340, blanco()));
 }
@@ -481,9 +479,9 @@ TEST_F(ConTextos, LapLineOfACarThatFinishedAllThreeLaps) {
     int blancos = 0, distintos = 0;
     for (int y = 0; y < alto; ++y)
         for (int x = 0; x < ancho; ++x) {
-            const bool b = Igual(solo, x, y, blanco());
+            const bool b = PixelEs(solo, x, y, blanco());
             blancos += b;
-            distintos += b != Igual(destino, 10 + x, 50 + y, blanco());
+            distintos += b != PixelEs(destino, 10 + x, 50 + y, blanco());
         }
     destroy_bitmap(solo);
     EXPECT_GT(blancos, 0);

@@ -1,5 +1,5 @@
-#include "base/Excepcion.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/MensajeDe.h"
 #include "tests/support/PantallaFalsa.h"
 #include "video/Video.h"
 
@@ -61,18 +61,6 @@ std::vector<std::string> Suite(bool corruptas) {
 
 std::string NombreDePrueba(const ::testing::TestParamInfo<std::string>& i) {
     return i.param.substr(0, i.param.size() - 4);
-}
-
-template <typename F> std::string MensajeDe(F&& accion) {
-    try {
-        accion();
-    } catch (Excepcion* e) {
-        std::string m = e->mensaje;
-        EXPECT_EQ(-1, e->codigo);
-        delete e;
-        return m;
-    }
-    return "(no exception)";
 }
 
 class PngTest : public AllegroTest {

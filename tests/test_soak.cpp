@@ -9,10 +9,9 @@
 #include <string>
 
 #include "base/Excepcion.h"
-#include "controls/ControlIA.h"
+#include "tests/support/Finito.h"
+#include "tests/support/ParrillaIA.h"
 #include "world/Baliza.h"
-#include "world/Circuito.h"
-#include "world/Coche.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Declared here: GCC installs no sanitizer headers.
@@ -21,7 +20,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-constexpr int COCHES = 8;
 constexpr int PASOS = 360000; // one hour at 100 ticks per second
 constexpr int PASOS_ENTRE_CONTROLES = 1000;
 constexpr int VUELTAS_SIN_FIN = 1000000; // nobody finishes: every car keeps being driven
@@ -36,22 +34,9 @@ long BytesEnUso() {
 #endif
 }
 
-bool Finito(const Coche& c) {
-    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.velocidad) &&
-           std::isfinite(c.angulo) && std::isfinite(c.velocidadX) && std::isfinite(c.velocidadY) &&
-           std::isfinite(c.orientacion) && std::isfinite(c.giro) && std::isfinite(c.potencia);
-}
-
-class Soak : public ::testing::Test {
+class Soak : public ::testing::Test, protected ParrillaIA {
   protected:
     void SetUp() override {
-        for (int i = 0; i < COCHES; ++i) {
-            coches[i].circuito = &circuito;
-            pilotos[i].coche = &coches[i];
-            pilotos[i].circuito = &circuito;
-            coches[i].PonerControl(&pilotos[i]);
-            circuito.AgregarCoche(&coches[i]);
-        }
         const std::string pista = std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk";
         try {
             circuito.Cargar(pista.c_str());
@@ -75,9 +60,9 @@ class Soak : public ::testing::Test {
             return ::testing::AssertionFailure() << "step " << paso << ": a car is ranked twice";
         for (int i = 0; i < COCHES; ++i) {
             const Coche& c = coches[i];
-            if (!Finito(c))
+            if (const ::testing::AssertionResult finito = Finito(c); !finito)
                 return ::testing::AssertionFailure()
-                       << "step " << paso << ": car " << i << " not finite";
+                       << "step " << paso << ": car " << i << " not finite: " << finito.message();
             if (!c.impulsos.empty())
                 return ::testing::AssertionFailure()
                        << "step " << paso << ": car " << i << " keeps " << c.impulsos.size()
@@ -95,10 +80,6 @@ class Soak : public ::testing::Test {
                        << "step " << paso << ": a marker keeps impulses";
         return ::testing::AssertionSuccess();
     }
-
-    Coche coches[COCHES];
-    ControlIA pilotos[COCHES];
-    Circuito circuito; // declared last: destroyed first, as in a race
 };
 
 TEST_F(Soak, UnaHoraDeCarreraSinDerivas) {

@@ -1,5 +1,5 @@
-#include "base/Excepcion.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/MensajeDe.h"
 #include "tests/support/PantallaFalsa.h"
 #include "video/Video.h"
 
@@ -23,18 +23,6 @@ class VideoTest : public AllegroTest {
     }
     void TearDown() override { pantalla.reset(); }
 };
-
-template <typename F> std::string MensajeDe(F&& accion) {
-    try {
-        accion();
-    } catch (Excepcion* e) {
-        std::string m = e->mensaje;
-        EXPECT_EQ(-1, e->codigo);
-        delete e;
-        return m;
-    }
-    return "(no exception)";
-}
 
 int Rojo(BITMAP* b, int x, int y) {
     return getr(getpixel(b, x, y));

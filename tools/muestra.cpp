@@ -1,66 +1,75 @@
-// muestra: renders previews of the generated data in the game's 16-bit mode,
-// to look at them: every glyph of the three fonts, the title picture with the
-// menu drawn where the menu draws it, and the race backdrop with the grid, the
-// start line, cars, markers and readouts drawn the way the race draws them.
+// muestra: renders the preview pictures of docs/ with the game's own classes, in the game's
+// 16-bit mode, so that no preview shows what the game does not draw: every glyph of the three
+// fonts with the clock and speed readouts as the race draws them, the title menu as Menu draws
+// it, and race frames as PantallaCarrera draws them on the shipped track, raced headless by
+// the computer drivers.
 //
 //   muestra GAMEDIR LANGFILE OUTDIR
 //
-// Writes OUTDIR/fonts.png, OUTDIR/title.png and OUTDIR/race.png.
+// LANGFILE names the translation (its file name, e.g. lang/en.txt, is looked up in
+// GAMEDIR/lang/). Writes OUTDIR/fonts.png, OUTDIR/title.png, OUTDIR/race.png (one player at
+// the end of the race) and OUTDIR/race2p.png (two players a few seconds after the start).
 #include <allegro.h>
 #include <loadpng.h>
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "base/Excepcion.h"
+#include "base/FormatearTiempo.h"
+#include "base/Fuentes.h"
+#include "frontend/Menu.h"
+#include "race/Carrera.h"
+#include "race/PantallaCarrera.h"
+#include "race/TextoMonoespaciado.h"
+#include "text/strtab.h"
+#include "video/Video.h"
+
 namespace {
+
+constexpr int ANCHO = 640; // pixels, the game's screen
+constexpr int ALTO = 480;
+const char* const DATOS = "data.dat";
+const char* const PISTA = "tracks/test.trk";
+// The computer drives every car: no player name matches a driver.
+const char* const SIN_CONTROLES = "player1=muestra\nplayer2=muestra\n";
+constexpr int TICKS_TRAS_LLEGADA = 150;      // the finished car still rolls near the line
+constexpr int TICKS_DOS_JUGADORES = 499;     // 00:04:99, the pack still close together
+constexpr int TICKS_MAXIMOS = 60 * 60 * 100; // an hour of race: the track is broken
 
 [[noreturn]] void Fallar(const std::string& m) {
     throw std::runtime_error(m);
 }
 
-FONT* CargarFuente(const std::string& dat, const char* nombre) {
-    DATAFILE* d = load_datafile_object(dat.c_str(), nombre);
-    if (!d)
-        Fallar(std::string("no font ") + nombre + " in " + dat);
-    return static_cast<FONT*>(d->dat);
-}
+struct BorrarBitmap {
+    void operator()(BITMAP* b) const { destroy_bitmap(b); }
+};
+using Bitmap = std::unique_ptr<BITMAP, BorrarBitmap>;
 
-BITMAP* CargarPng(const std::string& nombre) {
-    BITMAP* b = load_png(nombre.c_str(), nullptr);
+Bitmap CrearBitmap(int ancho, int alto) {
+    Bitmap b(create_bitmap(ancho, alto));
     if (!b)
-        Fallar("cannot load " + nombre);
+        Fallar("cannot create a bitmap");
     return b;
 }
 
-/// key=value texts of a translation file (the preview's own small reader).
-std::map<std::string, std::string> LeerIdioma(const std::string& ruta) {
-    std::map<std::string, std::string> t;
-    std::ifstream in(ruta);
-    std::string linea;
-    while (std::getline(in, linea)) {
-        size_t igual = linea.find('=');
-        if (linea.empty() || linea[0] == '#' || igual == std::string::npos)
-            continue;
-        t[linea.substr(0, igual)] = linea.substr(igual + 1);
-    }
-    return t;
-}
+struct BorrarDato {
+    void operator()(DATAFILE* d) const { unload_datafile_object(d); }
+};
+using Dato = std::unique_ptr<DATAFILE, BorrarDato>;
 
-/// Each character centred in a cell as wide as `referencia`, as the race draws its clock.
-void Monoespaciado(BITMAP* b, FONT* f, const std::string& s, int x, int y, int color,
-                   char referencia) {
-    char uno[2] = {referencia, 0};
-    int c = text_length(f, uno);
-    for (size_t k = 0; k < s.size(); ++k) {
-        uno[0] = s[k];
-        textout_centre_ex(b, f, uno, x + c / 2 + static_cast<int>(k) * c, y, color, -1);
-    }
+Dato CargarFuente(const char* nombre) {
+    Dato d(load_datafile_object(DATOS, nombre));
+    if (!d || d->type != DAT_FONT)
+        Fallar(std::string("no font ") + nombre + " in " + DATOS);
+    return d;
 }
 
 void Guardar(BITMAP* b, const std::string& ruta) {
@@ -68,19 +77,29 @@ void Guardar(BITMAP* b, const std::string& ruta) {
         Fallar("cannot write " + ruta);
 }
 
-void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
-    BITMAP* b = create_bitmap(640, 600);
+/// The game's configuration for the previews: the language and the computer on every car.
+void Configurar(const std::string& idioma) {
+    const std::string datos = "[game]\nlanguage=" + idioma + "\n" + SIN_CONTROLES;
+    set_config_data(datos.c_str(), static_cast<int>(datos.size()));
+}
+
+void MuestraFuentes(const Fuentes& f, const std::string& salida) {
+    const FONT* nt = f.newtown;
+    const FONT* sf = f.smallFont;
+    const FONT* cr = f.crystal;
+    Bitmap lienzo = CrearBitmap(ANCHO, 600);
+    BITMAP* b = lienzo.get();
     clear_to_color(b, makecol(16, 20, 36));
     int y = 6;
-    auto filas = [&](FONT* f, const char* titulo, int desde, int hasta, int porFila) {
+    auto filas = [&](const FONT* fuente, const char* titulo, int desde, int hasta, int porFila) {
         textout_ex(b, sf, titulo, 8, y, makecol(140, 160, 200), -1);
         y += text_height(sf) + 2;
         for (int c = desde; c <= hasta; c += porFila) {
             std::string s;
             for (int k = c; k < std::min(hasta + 1, c + porFila); ++k)
                 s += static_cast<char>(k);
-            textout_ex(b, f, s.c_str(), 8, y, makecol(255, 255, 255), -1);
-            y += text_height(f) + 1;
+            textout_ex(b, fuente, s.c_str(), 8, y, makecol(255, 255, 255), -1);
+            y += text_height(fuente) + 1;
         }
         y += 4;
     };
@@ -90,99 +109,86 @@ void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
     filas(sf, "small_font (Latin-1)", 0xA0, 0xFF, 64);
     textout_ex(b, sf, "crystal", 8, y, makecol(140, 160, 200), -1);
     y += text_height(sf) + 4;
+
+    // The clock and speed readouts, drawn and formatted as the race draws them.
+    const int apagado = makecol(0, 92, 92);
+    const int encendido = makecol(0, 224, 224);
+    char texto[32];
     rectfill(b, 8, y - 4, 8 + 140, y + 36, 0);
-    Monoespaciado(b, cr, "88:88:88", 8 + 13, y + 6, makecol(0, 92, 92), '0');
-    Monoespaciado(b, cr, "01:23:45", 8 + 13, y + 6, makecol(0, 224, 224), '0');
-    Monoespaciado(b, cr, "0300 Km/h", 170, y + 6, makecol(0, 224, 224), '0');
-    Monoespaciado(b, cr, "6789", 330, y + 6, makecol(0, 224, 224), '0');
+    TextoMonoespaciado(b, cr, "88:88:88", 8 + 13, y + 6, apagado, '0');
+    FormatearTiempo(texto, sizeof texto, 8345);
+    TextoMonoespaciado(b, cr, texto, 8 + 13, y + 6, encendido, '0');
+    PantallaCarrera::FormatearVelocidad(texto, sizeof texto, 2.5);
+    TextoMonoespaciado(b, cr, texto, 170, y + 6, encendido, '0');
+    TextoMonoespaciado(b, cr, "6789", 330, y + 6, encendido, '0');
     std::string resto;
     for (int c = 'A'; c <= 'Z'; ++c)
         resto += static_cast<char>(c);
-    textout_ex(b, cr, resto.c_str(), 8, y + 44, makecol(0, 224, 224), -1);
-    BITMAP* usado = create_sub_bitmap(b, 0, 0, b->w, std::min(b->h, y + 44 + text_height(cr) + 6));
-    Guardar(usado, salida + "/fonts.png");
-    destroy_bitmap(usado);
-    destroy_bitmap(b);
+    textout_ex(b, cr, resto.c_str(), 8, y + 44, encendido, -1);
+    const int alto = std::min(b->h, y + 44 + text_height(cr) + 6);
+    Bitmap usado(create_sub_bitmap(b, 0, 0, b->w, alto));
+    Guardar(usado.get(), salida + "/fonts.png");
 }
 
-void Titulo(const std::string& dat, FONT* nt, FONT* sf, std::map<std::string, std::string>& t,
-            const std::string& salida) {
-    BITMAP* titulo = CargarPng(dat + "#title");
-    BITMAP* b = create_bitmap(640, 480);
-    blit(titulo, b, 0, 0, 0, 0, b->w, b->h);
-    int blanco = makecol(255, 255, 255);
-    textout_centre_ex(b, nt, t["start"].c_str(), 450, 220, blanco, -1);
-    textout_centre_ex(b, nt, (t["players"] + ": 2").c_str(), 450, 260, blanco, -1);
-    textout_centre_ex(b, nt, (t["language"] + ": " + t["language_name"]).c_str(), 450, 300, blanco,
-                      -1);
-    textout_centre_ex(b, nt, t["exit"].c_str(), 450, 340, blanco, -1);
-    rect(b, 300, 255, 600, 285, blanco);
-    std::string credito = t["translated_by"];
-    for (auto [marca, valor] :
-         {std::pair<std::string, std::string>{"%0", t["language_name"]}, {"%1", t["author"]}}) {
-        size_t p = credito.find(marca);
-        if (p != std::string::npos)
-            credito.replace(p, 2, valor);
-    }
-    textout_right_ex(b, sf, credito.c_str(), 620, 450, makecol(192, 192, 192), -1);
-    Guardar(b, salida + "/title.png");
-    destroy_bitmap(b);
-    destroy_bitmap(titulo);
+void MuestraTitulo(Video& video, Menu& menu, const Fuentes& fuentes, const std::string& salida) {
+    Bitmap titulo(video.CargarPng(std::string(DATOS) + "#title", TIPO_MEMORIA));
+    Bitmap b = CrearBitmap(ANCHO, ALTO);
+    menu.opcion = Menu::OPCION_JUGADORES;
+    menu.Dibujar(b.get(), titulo.get(), 2, fuentes);
+    Guardar(b.get(), salida + "/title.png");
 }
 
-void Carrera(const std::string& dat, FONT* nt, FONT* sf, FONT* cr,
-             std::map<std::string, std::string>& t, const std::string& salida) {
-    BITMAP* fondo = CargarPng(dat + "#back");
-    BITMAP* b = create_bitmap(640, 480);
-    blit(fondo, b, 0, 0, 0, 0, 640, 480);
-    // Grid of a camera at (100, 37), as the world drawing scrolls it.
-    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-    set_trans_blender(0, 0, 0, 64);
-    for (int x = (-100) % 64; x < 640; x += 64)
-        vline(b, x, 0, 480, makecol(200, 255, 200));
-    for (int y = (-37) % 64; y < 480; y += 64)
-        hline(b, 0, y, 640, makecol(200, 255, 200));
-    solid_mode();
-    line(b, 100, 163, 100, 413, makecol(255, 255, 0));
-    struct Auto {
-        int x, y;
-        double ang;
-        int destello;
-    };
-    for (Auto a : {Auto{130, 200, 0.0, 0}, Auto{160, 260, 0.2, 160}, Auto{190, 300, -0.3, 0},
-                   Auto{320, 240, 0.0, 0}, Auto{360, 250, 1.2, 90}}) {
-        line(b, a.x, a.y, a.x + static_cast<int>(10 * std::cos(a.ang)),
-             a.y + static_cast<int>(10 * std::sin(a.ang)), makecol(255, 255, 255));
-        circlefill(b, a.x, a.y, 5, makecol(255, 0, 0));
-        if (a.destello > 0) {
-            set_trans_blender(0, 0, 0, a.destello);
-            drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
-            circle(b, a.x, a.y, 20, makecol(92, 255, 255));
-            solid_mode();
-        }
+/// A race on the shipped track, with the computer on every car.
+void PrepararCarrera(Carrera& carrera, Video& video, int jugadores) {
+    carrera.fondo = video.CargarPng(std::string(DATOS) + "#back", TIPO_MEMORIA);
+    carrera.Preparar(jugadores, PISTA, ANCHO, ALTO);
+}
+
+void Fotograma(Carrera& carrera, const Fuentes& fuentes, const std::string& ruta) {
+    Bitmap b = CrearBitmap(ANCHO, ALTO);
+    PantallaCarrera pantalla(fuentes);
+    pantalla.Dibujar(b.get(), carrera);
+    pantalla.LiberarVistas();
+    Guardar(b.get(), ruta);
+}
+
+/// One player, just after the finish: the banner with place and time, and the prompt.
+void MuestraCarreraTerminada(Video& video, const Fuentes& fuentes, const std::string& salida) {
+    Carrera carrera;
+    PrepararCarrera(carrera, video, 1);
+    while (!carrera.cochesCarrera[0].terminado) {
+        if (carrera.reloj >= TICKS_MAXIMOS)
+            Fallar("the first car does not finish on " + std::string(PISTA));
+        carrera.Paso();
     }
-    for (int k = 0; k < 4; ++k) {
-        int x = 420 + k * 50, y = 140 + k * 60;
-        circlefill(b, x, y, 4, makecol(0, 255, 0));
-        line(b, x, y, x + 14, y + 14, makecol(255, 255, 0));
-    }
-    rect(b, 0, 0, 639, 479, 0);
-    // Readouts.
-    rectfill(b, 250, 0, 390, 40, 0);
-    Monoespaciado(b, cr, "88:88:88", 263, 10, makecol(0, 92, 92), '0');
-    Monoespaciado(b, cr, "01:07:54", 263, 10, makecol(0, 224, 224), '0');
-    Monoespaciado(b, cr, "0300 Km/h", 10, 450, makecol(0, 224, 224), '0');
-    rectfill(b, 150, 460, 210, 470, makecol(200, 64, 64));
-    textout_ex(b, nt, (t["lap"] + ": 2/3").c_str(), 10, 50, makecol(255, 255, 255), -1);
-    textout_centre_ex(b, sf, (t["position"] + ": 3").c_str(), 320, 50, makecol(255, 255, 255), -1);
-    textout_centre_ex(b, sf, t["FINISHED"].c_str(), 320, 160, makecol(255, 255, 255), -1);
-    textout_centre_ex(b, nt, "2", 320, 175, makecol(255, 255, 255), -1);
-    textout_centre_ex(b, nt, "01:07:54", 320, 320, makecol(0, 224, 224), -1);
-    textout_centre_ex(b, nt, t["press_enter_to_continue"].c_str(), 320, 220, makecol(255, 255, 255),
-                      -1);
-    Guardar(b, salida + "/race.png");
-    destroy_bitmap(b);
-    destroy_bitmap(fondo);
+    for (int t = 0; t < TICKS_TRAS_LLEGADA; ++t)
+        carrera.Paso();
+    carrera.ComprobarFinal();
+    Fotograma(carrera, fuentes, salida + "/race.png");
+}
+
+/// Two players a few seconds into the race.
+void MuestraDosJugadores(Video& video, const Fuentes& fuentes, const std::string& salida) {
+    Carrera carrera;
+    PrepararCarrera(carrera, video, 2);
+    while (carrera.reloj < TICKS_DOS_JUGADORES)
+        carrera.Paso();
+    carrera.ComprobarFinal();
+    Fotograma(carrera, fuentes, salida + "/race2p.png");
+}
+
+void Iniciar() {
+    set_uformat(U_ASCII);
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        Fallar("cannot start Allegro");
+    set_color_depth(16);
+    set_color_conversion(COLORCONV_TOTAL);
+    strtab_init();
+    // As the game does: every text background is transparent.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    text_mode(-1);
+#pragma GCC diagnostic pop
 }
 
 } // namespace
@@ -193,21 +199,34 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        set_uformat(U_ASCII);
-        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
-            Fallar("cannot start Allegro");
-        set_color_depth(16);
-        set_color_conversion(COLORCONV_TOTAL);
-        std::string dat = std::string(argv[1]) + "/data.dat";
-        FONT* nt = CargarFuente(dat, "newtown");
-        FONT* sf = CargarFuente(dat, "small_font");
-        FONT* cr = CargarFuente(dat, "crystal");
-        std::map<std::string, std::string> textos = LeerIdioma(argv[2]);
-        Fuentes(nt, sf, cr, argv[3]);
-        Titulo(dat, nt, sf, textos, argv[3]);
-        Carrera(dat, nt, sf, cr, textos, argv[3]);
+        const std::string salida = std::filesystem::absolute(argv[3]).string();
+        const std::string idioma = std::filesystem::path(argv[2]).filename().string();
+        // The game reads everything from its own folder.
+        if (chdir(argv[1]) != 0)
+            Fallar(std::string("cannot enter ") + argv[1]);
+        Iniciar();
+        Configurar(idioma);
+        const Dato newtown = CargarFuente("newtown");
+        const Dato smallFont = CargarFuente("small_font");
+        const Dato crystal = CargarFuente("crystal");
+        const Fuentes fuentes{static_cast<FONT*>(crystal->dat), static_cast<FONT*>(newtown->dat),
+                              static_cast<FONT*>(smallFont->dat)};
+        Video video; // never set up: pictures load as memory bitmaps
+        Menu menu;   // its language stays the current one for the race frames
+        menu.idioma.ElegirIdiomaConfigurado();
+        if (menu.idioma.idiomas[menu.idioma.idiomaActual] != idioma)
+            Fallar("no usable translation " + idioma + " in " + argv[1] + "/lang");
+
+        MuestraFuentes(fuentes, salida);
+        MuestraTitulo(video, menu, fuentes, salida);
+        MuestraCarreraTerminada(video, fuentes, salida);
+        MuestraDosJugadores(video, fuentes, salida);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "muestra: error: %s\n", e.what());
+        return 1;
+    } catch (Excepcion* e) {
+        std::fprintf(stderr, "muestra: error: %s\n", e->mensaje.c_str());
+        delete e;
         return 1;
     }
     return 0;

@@ -429,8 +429,8 @@ void Coche(Lienzo& l, P centro, double ang, Color pintura) {
                Mezcla(pintura, oscuro, 0.5));
 }
 
-void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
-    // Night sky gradient with a warm glow behind the name and a cool one under the track.
+/// Night sky gradient with a warm glow behind the name and a cool one under the track.
+void CieloNocturno(Lienzo& l) {
     for (int y = 0; y < l.bmp->h; ++y)
         for (int x = 0; x < l.bmp->w; ++x) {
             double px = x / double(SS), py = y / double(SS);
@@ -444,8 +444,10 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
             double grano = (Fractal(px / 1.5, py / 1.5, 5, 1) - 0.5) * 6;
             l.Escribir(x, y, {c.r + grano, c.g + grano, c.b + grano});
         }
+}
 
-    // Speed streaks across the left half.
+/// Speed streaks across the left half.
+void Estelas(Lienzo& l) {
     Azar azar{0xC0FFEEu};
     for (int i = 0; i < 70; ++i) {
         double y = 20 + azar.Uniforme() * 420;
@@ -457,8 +459,10 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
             l.Trazo({x + largo * k / 8, y}, {x + largo * (k + 1) / 8, y}, grueso, c,
                     0.02 + 0.025 * k);
     }
+}
 
-    // The track: a stylised circuit in the lower left.
+/// The track: a stylised circuit in the lower left.
+std::vector<P> PistaTitulo(Lienzo& l) {
     std::vector<P> control = {{40, 250},  {90, 205},  {200, 210}, {262, 250},
                               {250, 300}, {190, 318}, {176, 360}, {240, 392},
                               {232, 436}, {130, 444}, {52, 420},  {34, 340}};
@@ -498,23 +502,27 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
     Banda(l, pista, -0.6, 0.6, [](size_t i) {
         return (i / 5) % 2 ? Color{58, 62, 70} : Color{200, 200, 190};
     });
-    // Checkered start line.
-    {
-        size_t i0 = 40;
-        P n = Normal(pista, i0);
-        P t = P{n.y, -n.x};
-        for (int fila = 0; fila < 2; ++fila)
-            for (int k = 0; k < 9; ++k) {
-                const double lado = 31.0 / 9;
-                double a = -15.5 + k * lado, b = a + lado;
-                P base = pista[i0] + t * (fila * lado);
-                Color c = (k + fila) % 2 ? Color{20, 20, 20} : Color{250, 250, 250};
-                l.Poligono(
-                    {base + n * a, base + n * b, base + n * b + t * lado, base + n * a + t * lado},
-                    c);
-            }
-    }
-    // Cars along the track, each with a short blur trail.
+    return pista;
+}
+
+/// Checkered start line.
+void LineaDeSalida(Lienzo& l, const std::vector<P>& pista) {
+    size_t i0 = 40;
+    P n = Normal(pista, i0);
+    P t = P{n.y, -n.x};
+    for (int fila = 0; fila < 2; ++fila)
+        for (int k = 0; k < 9; ++k) {
+            const double lado = 31.0 / 9;
+            double a = -15.5 + k * lado, b = a + lado;
+            P base = pista[i0] + t * (fila * lado);
+            Color c = (k + fila) % 2 ? Color{20, 20, 20} : Color{250, 250, 250};
+            l.Poligono(
+                {base + n * a, base + n * b, base + n * b + t * lado, base + n * a + t * lado}, c);
+        }
+}
+
+/// Cars along the track, each with a short blur trail.
+void CochesEnPista(Lienzo& l, const std::vector<P>& pista) {
     struct Puesto {
         size_t i;
         double carril;
@@ -538,8 +546,10 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
         }
         Coche(l, pos, ang, p.c);
     }
+}
 
-    // The name, slanted forward, with a dark outline, a shadow and a hot gradient.
+/// The name, slanted forward, with a dark outline, a shadow and a hot gradient.
+void NombreDelJuego(Lienzo& l, FT_Face rotulo) {
     Mascara nombre;
     const std::string titulo = "VUELTA";
     double tam = 150, incl = 0.22;
@@ -571,69 +581,86 @@ void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
             return Color{255, 255, 240};
         },
         0.5);
+}
 
-    // Red and white kerb under the name.
+/// Red and white kerb under the name.
+void BordilloBajoNombre(Lienzo& l) {
     for (int k = 0; k < 16; ++k) {
         double x0 = 40 + k * 22;
         Color c = k % 2 ? Color{240, 240, 240} : Color{220, 30, 30};
         l.Poligono({{x0 + 4, 160}, {x0 + 26, 160}, {x0 + 22, 168}, {x0, 168}}, c);
     }
+}
 
-    // Chequered flag on a pole, waving, top right.
-    {
-        P pie{452, 196};
-        l.Trazo({452, 40}, pie, 3.2, {150, 155, 165});
-        l.Trazo({451.2, 40}, {451.2, 196}, 0.8, {230, 232, 240});
-        l.Circulo({452, 38}, 4, {240, 200, 60});
-        const int cols = 7, filas = 5;
-        const double lado = 19;
-        auto punto = [&](int i, int j) {
-            double u = i * lado;
-            double ola = std::sin(u / 32.0 - 0.6) * (u / 9.0) * 1.1;
-            return P{454 + u * 0.98, 44 + j * lado * 0.92 + ola + u * 0.10};
-        };
-        for (int i = 0; i < cols; ++i)
-            for (int j = 0; j < filas; ++j) {
-                double luz = 0.72 + 0.28 * std::cos(i * lado / 32.0 - 0.6);
-                Color c = (i + j) % 2 ? Color{235 * luz, 235 * luz, 240 * luz}
-                                      : Color{25 * luz, 25 * luz, 30 * luz};
-                l.Poligono({punto(i, j), punto(i + 1, j), punto(i + 1, j + 1), punto(i, j + 1)}, c);
-            }
-    }
+/// Chequered flag on a pole, waving, top right.
+void Bandera(Lienzo& l) {
+    P pie{452, 196};
+    l.Trazo({452, 40}, pie, 3.2, {150, 155, 165});
+    l.Trazo({451.2, 40}, {451.2, 196}, 0.8, {230, 232, 240});
+    l.Circulo({452, 38}, 4, {240, 200, 60});
+    const int cols = 7, filas = 5;
+    const double lado = 19;
+    auto punto = [&](int i, int j) {
+        double u = i * lado;
+        double ola = std::sin(u / 32.0 - 0.6) * (u / 9.0) * 1.1;
+        return P{454 + u * 0.98, 44 + j * lado * 0.92 + ola + u * 0.10};
+    };
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < filas; ++j) {
+            double luz = 0.72 + 0.28 * std::cos(i * lado / 32.0 - 0.6);
+            Color c = (i + j) % 2 ? Color{235 * luz, 235 * luz, 240 * luz}
+                                  : Color{25 * luz, 25 * luz, 30 * luz};
+            l.Poligono({punto(i, j), punto(i + 1, j), punto(i + 1, j + 1), punto(i, j + 1)}, c);
+        }
+}
 
-    // The menu's panel: calm and dark so that white text reads well.
-    {
-        Mascara panel;
-        double x0 = 286, y0 = 202, x1 = 614, y1 = 376, r = 10;
-        for (int y = int(y0 * SS); y < int(y1 * SS); ++y)
-            for (int x = int(x0 * SS); x < int(x1 * SS); ++x) {
-                double px = x / double(SS), py = y / double(SS);
-                double qx = std::max({x0 + r - px, 0.0, px - (x1 - r)});
-                double qy = std::max({y0 + r - py, 0.0, py - (y1 - r)});
-                panel.At(x, y) = std::hypot(qx, qy) <= r ? 1.0f : 0.0f;
-            }
-        Mascara halo = Engordar(panel, 1 * SS);
-        Pintar(
-            l, halo,
-            [](double, double) {
-                return Color{90, 120, 170};
-            },
-            0.55);
-        Pintar(
-            l, panel,
-            [](double, double y) {
-                return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174);
-            },
-            0.92);
-    }
+/// The menu's panel: calm and dark so that white text reads well.
+void PanelMenu(Lienzo& l) {
+    Mascara panel;
+    double x0 = 286, y0 = 202, x1 = 614, y1 = 376, r = 10;
+    for (int y = int(y0 * SS); y < int(y1 * SS); ++y)
+        for (int x = int(x0 * SS); x < int(x1 * SS); ++x) {
+            double px = x / double(SS), py = y / double(SS);
+            double qx = std::max({x0 + r - px, 0.0, px - (x1 - r)});
+            double qy = std::max({y0 + r - py, 0.0, py - (y1 - r)});
+            panel.At(x, y) = std::hypot(qx, qy) <= r ? 1.0f : 0.0f;
+        }
+    Mascara halo = Engordar(panel, 1 * SS);
+    Pintar(
+        l, halo,
+        [](double, double) {
+            return Color{90, 120, 170};
+        },
+        0.55);
+    Pintar(
+        l, panel,
+        [](double, double y) {
+            return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174);
+        },
+        0.92);
+}
 
-    // Kerb along the bottom edge, under the credit line.
+/// Kerb along the bottom edge, under the credit line.
+void BordilloInferior(Lienzo& l) {
     for (int k = 0; k < 34; ++k) {
         Color c = k % 2 ? Color{235, 235, 235} : Color{210, 30, 30};
         l.Poligono(
             {{k * 20.0 - 4, 472}, {k * 20.0 + 16, 472}, {k * 20.0 + 12, 480}, {k * 20.0 - 8, 480}},
             c);
     }
+}
+
+void DibujarTitulo(Lienzo& l, FT_Face rotulo) {
+    CieloNocturno(l);
+    Estelas(l);
+    const std::vector<P> pista = PistaTitulo(l);
+    LineaDeSalida(l, pista);
+    CochesEnPista(l, pista);
+    NombreDelJuego(l, rotulo);
+    BordilloBajoNombre(l);
+    Bandera(l);
+    PanelMenu(l);
+    BordilloInferior(l);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Excepcion.h"
+#include "base/FormatearTiempo.h"
 #include "controls/ControlIA.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
@@ -53,7 +54,7 @@ struct Informe {
 
 std::string Tiempo(int ticks) {
     char b[32];
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d", ticks / 6000, (ticks / 100) % 60, ticks % 100);
+    FormatearTiempo(b, sizeof b, ticks);
     return b;
 }
 
@@ -98,13 +99,12 @@ Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
 /// One lap as the computer driver aims it: from the start line's middle through every
 /// marker's aim point and back.
 double LargoVuelta(const Circuito& circuito) {
-    double x0, y0;
-    ControlIA::Objetivo(circuito, -1, x0, y0);
-    double largo = 0.0, x = x0, y = y0;
+    const Vector2D salida = circuito.Destino(-1);
+    double largo = 0.0, x = salida.x, y = salida.y;
     for (size_t i = 0; i <= circuito.balizas.size(); ++i) {
-        double tx, ty;
-        ControlIA::Objetivo(circuito, i < circuito.balizas.size() ? static_cast<int>(i) : -1, tx,
-                            ty);
+        const int siguiente = i < circuito.balizas.size() ? static_cast<int>(i) : -1;
+        const Vector2D objetivo = circuito.Destino(siguiente, ControlIA::ALCANCE_PUERTA);
+        const double tx = objetivo.x, ty = objetivo.y;
         largo += std::hypot(tx - x, ty - y);
         x = tx;
         y = ty;

@@ -44,36 +44,37 @@ bool Video::Iniciar(bool acelerar, int modoPedido) {
     // Enlarging is a copy done by the processor: the back buffer and the pictures copied
     // into it belong in system memory.
     bool acelerada = escala == 1 && acelerar && (gfx_capabilities & CAPACIDAD_ACELERACION) != 0;
-    int elegido = modoPedido;
-    if (escala > 1) {
-        elegido = MODO_DOBLE_BUFFER;
-    } else if (elegido == MODO_AUTOMATICO) {
-        if (acelerada && PuedeTripleBuffer()) {
-            elegido = MODO_TRIPLE_BUFFER;
-        } else {
-            enable_triple_buffer();
-            if (acelerada)
-                elegido = PuedeTripleBuffer() ? MODO_TRIPLE_BUFFER : MODO_PAGE_FLIPPING;
-            else
-                elegido = MODO_DOBLE_BUFFER;
-        }
-    }
+    const int elegido = escala > 1 ? MODO_DOBLE_BUFFER : ElegirModo(modoPedido, acelerada);
+    if (!IniciarModo(elegido, acelerada, w, h))
+        return false;
+    EmpezarCuenta(elegido, acelerada, w, h);
+    return true;
+}
 
-    bool listo = false;
+int Video::ElegirModo(int modoPedido, bool acelerada) {
+    if (modoPedido != MODO_AUTOMATICO)
+        return modoPedido;
+    if (acelerada && PuedeTripleBuffer())
+        return MODO_TRIPLE_BUFFER;
+    enable_triple_buffer();
+    if (acelerada)
+        return PuedeTripleBuffer() ? MODO_TRIPLE_BUFFER : MODO_PAGE_FLIPPING;
+    return MODO_DOBLE_BUFFER;
+}
+
+bool Video::IniciarModo(int elegido, bool& acelerada, int w, int h) {
     switch (elegido) {
     case MODO_DOBLE_BUFFER:
-        listo = IniciarDobleBuffer(acelerada, w, h);
-        break;
+        return IniciarDobleBuffer(acelerada, w, h);
     case MODO_PAGE_FLIPPING:
-        listo = IniciarPageFlipping(w, h);
-        break;
+        return IniciarPageFlipping(w, h);
     case MODO_TRIPLE_BUFFER:
-        listo = IniciarTripleBuffer(w, h);
-        break;
+        return IniciarTripleBuffer(w, h);
     }
-    if (!listo)
-        return false;
+    return false;
+}
 
+void Video::EmpezarCuenta(int elegido, bool acelerada, int w, int h) {
     modo = elegido;
     aceleracion = acelerada;
     ancho = w;
@@ -84,7 +85,6 @@ bool Video::Iniciar(bool acelerar, int modoPedido) {
         c = 0;
     intervaloMasViejo = 1;
     install_param_int_ex(ContarFps, this, PERIODO_FPS);
-    return true;
 }
 
 bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {

@@ -63,6 +63,13 @@ class Video {
 
   private:
     bool EscalaPosible(int modoPedido) const;
+    /// The mode to set up: the one asked for, or for MODO_AUTOMATICO the best the card offers
+    /// (asking the driver to enable triple buffering on the way).
+    static int ElegirModo(int modoPedido, bool acelerada);
+    /// Creates the buffers or pages of a mode; may find acceleration unusable after all.
+    bool IniciarModo(int modo, bool& acelerada, int w, int h);
+    /// Takes the mode on and starts the frame-rate counter from zero.
+    void EmpezarCuenta(int modo, bool acelerada, int w, int h);
     bool IniciarDobleBuffer(bool& acelerar, int w, int h);
     bool CrearPaginas(int n, int w, int h);
     bool IniciarPageFlipping(int w, int h);

@@ -69,6 +69,67 @@ std::string NombreMostrado(std::string palabra) {
     return palabra;
 }
 
+/// The track's name word, lap count and start line, the start line checked for length.
+struct Cabecera {
+    std::string palabra; ///< the track's name as written
+    int vueltas = 0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+Cabecera LeerCabecera(std::istream& entrada, const std::string& fichero) {
+    Cabecera c;
+    if (!(entrada >> c.palabra >> c.vueltas))
+        Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+    LeerCoordenada(entrada, c.x1, fichero);
+    LeerCoordenada(entrada, c.y1, fichero);
+    LeerCoordenada(entrada, c.x2, fichero);
+    LeerCoordenada(entrada, c.y2, fichero);
+    const double largoCuadrado = (c.x2 - c.x1) * (c.x2 - c.x1) + (c.y2 - c.y1) * (c.y2 - c.y1);
+    if (!(largoCuadrado >= Circuito::LARGO_SALIDA_MINIMO * Circuito::LARGO_SALIDA_MINIMO))
+        Rechazar(fichero,
+                 "the ends of the start line coincide (they must be at least 1 unit apart)");
+    return c;
+}
+
+/// One marker record (x y angle), or false at the first token that is no number.
+bool LeerRegistro(std::istream& entrada, RegistroBaliza& r, size_t leidos,
+                  const std::string& fichero) {
+    double* campos[3] = {&r.x, &r.y, &r.grados};
+    for (double* campo : campos) {
+        const Lectura l = LeerReal(entrada, *campo);
+        if (l == Lectura::FUERA_DE_RANGO ||
+            (l == Lectura::BIEN && !Acotada(*campo, Circuito::COORDENADA_MAXIMA)))
+            Rechazar(fichero, "marker " + std::to_string(leidos + 1) +
+                                  " holds a value that is not a number within +/-1e6");
+        if (l != Lectura::BIEN)
+            return false;
+    }
+    return true;
+}
+
+/// The marker records up to the end of the file or the first token that is no number.
+std::vector<RegistroBaliza> LeerBalizas(std::istream& entrada, const std::string& fichero) {
+    std::vector<RegistroBaliza> registros;
+    RegistroBaliza r;
+    while (LeerRegistro(entrada, r, registros.size(), fichero)) {
+        if (registros.size() >= static_cast<size_t>(Circuito::BALIZAS_MAXIMAS))
+            Rechazar(fichero,
+                     "more than " + std::to_string(Circuito::BALIZAS_MAXIMAS) + " markers");
+        registros.push_back(r);
+    }
+    if (registros.empty())
+        Rechazar(fichero, "it holds no marker record (x y angle)");
+    return registros;
+}
+
+Baliza* CrearBaliza(const RegistroBaliza& r) {
+    Baliza* b = new Baliza();
+    b->x = r.x;
+    b->y = r.y;
+    b->angulo = r.grados * GRADOS_A_RADIANES;
+    return b;
+}
+
 double DistanciaCuadrada(const Coche* c, double px, double py) {
     const double dx = c->x - px;
     const double dy = c->y - py;
@@ -98,64 +159,32 @@ void Circuito::AgregarObjeto(Objeto* objeto) {
 }
 
 void Circuito::Cargar(const char* fichero) {
-    const std::string nombre = fichero != nullptr ? fichero : "";
-    std::ifstream entrada(nombre);
+    const std::string ruta = fichero != nullptr ? fichero : "";
+    std::ifstream entrada(ruta);
     if (!entrada)
-        Rechazar(nombre, "cannot be opened");
-
-    std::string palabra;
-    int vueltasLeidas = 0;
-    if (!(entrada >> palabra >> vueltasLeidas))
-        Rechazar(nombre, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
-
-    double x1, y1, x2, y2;
-    LeerCoordenada(entrada, x1, nombre);
-    LeerCoordenada(entrada, y1, nombre);
-    LeerCoordenada(entrada, x2, nombre);
-    LeerCoordenada(entrada, y2, nombre);
-    const double largoCuadrado = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
-    if (!(largoCuadrado >= LARGO_SALIDA_MINIMO * LARGO_SALIDA_MINIMO))
-        Rechazar(nombre,
-                 "the ends of the start line coincide (they must be at least 1 unit apart)");
-
-    std::vector<RegistroBaliza> registros;
-    for (;;) {
-        RegistroBaliza r;
-        double* campos[3] = {&r.x, &r.y, &r.grados};
-        bool completo = true;
-        for (int i = 0; i < 3 && completo; ++i) {
-            const Lectura l = LeerReal(entrada, *campos[i]);
-            if (l == Lectura::FUERA_DE_RANGO ||
-                (l == Lectura::BIEN && !Acotada(*campos[i], COORDENADA_MAXIMA)))
-                Rechazar(nombre, "marker " + std::to_string(registros.size() + 1) +
-                                     " holds a value that is not a number within +/-1e6");
-            completo = l == Lectura::BIEN;
-        }
-        if (!completo)
-            break;
-        if (registros.size() >= static_cast<size_t>(BALIZAS_MAXIMAS))
-            Rechazar(nombre, "more than " + std::to_string(BALIZAS_MAXIMAS) + " markers");
-        registros.push_back(r);
-    }
-    if (registros.empty())
-        Rechazar(nombre, "it holds no marker record (x y angle)");
+        Rechazar(ruta, "cannot be opened");
+    const Cabecera cabecera = LeerCabecera(entrada, ruta);
+    const std::vector<RegistroBaliza> registros = LeerBalizas(entrada, ruta);
 
     // Everything checked: only now does the circuit change.
-    numeroVueltas = vueltasLeidas;
-    this->nombre = NombreMostrado(palabra); // the local nombre is the file's
-    salidaX1 = x1;
-    salidaY1 = y1;
-    salidaX2 = x2;
-    salidaY2 = y2;
+    numeroVueltas = cabecera.vueltas;
+    nombre = NombreMostrado(cabecera.palabra);
+    salidaX1 = cabecera.x1;
+    salidaY1 = cabecera.y1;
+    salidaX2 = cabecera.x2;
+    salidaY2 = cabecera.y2;
     for (const RegistroBaliza& r : registros) {
-        Baliza* b = new Baliza();
-        b->x = r.x;
-        b->y = r.y;
-        b->angulo = r.grados * GRADOS_A_RADIANES;
+        Baliza* b = CrearBaliza(r);
         propias.push_back(b);
         AgregarBaliza(b);
     }
+    ColocarParrilla();
+    // Room for a push from every car and one more, made now and not during the race.
+    for (Objeto* o : objetos)
+        o->ReservarImpulsos(coches.size() + 1);
+}
 
+void Circuito::ColocarParrilla() {
     const double dx = salidaX2 - salidaX1;
     const double dy = salidaY2 - salidaY1;
     const double k = 1.0 / std::sqrt(dy * dy + dx * dx);
@@ -170,10 +199,6 @@ void Circuito::Cargar(const char* fichero) {
         c->y = py;
         c->orientacion = std::atan2(dy, dx) - MEDIO_PI;
     }
-
-    // Room for a push from every car and one more, made now and not during the race.
-    for (Objeto* o : objetos)
-        o->ReservarImpulsos(coches.size() + 1);
 }
 
 void Circuito::Actualizar() {
@@ -188,15 +213,30 @@ void Circuito::Actualizar() {
     Clasificar();
 }
 
-void Circuito::ObjetivoDe(const Coche* c, double& tx, double& ty) const {
-    const int i = c->siguienteBaliza;
-    if (i >= 0 && i < static_cast<int>(balizas.size())) {
-        tx = balizas[i]->x;
-        ty = balizas[i]->y;
-    } else {
-        tx = (salidaX1 + salidaX2) / 2;
-        ty = (salidaY1 + salidaY2) / 2;
-    }
+Vector2D Circuito::CentroSalida() const {
+    return Vector2D((salidaX1 + salidaX2) / 2, (salidaY1 + salidaY2) / 2);
+}
+
+const Baliza* Circuito::SiguienteBaliza(const Coche& c) const {
+    const int i = c.siguienteBaliza;
+    if (i >= 0 && i < static_cast<int>(balizas.size()))
+        return balizas[i];
+    return nullptr;
+}
+
+Vector2D Circuito::Destino(const Coche& c, double adelanto) const {
+    return Destino(c.siguienteBaliza, adelanto);
+}
+
+Vector2D Circuito::Destino(int siguienteBaliza, double adelanto) const {
+    const Baliza* b = siguienteBaliza >= 0 && siguienteBaliza < static_cast<int>(balizas.size())
+                          ? balizas[siguienteBaliza]
+                          : nullptr;
+    if (b == nullptr)
+        return CentroSalida();
+    if (adelanto == 0.0)
+        return Vector2D(b->x, b->y);
+    return Vector2D(b->x + adelanto * std::cos(b->angulo), b->y + adelanto * std::sin(b->angulo));
 }
 
 int Circuito::Progreso(const Coche* c) const {
@@ -210,9 +250,8 @@ bool Circuito::VaDelante(const Coche* c, const Coche* e) const {
     const int pe = Progreso(e);
     if (pc != pe)
         return pc > pe;
-    double tx, ty;
-    ObjetivoDe(c, tx, ty);
-    return DistanciaCuadrada(e, tx, ty) > DistanciaCuadrada(c, tx, ty);
+    const Vector2D destino = Destino(*c);
+    return DistanciaCuadrada(e, destino.x, destino.y) > DistanciaCuadrada(c, destino.x, destino.y);
 }
 
 void Circuito::Clasificar() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/Vector2D.h"
+
 class Objeto;
 class Coche;
 class Baliza;
@@ -40,6 +42,17 @@ class Circuito {
     /// One world step.
     void Actualizar();
     bool CruzaSalida(double x0, double y0, double x1, double y1) const;
+    /// The middle of the start line, world units.
+    Vector2D CentroSalida() const;
+    /// The marker car c must pass next, or nullptr when the start line comes next
+    /// (siguienteBaliza -1, or a number outside the list, which counts as all passed).
+    const Baliza* SiguienteBaliza(const Coche& c) const;
+    /// Where car c goes next: its next marker's point moved `adelanto` world units along
+    /// the marker's gate, or the middle of the start line. The race order measures to the
+    /// marker itself (adelanto 0); the computer driver aims along the gate.
+    Vector2D Destino(const Coche& c, double adelanto = 0.0) const;
+    /// The same for a marker number rather than a car (-1: the start line).
+    Vector2D Destino(int siguienteBaliza, double adelanto = 0.0) const;
     void Dibujar(BITMAP* destino, Camara& camara);
 
     double salidaX1 = 0.0;
@@ -55,13 +68,13 @@ class Circuito {
     std::list<Coche*> clasificacion;
 
   private:
-    /// Whether c ranks ahead of e: laps, then markers passed, then nearness to c's target.
+    /// Whether c ranks ahead of e: laps, then markers passed, then nearness to c's Destino.
     bool VaDelante(const Coche* c, const Coche* e) const;
     /// Markers passed on this lap; -1 counts as all of them.
     int Progreso(const Coche* c) const;
-    /// The next marker's point, or the start line's midpoint.
-    void ObjetivoDe(const Coche* c, double& tx, double& ty) const;
     void Clasificar();
+    /// Lines the cars up on the start line, 50 units apart, facing left of it.
+    void ColocarParrilla();
 
     std::vector<Baliza*> propias; ///< markers the loader created, owned
     /// Spare nodes for clasificacion, one per car from its adding on: the race order

@@ -104,19 +104,21 @@ void Coche::Actualizar() {
 }
 
 void Coche::AvanzarProgreso(double x0, double y0) {
-    const int n = static_cast<int>(circuito->balizas.size());
-    // An empty marker list (or an index past it) counts as every marker passed.
-    if (siguienteBaliza >= n)
+    const Baliza* siguiente = circuito->SiguienteBaliza(*this);
+    if (siguiente == nullptr) {
+        // The start line comes next: an empty marker list, or a number outside it, counts
+        // as every marker passed.
         siguienteBaliza = -1;
-    if (siguienteBaliza >= 0) {
-        if (circuito->balizas[siguienteBaliza]->Cruza(x0, y0, x, y))
-            ++siguienteBaliza;
-        if (siguienteBaliza == n)
-            siguienteBaliza = -1;
-    } else if (circuito->CruzaSalida(x0, y0, x, y)) {
-        ++vueltas;
-        siguienteBaliza = 0;
+        if (circuito->CruzaSalida(x0, y0, x, y)) {
+            ++vueltas;
+            siguienteBaliza = 0;
+        }
+        return;
     }
+    if (siguiente->Cruza(x0, y0, x, y))
+        ++siguienteBaliza;
+    if (siguienteBaliza == static_cast<int>(circuito->balizas.size()))
+        siguienteBaliza = -1;
 }
 
 void Coche::Dibujar(BITMAP* destino, Camara& camara) {
