@@ -22,6 +22,9 @@ constexpr int VUELTA_X = 10;         // lap line's left edge
 constexpr int PANTALLA_ANCHO = 640;
 constexpr int NUMERO_VUELTAS = 3; // laps of the shipped track
 constexpr int COCHES = 8;
+constexpr int LADO_MINIMAPA = 96; // the minimap in a viewport's bottom-right corner
+// The new lap record note is centred in the viewport level with the minimap's top rows.
+constexpr int AVISO_RECORD = 2 * (VISTA_ANCHO - LADO_MINIMAPA - VISTA_ANCHO / 2);
 
 struct Fuentes {
     DATAFILE* newtown = nullptr;
@@ -154,6 +157,7 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
              MARCO_ITEMS},
             {"FINISHED (small_font)", t[CLAVE_FINISHED], smallFont, VISTA_ANCHO},
             {"prompt (newtown)", t[CLAVE_PRESS_ENTER_TO_CONTINUE], newtown, PANTALLA_ANCHO},
+            {"new lap record (small_font)", t[CLAVE_NEW_LAP_RECORD], smallFont, AVISO_RECORD},
         };
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
