@@ -2,10 +2,12 @@
 
 #include "app/Opciones.h"
 
+#include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
 #include "video/Video.h"
+#include "world/ArchivoMarcas.h"
 
 #include <string>
 
@@ -27,6 +29,7 @@ constexpr int ANCHO_PANTALLA = 640; // pixels
 constexpr int ALTO_PANTALLA = 480;  // pixels
 constexpr int BITS_POR_PIXEL = 16;
 constexpr int MENU_JUGAR = 0; // what MenuPrincipal returns to run a race
+const char* const CIRCUITO_POR_DEFECTO = "test.trk";
 
 // Called from the library's event thread: only raise the flag.
 void AlCerrarVentana() {
@@ -78,12 +81,21 @@ void LiberarRecursos() {
     Descargar(datoSmallFont, fuenteSmallFont);
 }
 
-void MenuYCarreras(Video& video, int& jugadores) {
+// The track to offer first: --track, else [game] track.
+std::string CircuitoInicial(const Opciones& opciones) {
+    if (!opciones.circuito.empty())
+        return opciones.circuito;
+    return get_config_string("game", "track", CIRCUITO_POR_DEFECTO);
+}
+
+void MenuYCarreras(Video& video, int& jugadores, std::string& circuito) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
     while (!cerrarVentana &&
-           MenuPrincipal(video, jugadores, fuentes, ticksPendientes, cerrarVentana) == MENU_JUGAR &&
+           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
+                         cerrarVentana) == MENU_JUGAR &&
            !cerrarVentana)
-        JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana);
+        JugarCarrera(video, jugadores, circuito, &marcas, fuentes, ticksPendientes, cerrarVentana);
 }
 
 } // namespace
@@ -92,16 +104,17 @@ void ContarTick() {
     ticksPendientes++;
 }
 
-void Aplicacion([[maybe_unused]] const Opciones& opciones) {
+void Aplicacion(const Opciones& opciones) {
     try {
         Video video;
         int jugadores = 1;
+        std::string circuito = CircuitoInicial(opciones);
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico();
         CargarFuentes();
         install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
         video.Iniciar(true, MODO_AUTOMATICO);
-        MenuYCarreras(video, jugadores);
+        MenuYCarreras(video, jugadores, circuito);
         LiberarRecursos();
     } catch (Excepcion* e) {
         LiberarRecursos();

@@ -1,7 +1,9 @@
 #include "frontend/MenuPrincipal.h"
 
+#include "base/Excepcion.h"
 #include "frontend/Menu.h"
 #include "video/Video.h"
+#include "world/ArchivoMarcas.h"
 
 #include <memory>
 
@@ -13,10 +15,18 @@ struct BorrarBitmap {
 
 } // namespace
 
-int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                  const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana) {
     Menu menu;
     menu.idioma.ElegirIdiomaConfigurado();
+    menu.circuitos.Listar();
+    if (menu.circuitos.Vacia())
+        throw new Excepcion(std::string("No valid track files found in ") +
+                            ListaCircuitos::CARPETA + " (trackcheck tells why a track is refused)");
+    menu.circuitos.Elegir(circuito);
+    marcas.Cargar();
+    menu.marcas = marcas.Actuales();
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(video.CargarPng("data.dat#title", TIPO_VIDEO));
     // Ticks counted while loading are dropped.
     ticks = 0;
@@ -30,5 +40,6 @@ int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::ato
         menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes);
         video.Actualizar();
     } while (!menu.elegido);
+    circuito = menu.circuitos.Actual().fichero;
     return menu.opcion;
 }

@@ -1,13 +1,18 @@
 // muestra: renders previews of the generated data in the game's 16-bit mode,
 // to look at them: every glyph of the three fonts, the title picture with the
-// menu drawn where the menu draws it, and the race backdrop with the grid, the
-// start line, cars, markers and readouts drawn the way the race draws them.
+// menu and the track panel drawn where the menu draws them, and the race backdrop with the grid,
+// the start line, cars, markers and readouts drawn the way the race draws them.
 //
 //   muestra GAMEDIR LANGFILE OUTDIR
 //
 // Writes OUTDIR/fonts.png, OUTDIR/title.png and OUTDIR/race.png.
 #include <allegro.h>
 #include <loadpng.h>
+
+#include "frontend/ListaCircuitos.h"
+#include "frontend/PanelCircuito.h"
+#include "text/ClavesTraduccion.h"
+#include "text/strtab.h"
 
 #include <cerrno>
 #include <cmath>
@@ -68,7 +73,7 @@ void Guardar(BITMAP* b, const std::string& ruta) {
         Fallar("cannot write " + ruta);
 }
 
-void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
+void TodosLosGlifos(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
     BITMAP* b = create_bitmap(640, 600);
     clear_to_color(b, makecol(16, 20, 36));
     int y = 6;
@@ -105,6 +110,21 @@ void Fuentes(FONT* nt, FONT* sf, FONT* cr, const std::string& salida) {
     destroy_bitmap(b);
 }
 
+/// The track panel as the menu draws it, for the shipped test.trk with sample records; the
+/// panel's texts come from the translation loaded with strtab.
+void PanelDeMuestra(BITMAP* b, const std::string& juego, FONT* nt, FONT* sf) {
+    ListaCircuitos lista;
+    lista.Listar(juego + "tracks/");
+    if (lista.Vacia())
+        Fallar("no loadable track in " + juego + "tracks/");
+    lista.Elegir("test.trk");
+    Marcas marcas;
+    marcas.Proponer(lista.Actual().clave, Marcas::VUELTA, 2345, "2026-12-16");
+    marcas.Proponer(lista.Actual().clave, Marcas::CARRERA, 7108, "2026-12-16");
+    const Fuentes fuentes{nullptr, nt, sf};
+    PanelCircuito::Dibujar(b, lista.Actual(), marcas, fuentes);
+}
+
 void Titulo(const std::string& dat, FONT* nt, FONT* sf, std::map<std::string, std::string>& t,
             const std::string& salida) {
     BITMAP* titulo = CargarPng(dat + "#title");
@@ -125,6 +145,7 @@ void Titulo(const std::string& dat, FONT* nt, FONT* sf, std::map<std::string, st
             credito.replace(p, 2, valor);
     }
     textout_right_ex(b, sf, credito.c_str(), 620, 450, makecol(192, 192, 192), -1);
+    PanelDeMuestra(b, dat.substr(0, dat.rfind('/') + 1), nt, sf);
     Guardar(b, salida + "/title.png");
     destroy_bitmap(b);
     destroy_bitmap(titulo);
@@ -203,7 +224,12 @@ int main(int argc, char** argv) {
         FONT* sf = CargarFuente(dat, "small_font");
         FONT* cr = CargarFuente(dat, "crystal");
         std::map<std::string, std::string> textos = LeerIdioma(argv[2]);
-        Fuentes(nt, sf, cr, argv[3]);
+        strtab_init();
+        strtab* tabla = strtab_load(&clavesTraduccion, argv[2], 0);
+        if (!tabla)
+            Fallar(std::string("cannot load ") + argv[2]);
+        strtab_select(tabla);
+        TodosLosGlifos(nt, sf, cr, argv[3]);
         Titulo(dat, nt, sf, textos, argv[3]);
         Carrera(dat, nt, sf, cr, textos, argv[3]);
     } catch (const std::exception& e) {

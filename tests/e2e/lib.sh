@@ -95,10 +95,11 @@ restaurar_juego() {
     : >"$MENSAJES"
 }
 
-# Starts the game in its folder with the stub xmessage first on PATH.
+# Starts the game in its folder with the stub xmessage first on PATH, its arguments passed
+# on. What it writes (records) goes to a data folder of the test's own, never the user's.
 arrancar_juego() {
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        exec ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
+        XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
 }
 
