@@ -2,10 +2,10 @@
 // Loads each track as the game does and reports why it would be refused, or races
 // eight computer drivers on it headless and prints the finishing order, lap times
 // (best, median, worst), the lap's length along the aim points, the longest wait for a
-// marker and the loops the cars drove. --check fails (exit 1) when a car does not
-// finish, waits more than 25 s for a marker, or the median car loops more than once a
-// lap. --png draws one track, its gates and the paths the cars drove; --png-dir draws
-// every track given into <folder>/<track>.png.
+// marker and the loops the cars drove. --check fails (exit 1) when the track has no lap
+// to race, a car does not finish, a car waits more than 25 s for a marker, or the median
+// car loops more than once a lap. --png draws one track, its gates and the paths the
+// cars drove; --png-dir draws every track given into <folder>/<track>.png.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -151,6 +151,8 @@ Cifras Medir(const char* fichero, const Circuito& circuito, const Informe& inf, 
 /// Why --check refuses the track; empty when it passes.
 std::string Fallos(const Cifras& k) {
     std::string f;
+    if (k.vueltas < 1)
+        f += " no lap to race;"; // every car would finish at its first step
     if (k.sinLlegar > 0)
         f += " " + std::to_string(k.sinLlegar) + " car(s) did not finish;";
     if (k.peorEspera > ESPERA_MAXIMA)

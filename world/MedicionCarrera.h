@@ -35,7 +35,6 @@ class MedicionCarrera {
     int Bucles(int i) const { return coches[i].bucles; }
     /// Loops per completed lap; a car with no lap completed counts its loops as one lap's.
     double BuclesPorVuelta(int i) const;
-    int Coches() const { return static_cast<int>(coches.size()); }
 
   private:
     struct Estado {
