@@ -56,16 +56,17 @@ int PanelCircuito::AnchoEtiqueta(const FONT* smallFont) {
 void PanelCircuito::DibujarContorno(BITMAP* d, const FichaCircuito& ficha, int x0, int y0, int x1,
                                     int y1) {
     const Colores c;
-    std::vector<FichaCircuito::Punto> puntos = ficha.balizas;
-    puntos.push_back(ficha.salida1);
-    puntos.push_back(ficha.salida2);
-    double minX = puntos[0].x, maxX = minX, minY = puntos[0].y, maxY = minY;
-    for (const auto& p : puntos) {
+    // The bounds of the course; no copy of the points, so a frame allocates nothing.
+    double minX = ficha.salida1.x, maxX = minX, minY = ficha.salida1.y, maxY = minY;
+    auto abarcar = [&](const FichaCircuito::Punto& p) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
-    }
+    };
+    abarcar(ficha.salida2);
+    for (const auto& b : ficha.balizas)
+        abarcar(b);
     const double ancho = x1 - x0 - 2 * MARGEN_CONTORNO;
     const double alto = y1 - y0 - 2 * MARGEN_CONTORNO;
     const double escala =

@@ -82,6 +82,12 @@ TEST(Marcas, KeyOfATrackFollowsItsNameAndItsContents) {
     std::ofstream(f) << a;
     EXPECT_EQ(Marcas::HuellaContenido(a), Marcas::HuellaFichero(f.string()));
     EXPECT_EQ("", Marcas::HuellaFichero((fs::path(::testing::TempDir()) / "no.trk").string()));
+    // Read in blocks: a file of several blocks hashes as its whole contents.
+    std::string grande;
+    for (int i = 0; grande.size() < 200000; ++i)
+        grande += std::to_string(i * 7919) + (i % 13 ? " " : "\n");
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << grande;
+    EXPECT_EQ(Marcas::HuellaContenido(grande), Marcas::HuellaFichero(f.string()));
     const std::string hoy = Marcas::FechaDeHoy();
     Marcas m;
     EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 10, hoy)) << hoy;
