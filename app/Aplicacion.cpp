@@ -3,11 +3,13 @@
 #include "app/AjustesPantalla.h"
 #include "app/Opciones.h"
 
+#include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
+#include "world/ArchivoMarcas.h"
 
 #include <string>
 
@@ -29,6 +31,7 @@ constexpr int ANCHO_PANTALLA = 640; // pixels
 constexpr int ALTO_PANTALLA = 480;  // pixels
 constexpr int BITS_POR_PIXEL = 16;
 constexpr int MENU_JUGAR = 0; // what MenuPrincipal returns to run a race
+const char* const CIRCUITO_POR_DEFECTO = "test.trk";
 
 // Called from the library's event thread: only raise the flag.
 void AlCerrarVentana() {
@@ -66,13 +69,22 @@ void Descargar(DATAFILE*& dato, FONT*& fuente) {
     fuente = nullptr;
 }
 
-void MenuYCarreras(Video& video, int& jugadores, LimiteFotogramas& limite) {
+// The track to offer first: --track, else [game] track.
+std::string CircuitoInicial(const Opciones& opciones) {
+    if (!opciones.circuito.empty())
+        return opciones.circuito;
+    return get_config_string("game", "track", CIRCUITO_POR_DEFECTO);
+}
+
+void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
     while (!cerrarVentana &&
-           MenuPrincipal(video, jugadores, fuentes, ticksPendientes, cerrarVentana, limite) ==
-               MENU_JUGAR &&
+           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
+                         cerrarVentana, limite) == MENU_JUGAR &&
            !cerrarVentana)
-        JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana, limite);
+        JugarCarrera(video, jugadores, circuito, &marcas, fuentes, ticksPendientes, cerrarVentana,
+                     limite);
 }
 
 } // namespace
@@ -111,12 +123,13 @@ void Aplicacion(const Opciones& opciones) {
         video.mostrarFps = ajustes.mostrarFps;
         LimiteFotogramas limite(ajustes.fotogramas);
         int jugadores = 1;
+        std::string circuito = CircuitoInicial(opciones);
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico(ajustes);
         CargarFuentes();
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
-        MenuYCarreras(video, jugadores, limite);
+        MenuYCarreras(video, jugadores, circuito, limite);
         LiberarRecursos();
     } catch (Excepcion* e) {
         LiberarRecursos();

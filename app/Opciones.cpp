@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -110,6 +111,11 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
                                            optarg + "\"");
             break;
         case OPCION_CIRCUITO:
+            // A bare name: outside input must not steer the path out of tracks/.
+            if (optarg[0] == '\0' || optarg[0] == '.' || std::strchr(optarg, '/'))
+                return MalUso(errores, std::string("--track takes a file name inside tracks/ "
+                                                   "(no '/', not starting with '.'), not \"") +
+                                           optarg + "\"");
             circuito = optarg;
             break;
         case OPCION_REPETICION:

@@ -1,6 +1,7 @@
 #include "frontend/Menu.h"
 
 #include "base/Disposicion.h"
+#include "frontend/PanelCircuito.h"
 
 #include <cstdio>
 #include <string>
@@ -20,6 +21,8 @@ Menu::Teclas Menu::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
     teclas.abajo = key[KEY_DOWN];
     teclas.intro = key[KEY_ENTER];
     teclas.escape = key[KEY_ESC];
+    teclas.izquierda = key[KEY_LEFT];
+    teclas.derecha = key[KEY_RIGHT];
     teclas.cerrar = cerrarVentana;
     return teclas;
 }
@@ -28,6 +31,8 @@ void Menu::IgnorarTeclasPulsadas(const Teclas& teclas) {
     arribaAntes = teclas.arriba;
     abajoAntes = teclas.abajo;
     introAntes = teclas.intro;
+    izquierdaAntes = teclas.izquierda;
+    derechaAntes = teclas.derecha;
     escapeRetenido = teclas.escape;
 }
 
@@ -41,6 +46,12 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     if (teclas.intro && !introAntes)
         elegido = true;
     introAntes = teclas.intro;
+    if (teclas.izquierda && !izquierdaAntes)
+        circuitos.Anterior();
+    izquierdaAntes = teclas.izquierda;
+    if (teclas.derecha && !derechaAntes)
+        circuitos.Siguiente();
+    derechaAntes = teclas.derecha;
 
     if (!teclas.escape)
         escapeRetenido = false;
@@ -93,4 +104,7 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
         destino, fuentes.smallFont,
         strtab_get(CLAVE_TRANSLATED_BY, idioma.nombreIdioma.c_str(), idioma.autorIdioma.c_str()),
         CREDITO_DERECHA_X, CREDITO_Y, gris, -1);
+
+    if (!circuitos.Vacia())
+        PanelCircuito::Dibujar(destino, circuitos.Actual(), marcas, fuentes);
 }

@@ -6,6 +6,8 @@
 
 #include "base/Fuentes.h"
 #include "frontend/Idioma.h"
+#include "frontend/ListaCircuitos.h"
+#include "world/Marcas.h"
 
 /// The title menu's state while it runs: one tick of logic and one frame of drawing.
 class Menu {
@@ -17,6 +19,8 @@ class Menu {
         bool intro = false;
         bool escape = false;
         bool cerrar = false; ///< the window's close button was used
+        bool izquierda = false;
+        bool derecha = false;
     };
 
     // Items, from top to bottom.
@@ -33,10 +37,12 @@ class Menu {
     void IgnorarTeclasPulsadas(const Teclas& teclas);
 
     /// One 100 Hz tick: edge-triggered Up, Down and Enter, held Esc; the players and
-    /// language items act in place. May load another language (and throw doing so).
+    /// language items act in place; edge-triggered Left and Right choose the track,
+    /// whatever item is selected. May load another language (and throw doing so).
     void Actualizar(const Teclas& teclas, int& jugadores);
 
-    /// Draws the title picture, the four items, the selection frame and the credit line.
+    /// Draws the title picture, the four items, the selection frame, the credit line and,
+    /// when tracks are listed, the chosen track's panel.
     void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes) const;
 
     int opcion = OPCION_EMPEZAR; ///< selected item, 0 to 3
@@ -44,6 +50,10 @@ class Menu {
     bool arribaAntes = false;    ///< key states at the previous tick
     bool abajoAntes = false;
     bool introAntes = false;
+    bool izquierdaAntes = false;
+    bool derechaAntes = false;
     bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
     Idioma idioma;               ///< the languages listed at this visit and the one in use
+    ListaCircuitos circuitos;    ///< the tracks listed at this visit and the one chosen
+    Marcas marcas;               ///< the records shown in the track panel
 };

@@ -1,8 +1,10 @@
 #include "frontend/MenuPrincipal.h"
 
+#include "base/Excepcion.h"
 #include "frontend/Menu.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
+#include "world/ArchivoMarcas.h"
 
 #include <memory>
 
@@ -14,9 +16,16 @@ struct BorrarBitmap {
 
 } // namespace
 
-BITMAP* AbrirMenu(Menu& menu, Video& video, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana) {
+BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, ArchivoMarcas& marcas,
+                  std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana) {
     menu.idioma.ElegirIdiomaConfigurado();
+    menu.circuitos.Listar();
+    if (menu.circuitos.Vacia())
+        throw new Excepcion(std::string("No valid track files found in ") +
+                            ListaCircuitos::CARPETA + " (trackcheck tells why a track is refused)");
+    menu.circuitos.Elegir(circuito);
+    marcas.Cargar();
+    menu.marcas = marcas.Actuales();
     BITMAP* titulo = video.CargarPng("data.dat#title", TIPO_VIDEO);
     // Ticks counted while loading are dropped.
     ticks = 0;
@@ -24,10 +33,12 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, std::atomic<int>& ticks,
     return titulo;
 }
 
-int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                  const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
     Menu menu;
-    std::unique_ptr<BITMAP, BorrarBitmap> titulo(AbrirMenu(menu, video, ticks, cerrarVentana));
+    std::unique_ptr<BITMAP, BorrarBitmap> titulo(
+        AbrirMenu(menu, video, circuito, marcas, ticks, cerrarVentana));
 
     do {
         // Before the ticks: those that elapse while it sleeps are run before the frame.
@@ -39,5 +50,6 @@ int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::ato
         menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes);
         video.Actualizar();
     } while (!menu.elegido);
+    circuito = menu.circuitos.Actual().fichero;
     return menu.opcion;
 }

@@ -3,21 +3,27 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <string>
 
 #include "base/Fuentes.h"
 
 class LimiteFotogramas;
 class Menu;
 class Video;
+class ArchivoMarcas;
 
-/// Opens a visit of the title menu: loads the configured language and the title picture
-/// (returned, the caller's to destroy), then drops the ticks counted meanwhile and ignores
-/// the keys still held.
-BITMAP* AbrirMenu(Menu& menu, Video& video, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana);
+/// Opens a visit of the title menu: loads the configured language, lists the tracks and
+/// chooses circuito among them (the first listed when it is not listed), reads the records
+/// and loads the title picture (returned, the caller's to destroy), then drops the ticks
+/// counted meanwhile and ignores the keys still held. Throws when no track loads.
+BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, ArchivoMarcas& marcas,
+                  std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana);
 
-/// The title menu. Returns 0 to run a race with jugadores players, 3 to leave. It spends
-/// the ticks counted in ticks, and leaves as from Exit once cerrarVentana is set. limite
-/// paces its frames.
-int MenuPrincipal(Video& video, int& jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
+/// The title menu. Returns 0 to run a race with jugadores players on the track file
+/// circuito (a name inside tracks/), 3 to leave. circuito comes in as the choice to show
+/// first and goes out as the one chosen. It re-reads the records from marcas to show them.
+/// It spends the ticks counted in ticks, leaves as from Exit once cerrarVentana is set, and
+/// limite paces its frames.
+int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                  const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/ArchivoMarcas.h"
+
 namespace {
 
 const char* const SECCION_CONFIGURACION = "game";
@@ -95,8 +97,10 @@ void Carrera::EnlazarCoches() {
 
 void Carrera::AsignarJugadores() {
     for (int i = 0; i < jugadores; ++i)
-        if (Control* control = ControlPorNombre(nombresControl[i]))
+        if (Control* control = ControlPorNombre(nombresControl[i])) {
             cochesCarrera[i].PonerControl(control);
+            humano[i] = true;
+        }
 }
 
 void Carrera::ReiniciarEstado() {
@@ -104,6 +108,10 @@ void Carrera::ReiniciarEstado() {
     reloj = 0;
     llegadas.clear();
     tiemposLlegada.clear();
+    for (int i = 0; i < NUM_COCHES; ++i) {
+        tiemposVuelta[i].clear();
+        finVuelta[i] = 0;
+    }
 }
 
 Control* Carrera::ControlPorNombre(const std::string& nombre) {
@@ -131,9 +139,41 @@ void Carrera::Paso() {
         if (coche.terminado && !Anotado(&coche)) {
             llegadas.push_back(&coche);
             tiemposLlegada.push_back(reloj);
+            Proponer(static_cast<int>(&coche - cochesCarrera), Marcas::CARRERA, reloj);
         }
     }
+    AnotarVueltas();
     ++reloj;
+}
+
+void Carrera::AnotarVueltas() {
+    for (int i = 0; i < NUM_COCHES; ++i) {
+        std::vector<int>& tiempos = tiemposVuelta[i];
+        const int vueltas = std::min(cochesCarrera[i].vueltas, circuito.numeroVueltas);
+        if (static_cast<int>(tiempos.size()) >= vueltas)
+            continue;
+        const int tiempo = reloj - finVuelta[i];
+        tiempos.push_back(tiempo);
+        finVuelta[i] = reloj;
+        Proponer(i, Marcas::VUELTA, tiempo);
+    }
+}
+
+void Carrera::UsarMarcas(ArchivoMarcas* archivo, const Marcas::Clave& clave) {
+    archivoMarcas = archivo;
+    claveMarcas = clave;
+}
+
+void Carrera::Proponer(int i, Marcas::Tipo tipo, int tiempo) {
+    if (!archivoMarcas || !humano[i])
+        return;
+    const bool record = archivoMarcas->Anotar(claveMarcas, tipo, tiempo, Marcas::FechaDeHoy());
+    if (record && tipo == Marcas::VUELTA && i < jugadores)
+        avisoRecordHasta[i] = reloj + TICKS_AVISO_RECORD;
+}
+
+bool Carrera::AvisoRecord(int jugador) const {
+    return jugador >= 0 && jugador < MAX_JUGADORES && reloj < avisoRecordHasta[jugador];
 }
 
 void Carrera::ComprobarFinal() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "controls/ControlIA.h"
 #include "controls/ControlJoystick.h"
@@ -12,6 +13,9 @@
 #include "world/Camara.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
+#include "world/Marcas.h"
+
+class ArchivoMarcas;
 
 /// The state of one race and its logic, without any window: the world and its
 /// drivers, the cameras, the clock and the finishing order. JugarCarrera wires it
@@ -24,6 +28,7 @@ class Carrera {
   public:
     static constexpr int MAX_JUGADORES = 4;
     static constexpr int NUM_COCHES = 8;
+    static constexpr int TICKS_AVISO_RECORD = 300; ///< the new lap record note shows 3 s
 
     /// A viewport's place on the screen, pixels.
     struct Vista {
@@ -61,6 +66,13 @@ class Carrera {
     /// Finishing place (from 1) and time of the car; false when it has not finished.
     bool Llegada(const Coche* coche, int& puesto, int& tiempo) const;
 
+    /// Offers the human players' laps and races to the records of the track known by
+    /// clave, from the next step on; nullptr keeps no records.
+    void UsarMarcas(ArchivoMarcas* archivo, const Marcas::Clave& clave);
+
+    /// Whether player i's viewport shows the new lap record note now.
+    bool AvisoRecord(int jugador) const;
+
     Circuito circuito;
     Coche cochesCarrera[NUM_COCHES];
     ControlTeclado teclado1;
@@ -79,6 +91,10 @@ class Carrera {
     int reloj = 0; ///< race time, ticks of 1/100 s
     std::list<Coche*> llegadas;
     std::list<int> tiemposLlegada;
+    /// Each car's lap times in ticks, in order, the first from the start of the race; a lap
+    /// ends in the step in which the car crosses the line, timed like a finish. Laps past
+    /// the track's lap count are not noted.
+    std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:
     // The steps of Preparar, in order.
@@ -91,4 +107,13 @@ class Carrera {
 
     Control* ControlPorNombre(const std::string& nombre);
     bool Anotado(const Coche* coche) const;
+    /// Notes the laps completed in this step and offers the humans' to the records.
+    void AnotarVueltas();
+    void Proponer(int coche, Marcas::Tipo tipo, int tiempo);
+
+    bool humano[NUM_COCHES] = {};   ///< driven by a player's own driver
+    int finVuelta[NUM_COCHES] = {}; ///< reloj when the car's last lap ended
+    ArchivoMarcas* archivoMarcas = nullptr;
+    Marcas::Clave claveMarcas;
+    int avisoRecordHasta[MAX_JUGADORES] = {}; ///< reloj until which the note shows
 };

@@ -35,7 +35,9 @@ struct Colores {
     Colores()
         : negro(0), relojApagado(makecol(0, 92, 92)), reloj(makecol(0, 224, 224)),
           blanco(makecol(255, 255, 255)), potencia(makecol(200, 64, 64)),
-          siguiente(makecol(100, 255, 100)), otro(makecol(200, 200, 200)) {}
+          siguiente(makecol(100, 255, 100)), otro(makecol(200, 200, 200)),
+          record(makecol(255, 220, 64)) {}
+    int record;
 };
 
 const FONT* O(const FONT* f) {
@@ -141,6 +143,10 @@ void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
             textout_centre_ex(V, fuentes.newtown, texto, w / 2, (2 * h) / 3, c.reloj, -1);
         }
     }
+
+    if (carrera.AvisoRecord(i))
+        textout_centre_ex(V, fuentes.smallFont, strtab_get(CLAVE_NEW_LAP_RECORD), w / 2,
+                          h / 2 + AVISO_RECORD_BAJO_CENTRO, c.record, -1);
 
     DibujarMinimapaTranslucido(V, carrera, i);
 }

@@ -15,6 +15,7 @@
 #include "frontend/MenuPrincipal.h"
 #include "tests/support/ServidorX.h"
 #include "video/Video.h"
+#include "world/ArchivoMarcas.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TEST_F(Aplicacion_, AbrirElMenuDescartaLosTicksContadosMientrasCarga) {
     InstalarTick(); // and more while it loads
     Video video;    // not set up: the title picture loads as a memory bitmap
     Menu menu;
-    BITMAP* titulo = AbrirMenu(menu, video, ticksPendientes, cerrarVentana);
+    ArchivoMarcas marcas(""); // no data folder: nothing read or written
+    BITMAP* titulo = AbrirMenu(menu, video, "test.trk", marcas, ticksPendientes, cerrarVentana);
     const int quedan = ticksPendientes;
     ASSERT_NE(nullptr, titulo);
     EXPECT_EQ(640, titulo->w);

@@ -54,11 +54,17 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                              "FINISHED",
                              "lap",
                              "position",
-                             "press_enter_to_continue"};
+                             "press_enter_to_continue",
+                             "track",
+                             "laps",
+                             "best_lap",
+                             "best_race",
+                             "new_lap_record"};
+    const int numero = static_cast<int>(sizeof nombres / sizeof nombres[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
-    ASSERT_EQ(11, clavesTraduccion.key_count);
+    ASSERT_EQ(numero, clavesTraduccion.key_count);
     const strtab_format cero = {};
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < numero; ++i) {
         const strtab_key& k = clavesTraduccion.keys[i];
         EXPECT_STREQ(nombres[i], k.name);
         EXPECT_EQ(i == CLAVE_TRANSLATED_BY ? 2 : 0, k.arg_count) << k.name;

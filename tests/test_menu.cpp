@@ -14,13 +14,15 @@ namespace {
 
 using namespace disposicion::menu;
 
-/// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc.
+/// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc, 'L' Left, 'R' Right.
 Menu::Teclas T(const std::string& s) {
     Menu::Teclas t;
     t.arriba = s.find('U') != std::string::npos;
     t.abajo = s.find('D') != std::string::npos;
     t.intro = s.find('E') != std::string::npos;
     t.escape = s.find('X') != std::string::npos;
+    t.izquierda = s.find('L') != std::string::npos;
+    t.derecha = s.find('R') != std::string::npos;
     return t;
 }
 
@@ -91,10 +93,9 @@ TEST(MenuTeclado, ReadsAllegrosKeyArray) {
     const struct {
         int codigo;
         bool Menu::Teclas::*campo;
-    } teclas[] = {{KEY_UP, &Menu::Teclas::arriba},
-                  {KEY_DOWN, &Menu::Teclas::abajo},
-                  {KEY_ENTER, &Menu::Teclas::intro},
-                  {KEY_ESC, &Menu::Teclas::escape}};
+    } teclas[] = {{KEY_UP, &Menu::Teclas::arriba},      {KEY_DOWN, &Menu::Teclas::abajo},
+                  {KEY_ENTER, &Menu::Teclas::intro},    {KEY_ESC, &Menu::Teclas::escape},
+                  {KEY_LEFT, &Menu::Teclas::izquierda}, {KEY_RIGHT, &Menu::Teclas::derecha}};
     for (const auto& pulsada : teclas) {
         key[pulsada.codigo] = 1;
         const Menu::Teclas leidas = Menu::LeerTeclado(cerrarVentana);
@@ -143,6 +144,66 @@ TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
     menu.Actualizar(cerrar, jugadores);
     EXPECT_TRUE(menu.elegido);
     EXPECT_EQ(Menu::OPCION_SALIR, menu.opcion);
+}
+
+namespace {
+
+/// A menu offering three tracks (their files need not exist to be chosen).
+Menu MenuConTresPistas() {
+    Menu menu;
+    for (const char* n : {"a.trk", "b.trk", "c.trk"}) {
+        FichaCircuito f;
+        f.fichero = n;
+        f.nombre = n;
+        f.balizas = {{0, 0}};
+        menu.circuitos.fichas.push_back(f);
+    }
+    return menu;
+}
+
+} // namespace
+
+// Left and Right choose the track, newly pressed, whatever item is selected; the items,
+// the player count and the ending of the menu are as without them.
+TEST(MenuCircuito, LeftAndRightFollowTheStateTable) {
+    const struct {
+        const char* nombre;
+        int opcion;
+        const char* alAbrir;            // keys down when the menu opens
+        std::vector<std::string> ticks; // keys held in each tick
+        int circuitoFinal;
+        int opcionFinal;
+        bool elegidoFinal;
+        int jugadoresFinal;
+    } casos[] = {
+        {"no key keeps the first", 0, "", {"", ""}, 0, 0, false, 1},
+        {"right chooses the next", 0, "", {"R"}, 1, 0, false, 1},
+        {"left from the first wraps to the last", 0, "", {"L"}, 2, 0, false, 1},
+        {"right from the last wraps to the first", 0, "", {"R", "", "R", "", "R"}, 0, 0, false, 1},
+        {"held right moves once", 0, "", {"R", "R", "R"}, 1, 0, false, 1},
+        {"left and right together cancel", 0, "", {"LR"}, 0, 0, false, 1},
+        {"right on players keeps the item and the count", 1, "", {"R"}, 1, 1, false, 1},
+        {"right on language", 2, "", {"", "R"}, 1, 2, false, 1},
+        {"right with enter on start starts on the new track", 0, "", {"RE"}, 1, 0, true, 1},
+        {"right with enter on players", 1, "", {"RE"}, 1, 1, false, 2},
+        {"right with esc leaves", 0, "", {"RX"}, 1, 3, true, 1},
+        {"right with down", 0, "", {"RD"}, 1, 1, false, 1},
+        {"held right from the race does not move", 0, "R", {"R", "R"}, 0, 0, false, 1},
+        {"released and pressed again moves", 0, "L", {"L", "", "L"}, 2, 0, false, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Menu menu = MenuConTresPistas();
+        menu.opcion = c.opcion;
+        menu.IgnorarTeclasPulsadas(T(c.alAbrir));
+        int jugadores = 1;
+        for (const auto& tick : c.ticks)
+            menu.Actualizar(T(tick), jugadores);
+        EXPECT_EQ(c.circuitoFinal, menu.circuitos.actual);
+        EXPECT_EQ(c.opcionFinal, menu.opcion);
+        EXPECT_EQ(c.elegidoFinal, menu.elegido);
+        EXPECT_EQ(c.jugadoresFinal, jugadores);
+    }
 }
 
 namespace {
@@ -330,4 +391,37 @@ TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
         Extension(jugadoresY, jugadoresY + 7, 255, 255, 255, MARCO_IZQUIERDA + 1, MARCO_DERECHA - 1)
             .first,
         0);
+}
+
+// The chosen track's panel is drawn on the left; choosing another changes it and nothing of
+// the items, the frame or the credit line (all right of x 280).
+TEST_F(MenuDibujo, TheTrackPanelShowsTheChoiceOnTheLeftOnly) {
+    DirectorioIdiomas dir("lang_dos");
+    Menu sinPistas;
+    sinPistas.idioma.ElegirIdiomaConfigurado();
+    sinPistas.Dibujar(destino, titulo, 1, fuentes);
+    BITMAP* antes = create_bitmap(640, 480);
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+
+    Menu menu = MenuConTresPistas();
+    menu.circuitos.fichas[1].balizas = {{0, 0}, {100, 0}, {100, 300}};
+    menu.idioma.ElegirIdiomaConfigurado();
+    auto distintos = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += getpixel(antes, x, y) != getpixel(destino, x, y);
+        return n;
+    };
+    menu.Dibujar(destino, titulo, 1, fuentes);
+    EXPECT_GT(distintos(0, 279), 0) << "no panel";
+    EXPECT_EQ(0, distintos(280, 639));
+
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+    int jugadores = 1;
+    menu.Actualizar(T("R"), jugadores);
+    menu.Dibujar(destino, titulo, 1, fuentes);
+    EXPECT_GT(distintos(0, 279), 0) << "the panel did not follow the choice";
+    EXPECT_EQ(0, distintos(280, 639));
+    destroy_bitmap(antes);
 }

@@ -102,6 +102,11 @@ TEST(Opciones, BadUseEndsWithStatusTwoAndTheUsageOnStandardError) {
         {{"--fps", "99999999999999999999"}, "--fps takes"},
         {{"--windowed=1"}, "--windowed"},
         {{"juego"}, "unexpected argument \"juego\""},
+        {{"--track", "../allegro.cfg"}, "--track takes a file name inside tracks/"},
+        {{"--track", "/etc/passwd"}, "--track takes"},
+        {{"--track", "sub/ocho.trk"}, "--track takes"},
+        {{"--track", ".oculta.trk"}, "--track takes"},
+        {{"--track", ""}, "--track takes"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.argumentos[0]);

@@ -2,6 +2,8 @@
 // characters and fits where the game shows it, measured with the game's own fonts.
 
 #include "frontend/Idioma.h"
+#include "frontend/ListaCircuitos.h"
+#include "frontend/PanelCircuito.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/test_idioma_directorio.h"
 
@@ -22,6 +24,10 @@ constexpr int VUELTA_X = 10;         // lap line's left edge
 constexpr int PANTALLA_ANCHO = 640;
 constexpr int NUMERO_VUELTAS = 3; // laps of the shipped track
 constexpr int COCHES = 8;
+constexpr int LADO_MINIMAPA = 96; // the minimap in a viewport's bottom-right corner
+// The new lap record note is centred in the viewport level with the minimap's top rows.
+constexpr int AVISO_RECORD = 2 * (VISTA_ANCHO - LADO_MINIMAPA - VISTA_ANCHO / 2);
+constexpr int PANEL_ANCHO = PanelCircuito::DERECHA - PanelCircuito::IZQUIERDA;
 
 struct Fuentes {
     DATAFILE* newtown = nullptr;
@@ -154,6 +160,13 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
              MARCO_ITEMS},
             {"FINISHED (small_font)", t[CLAVE_FINISHED], smallFont, VISTA_ANCHO},
             {"prompt (newtown)", t[CLAVE_PRESS_ENTER_TO_CONTINUE], newtown, PANTALLA_ANCHO},
+            {"track header (small_font)", t[CLAVE_TRACK], smallFont, PANEL_ANCHO},
+            {"track laps (small_font)", t[CLAVE_LAPS] + ": 99", smallFont, PANEL_ANCHO},
+            {"best lap label (small_font)", t[CLAVE_BEST_LAP], smallFont,
+             PanelCircuito::AnchoEtiqueta(smallFont)},
+            {"best race label (small_font)", t[CLAVE_BEST_RACE], smallFont,
+             PanelCircuito::AnchoEtiqueta(smallFont)},
+            {"new lap record (small_font)", t[CLAVE_NEW_LAP_RECORD], smallFont, AVISO_RECORD},
         };
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
@@ -212,4 +225,18 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
     for (const auto& [slot, m] : maximos)
         std::printf("%-26s widest %4d px of %4d: %s\n", slot.c_str(), m.ancho, m.espacio,
                     m.texto.c_str());
+}
+
+// The shipped tracks' names fit between the arrows of the menu's track panel, in the newtown
+// font (longer names fall back to small_font).
+TEST_F(Textos, ShippedTrackNamesFitTheTrackPanel) {
+    ListaCircuitos lista;
+    lista.Listar(std::string(VUELTA_SOURCE_DIR) + "/tracks/");
+    EXPECT_GE(lista.fichas.size(), 7u);
+    for (const FichaCircuito& f : lista.fichas) {
+        for (unsigned char c : f.nombre)
+            EXPECT_TRUE(TieneGlifo(newtown, c)) << f.fichero;
+        EXPECT_LE(text_length(newtown, f.nombre.c_str()), PanelCircuito::AnchoNombre(newtown))
+            << f.fichero << ": \"" << f.nombre << "\"";
+    }
 }

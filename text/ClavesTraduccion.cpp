@@ -15,6 +15,11 @@ constexpr strtab_key CLAVES[] = {
     {"lap", 0, {}, {}},
     {"position", 0, {}, {}},
     {"press_enter_to_continue", 0, {}, {}},
+    {"track", 0, {}, {}},
+    {"laps", 0, {}, {}},
+    {"best_lap", 0, {}, {}},
+    {"best_race", 0, {}, {}},
+    {"new_lap_record", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

@@ -16,6 +16,11 @@ enum ClaveTraduccion {
     CLAVE_LAP = 8,
     CLAVE_POSITION = 9,
     CLAVE_PRESS_ENTER_TO_CONTINUE = 10,
+    CLAVE_TRACK = 11,
+    CLAVE_LAPS = 12,
+    CLAVE_BEST_LAP = 13,
+    CLAVE_BEST_RACE = 14,
+    CLAVE_NEW_LAP_RECORD = 15,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 

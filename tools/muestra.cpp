@@ -134,6 +134,14 @@ void MuestraTitulo(Video& video, Menu& menu, const Fuentes& fuentes, const std::
     Bitmap titulo(video.CargarPng(std::string(DATOS) + "#title", TIPO_MEMORIA));
     Bitmap b = CrearBitmap(ANCHO, ALTO);
     menu.opcion = Menu::OPCION_JUGADORES;
+    // The shipped track in the panel, with sample records.
+    menu.circuitos.Listar();
+    if (menu.circuitos.Vacia())
+        Fallar("no loadable track in tracks/");
+    menu.circuitos.Elegir("test.trk");
+    const Marcas::Clave clave = menu.circuitos.Actual().clave;
+    menu.marcas.Proponer(clave, Marcas::VUELTA, 2345, "2026-12-16");
+    menu.marcas.Proponer(clave, Marcas::CARRERA, 7108, "2026-12-16");
     menu.Dibujar(b.get(), titulo.get(), 2, fuentes);
     Guardar(b.get(), salida + "/title.png");
 }

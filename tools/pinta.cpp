@@ -552,8 +552,9 @@ void CochesEnPista(Lienzo& l, const std::vector<P>& pista) {
 void NombreDelJuego(Lienzo& l, FT_Face rotulo) {
     Mascara nombre;
     const std::string titulo = "VUELTA";
-    double tam = 150, incl = 0.22;
-    Texto(nombre, rotulo, titulo, 28, 150, tam, incl, 2);
+    // Sized to leave room below it for the track panel on the left.
+    double tam = 100, incl = 0.22;
+    Texto(nombre, rotulo, titulo, 28, 108, tam, incl, 2);
     Mascara contorno = Engordar(nombre, 4 * SS);
     Mascara sombraNombre = contorno;
     Desenfocar(sombraNombre, 4 * SS, 2);
@@ -565,7 +566,7 @@ void NombreDelJuego(Lienzo& l, FT_Face rotulo) {
         0.85, 6 * SS, 8 * SS);
     Pintar(l, contorno, [](double, double) { return Color{20, 10, 24}; });
     Pintar(l, nombre, [](double, double y) {
-        double t = std::clamp((y - 50) / 100, 0.0, 1.0);
+        double t = std::clamp((y - 38) / 70, 0.0, 1.0);
         Color arriba{255, 236, 120}, medio{255, 170, 30}, abajo{235, 60, 20};
         return t < 0.5 ? Mezcla(arriba, medio, t * 2) : Mezcla(medio, abajo, (t - 0.5) * 2);
     });
@@ -573,7 +574,7 @@ void NombreDelJuego(Lienzo& l, FT_Face rotulo) {
     Mascara brillo = nombre;
     for (int y = 0; y < brillo.h; ++y)
         for (int x = 0; x < brillo.w; ++x)
-            if (std::abs(y / double(SS) - 78 + x / double(SS) * 0.04) > 3)
+            if (std::abs(y / double(SS) - 60 + x / double(SS) * 0.04) > 2)
                 brillo.At(x, y) = 0;
     Pintar(
         l, brillo,
@@ -585,10 +586,10 @@ void NombreDelJuego(Lienzo& l, FT_Face rotulo) {
 
 /// Red and white kerb under the name.
 void BordilloBajoNombre(Lienzo& l) {
-    for (int k = 0; k < 16; ++k) {
-        double x0 = 40 + k * 22;
+    for (int k = 0; k < 11; ++k) {
+        double x0 = 36 + k * 22;
         Color c = k % 2 ? Color{240, 240, 240} : Color{220, 30, 30};
-        l.Poligono({{x0 + 4, 160}, {x0 + 26, 160}, {x0 + 22, 168}, {x0, 168}}, c);
+        l.Poligono({{x0 + 4, 118}, {x0 + 26, 118}, {x0 + 22, 126}, {x0, 126}}, c);
     }
 }
 
@@ -614,30 +615,34 @@ void Bandera(Lienzo& l) {
         }
 }
 
-/// The menu's panel: calm and dark so that white text reads well.
+/// The menu's panel and, on the left, the chosen track's: calm and dark so that white text
+/// reads well.
 void PanelMenu(Lienzo& l) {
-    Mascara panel;
-    double x0 = 286, y0 = 202, x1 = 614, y1 = 376, r = 10;
-    for (int y = int(y0 * SS); y < int(y1 * SS); ++y)
-        for (int x = int(x0 * SS); x < int(x1 * SS); ++x) {
-            double px = x / double(SS), py = y / double(SS);
-            double qx = std::max({x0 + r - px, 0.0, px - (x1 - r)});
-            double qy = std::max({y0 + r - py, 0.0, py - (y1 - r)});
-            panel.At(x, y) = std::hypot(qx, qy) <= r ? 1.0f : 0.0f;
-        }
-    Mascara halo = Engordar(panel, 1 * SS);
-    Pintar(
-        l, halo,
-        [](double, double) {
-            return Color{90, 120, 170};
-        },
-        0.55);
-    Pintar(
-        l, panel,
-        [](double, double y) {
-            return Mezcla({14, 18, 36}, {6, 8, 18}, (y - 202) / 174);
-        },
-        0.92);
+    const double cajas[2][4] = {{286, 202, 614, 376}, {14, 142, 278, 436}};
+    for (const double* caja : cajas) {
+        Mascara panel;
+        double x0 = caja[0], y0 = caja[1], x1 = caja[2], y1 = caja[3], r = 10;
+        for (int y = int(y0 * SS); y < int(y1 * SS); ++y)
+            for (int x = int(x0 * SS); x < int(x1 * SS); ++x) {
+                double px = x / double(SS), py = y / double(SS);
+                double qx = std::max({x0 + r - px, 0.0, px - (x1 - r)});
+                double qy = std::max({y0 + r - py, 0.0, py - (y1 - r)});
+                panel.At(x, y) = std::hypot(qx, qy) <= r ? 1.0f : 0.0f;
+            }
+        Mascara halo = Engordar(panel, 1 * SS);
+        Pintar(
+            l, halo,
+            [](double, double) {
+                return Color{90, 120, 170};
+            },
+            0.55);
+        Pintar(
+            l, panel,
+            [&](double, double y) {
+                return Mezcla({14, 18, 36}, {6, 8, 18}, (y - y0) / (y1 - y0));
+            },
+            0.92);
+    }
 }
 
 /// Kerb along the bottom edge, under the credit line.

@@ -123,10 +123,11 @@ restaurar_juego() {
     : >"$MENSAJES.ventana"
 }
 
-# Starts the game in its folder with the stub xmessage first on PATH; arguments go to the game.
+# Starts the game in its folder with the stub xmessage first on PATH, its arguments passed
+# on. What it writes (records) goes to a data folder of the test's own, never the user's.
 arrancar_juego() {
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
+        XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
 }
 
@@ -385,6 +386,8 @@ caso() {
     if [ -n "$teclas" ]; then
         esperar_ventana
         esperar_pantalla "$nombre: the menu" "$E2E_DIR/caso.png" muestra_menu 0
+        # A file spoilt while the menu is up (ESTROPEAR_EN_MENU, a command to eval).
+        if [ -n "${ESTROPEAR_EN_MENU:-}" ]; then eval "$ESTROPEAR_EN_MENU"; fi
         pulsar_hasta_fin "$teclas" 30
     else
         esperar_fin 30

@@ -34,23 +34,37 @@ caso "title is not a PNG" "" "Error al cargar el png data.dat#title"
 estropear_png back
 caso "back is not a PNG" "Return" "Error al cargar el png data.dat#back"
 
-# --- the track: the race refuses it when Start is chosen -------------------------------------
+# --- the track: listed by the menu, then spoilt before Start is chosen --------------------------
+# The menu offers only tracks that load; a file that changes or vanishes while the menu is up
+# makes the race refuse it with the loader's message.
 PISTA="tracks/test.trk"
-rm "$JUEGO/$PISTA"
-caso "no track file" "Return" "$PISTA" "cannot be opened"
-
-: >"$JUEGO/$PISTA"
-caso "empty track file" "Return" "$PISTA" "header"
-
-printf 'prueba\n3\n200 -200 200 250\n' >"$JUEGO/$PISTA"
-caso "track without markers" "Return" "$PISTA" "no marker"
-
-printf 'prueba\n3\n200 -200 200 -200\n1000 -200 90\n1800 -200 90\n' >"$JUEGO/$PISTA"
-caso "start line ends coincide" "Return" "$PISTA" "start line" "coincide"
-
+# caso_pista NAME "command that spoils the track" TEXT...: the command runs once the menu shows.
+caso_pista() {
+    local nombre="$1"
+    ESTROPEAR_EN_MENU="$2"
+    shift 2
+    caso "$nombre" "Return" "$@"
+    ESTROPEAR_EN_MENU=""
+}
+caso_pista "no track file" 'rm "$JUEGO/$PISTA"' "$PISTA" "cannot be opened"
+caso_pista "empty track file" ': >"$JUEGO/$PISTA"' "$PISTA" "header"
+caso_pista "track without markers" \
+    'printf "prueba\n3\n200 -200 200 250\n" >"$JUEGO/$PISTA"' "$PISTA" "no marker"
+caso_pista "start line ends coincide" \
+    'printf "prueba\n3\n200 -200 200 -200\n1000 -200 90\n1800 -200 90\n" >"$JUEGO/$PISTA"' \
+    "$PISTA" "start line" "coincide"
 # Committed bytes (not /dev/urandom) so that a failure can be repeated, the same in every build.
-cp "$VUELTA_SOURCE_DIR/tests/fixtures/pista_bytes_aleatorios.trk" "$JUEGO/$PISTA"
-caso "track of random bytes" "Return" "$PISTA"
+caso_pista "track of random bytes" \
+    'cp "$VUELTA_SOURCE_DIR/tests/fixtures/pista_bytes_aleatorios.trk" "$JUEGO/$PISTA"' "$PISTA"
+
+# No track the loader accepts: the menu cannot offer one.
+rm "$JUEGO"/tracks/*.trk
+caso "no track files" "" "No valid track files found in tracks/"
+
+for f in "$VUELTA_GAME_DIR"/tracks/*.trk; do
+    printf 'broken\n' >"$JUEGO/tracks/$(basename "$f")"
+done
+caso "only refused track files" "" "No valid track files found in tracks/"
 
 # --- translations: the menu lists them when it opens -----------------------------------------
 rm -r "$JUEGO/lang"

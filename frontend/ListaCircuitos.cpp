@@ -1,0 +1,68 @@
+#include "frontend/ListaCircuitos.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+
+#include "base/Excepcion.h"
+#include "world/Baliza.h"
+#include "world/Circuito.h"
+
+bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCircuito& ficha) {
+    const std::string ruta = carpeta + fichero;
+    Circuito circuito;
+    try {
+        circuito.Cargar(ruta.c_str());
+    } catch (Excepcion* e) {
+        delete e;
+        return false;
+    }
+    FichaCircuito f;
+    f.fichero = fichero;
+    f.nombre = circuito.nombre;
+    f.vueltas = circuito.numeroVueltas;
+    f.salida1 = {circuito.salidaX1, circuito.salidaY1};
+    f.salida2 = {circuito.salidaX2, circuito.salidaY2};
+    for (const Baliza* b : circuito.balizas)
+        f.balizas.push_back({b->x, b->y});
+    f.clave = Marcas::ClaveDe(circuito.nombre, Marcas::HuellaFichero(ruta));
+    ficha = std::move(f);
+    return true;
+}
+
+void ListaCircuitos::Listar(const std::string& carpeta) {
+    fichas.clear();
+    actual = 0;
+    std::vector<std::string> nombres;
+    al_ffblk info;
+    // Plain files only, read-only or not: folders and hidden files are passed over.
+    if (al_findfirst((carpeta + "*.trk").c_str(), &info, FA_RDONLY | FA_ARCH) == 0) {
+        do
+            nombres.push_back(info.name);
+        while (al_findnext(&info) == 0);
+    }
+    al_findclose(&info);
+    std::sort(nombres.begin(), nombres.end());
+    for (const std::string& n : nombres) {
+        FichaCircuito f;
+        if (LeerFicha(carpeta, n, f))
+            fichas.push_back(std::move(f));
+    }
+}
+
+void ListaCircuitos::Elegir(const std::string& fichero) {
+    actual = 0;
+    for (std::size_t i = 0; i < fichas.size(); ++i)
+        if (fichas[i].fichero == fichero)
+            actual = static_cast<int>(i);
+}
+
+void ListaCircuitos::Anterior() {
+    if (!fichas.empty())
+        actual = (actual + static_cast<int>(fichas.size()) - 1) % static_cast<int>(fichas.size());
+}
+
+void ListaCircuitos::Siguiente() {
+    if (!fichas.empty())
+        actual = (actual + 1) % static_cast<int>(fichas.size());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/FichaCircuito.h"
+
+/// The tracks the menu offers: the files "*.trk" of a folder that the loader accepts, in
+/// file-name order, and the one chosen. A refused file is left out (trackcheck says why).
+class ListaCircuitos {
+  public:
+    static constexpr const char* CARPETA = "tracks/";
+
+    /// Lists the folder's loadable tracks (carpeta ends in '/').
+    void Listar(const std::string& carpeta = CARPETA);
+
+    /// Chooses the track of that file name, or the first listed when it is not listed.
+    void Elegir(const std::string& fichero);
+
+    /// The previous and next track, wrapping round.
+    void Anterior();
+    void Siguiente();
+
+    bool Vacia() const { return fichas.empty(); }
+    /// The chosen track; the list must not be empty.
+    const FichaCircuito& Actual() const { return fichas[actual]; }
+
+    std::vector<FichaCircuito> fichas;
+    int actual = 0;
+};
+
+/// Loads one track file into a FichaCircuito; false (and nothing changed) when the loader
+/// refuses it.
+bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCircuito& ficha);

@@ -1,0 +1,127 @@
+#!/bin/bash
+# Choosing the track in the menu and keeping its records: Right changes the track panel and
+# nothing else, the race runs on the chosen track, a lap driven by hand becomes the track's
+# record at once (in the records file under XDG_DATA_HOME), the menu shows it after the race
+# and again after the game was killed and started anew with --track.
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+DATOS_JUEGO="$E2E_DIR/datos"
+REGISTRO="$DATOS_JUEGO/vuelta/records"
+PANEL=(14 142 264 294)       # the track panel on the title picture: x y w h
+MEJOR_VUELTA=(24 348 244 32) # its best lap row and date
+ITEMS=(280 0 360 480)        # the menu items, frame and credit, right of the panel
+
+# One lap, sorted after test.trk: the car of player 1 starts at (0, 50) facing +x, drives
+# right across the gate of the only marker (a ray up from (30, 1500)) and reverses back
+# over the start line: a lap, and the race, done with Up and Down alone.
+printf 'Zeta 1\n0 0 0 1000\n30 1500 270\n' >"$JUEGO/tracks/zeta.trk"
+
+diferencia() { # a b x y w h: pixels that differ in the region
+    convert "$1" -crop "$5x$6+$3+$4" +repage "$E2E_DIR/a.png"
+    convert "$2" -crop "$5x$6+$3+$4" +repage "$E2E_DIR/b.png"
+    compare -metric AE -fuzz 3% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
+}
+es_blanco() { colores_cercanos "$(color_en "$1" "$2" "$3")" "255 255 255" 12; }
+
+# Waits until the menu shows with the frame on start.
+esperar_menu() {
+    local i
+    for i in $(seq 50); do
+        juego_vivo || fallar "the game ended instead of showing the menu"
+        captura "$1"
+        es_blanco "$1" 450 215 && es_blanco "$1" 300 230 && return 0
+        sleep 0.2
+    done
+    fallar "the menu did not show"
+}
+
+# Waits until the region of the screen differs from the same region of a picture.
+esperar_cambio() { # picture out x y w h what
+    local i
+    for i in $(seq 25); do
+        captura "$2"
+        [ "$(diferencia "$1" "$2" "$3" "$4" "$5" "$6")" -gt 0 ] && return 0
+        sleep 0.2
+    done
+    fallar "$7"
+}
+
+arrancar_juego
+esperar_ventana
+esperar_menu "$E2E_DIR/inicio.png"
+extraer_png title "$E2E_DIR/title.png"
+[ "$(diferencia "$E2E_DIR/title.png" "$E2E_DIR/inicio.png" "${PANEL[@]}")" -gt 0 ] ||
+    fallar "no track panel over the title picture"
+ok "the menu shows the track panel on the left"
+
+pulsar Right
+esperar_cambio "$E2E_DIR/inicio.png" "$E2E_DIR/derecha.png" "${PANEL[@]}" "Right did not change the track panel"
+[ "$(diferencia "$E2E_DIR/inicio.png" "$E2E_DIR/derecha.png" "${ITEMS[@]}")" = 0 ] ||
+    fallar "Right changed the menu items"
+ok "Right changes the track panel and nothing else"
+
+pulsar Return
+# Drive: Up until past the marker's gate, then Down to brake and reverse over the line.
+sleep 1
+juego_vivo || fallar "the game ended instead of running the race on zeta.trk"
+mantener Up
+sleep 1.3
+soltar Up
+mantener Down
+for i in $(seq 300); do
+    grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null && break
+    juego_vivo || fallar "the game ended during the race"
+    sleep 0.2
+done
+soltar Down
+grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null || fallar "no lap record of Zeta in $REGISTRO within 60 s"
+ok "the race ran on the chosen track and its lap record is in the file at once"
+
+# The note in the player's viewport, below the car, in yellow (255, 220, 64).
+pixeles_de_color() { # picture x y w h colour: pixels within 10% of the colour
+    convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 10% -fill magenta -opaque "$6" \
+        -fill black +opaque magenta -format '%[fx:round(mean.r*w*h)]' info:
+}
+nota=0
+for i in $(seq 10); do
+    captura "$E2E_DIR/nota.png"
+    nota=$(pixeles_de_color "$E2E_DIR/nota.png" 220 262 200 18 "rgb(255,220,64)")
+    [ "$nota" -gt 20 ] && break
+    sleep 0.2
+done
+[ "$nota" -gt 20 ] || fallar "no new lap record note under the car"
+ok "the player sees the new lap record note ($nota yellow pixels)"
+
+vuelta=$(awk '$1 == "lap" && $2 == "Zeta" { print $4 }' "$REGISTRO")
+carrera=$(awk '$1 == "race" && $2 == "Zeta" { print $4 }' "$REGISTRO")
+[ "$(head -n 1 "$REGISTRO")" = "vuelta-records 1" ] || fallar "records file without its header"
+[ -n "$vuelta" ] && [ "$vuelta" = "$carrera" ] ||
+    fallar "a one-lap race: lap ($vuelta) and race ($carrera) records should be equal"
+grep -Eq "^lap Zeta [0-9a-f]{16} $vuelta [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$REGISTRO" ||
+    fallar "bad record line: $(cat "$REGISTRO")"
+[ "$(ls "$DATOS_JUEGO/vuelta")" = records ] || fallar "files left in the data folder: $(ls "$DATOS_JUEGO/vuelta")"
+ok "the records file holds the lap and the race ($vuelta ticks)"
+
+pulsar Return
+esperar_menu "$E2E_DIR/despues.png"
+[ "$(diferencia "$E2E_DIR/derecha.png" "$E2E_DIR/despues.png" "${MEJOR_VUELTA[@]}")" -gt 0 ] ||
+    fallar "the menu does not show the new best lap"
+ok "back in the menu, the chosen track's panel shows the best lap"
+
+# Killed, not ended: the record was written when it was set.
+kill -KILL "$JUEGO_PID"
+wait "$JUEGO_PID" 2>/dev/null
+JUEGO_PID=""
+arrancar_juego --track zeta.trk
+esperar_ventana
+esperar_menu "$E2E_DIR/otra_vez.png"
+[ "$(diferencia "$E2E_DIR/despues.png" "$E2E_DIR/otra_vez.png" "${PANEL[@]}")" = 0 ] ||
+    fallar "after a restart the panel of zeta.trk is not as it was"
+ok "after killing and restarting with --track the menu shows the record again"
+
+pulsar Escape
+esperar_fin 20
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "Esc ends the game cleanly"

@@ -1,0 +1,361 @@
+// The records: their text (round trip, refusals, merging, caps) and their file (written at
+// once and atomically, a bad file kept aside, an unusable folder, two copies of the game).
+#include "world/ArchivoMarcas.h"
+#include "world/Marcas.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Marcas::Clave OCHO{"Ocho", "0123456789abcdef"};
+const Marcas::Clave OCHO_EDITADO{"Ocho", "fedcba9876543210"};
+const Marcas::Clave COSTA{"La_costa", "00000000000000ff"};
+
+std::string LeerTodo(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(Marcas, TextRoundTripKeepsEveryRecord) {
+    Marcas m;
+    EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 2345, "2026-12-16"));
+    EXPECT_TRUE(m.Proponer(OCHO, Marcas::CARRERA, 7100, "2026-12-15"));
+    EXPECT_TRUE(m.Proponer(OCHO_EDITADO, Marcas::VUELTA, 999, "2025-01-31"));
+    EXPECT_TRUE(m.Proponer(COSTA, Marcas::CARRERA, 8640000, "2026-02-01"));
+    const std::string texto = m.Escribir();
+    EXPECT_EQ(0u, texto.find("vuelta-records 1\n"));
+    EXPECT_NE(std::string::npos, texto.find("lap Ocho 0123456789abcdef 2345 2026-12-16\n"));
+
+    Marcas leidas;
+    std::string error;
+    ASSERT_TRUE(leidas.Leer(texto, error)) << error;
+    EXPECT_EQ(4u, leidas.Cuantas());
+    EXPECT_EQ(texto, leidas.Escribir());
+    EXPECT_EQ(2345, leidas.Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_EQ("2026-12-15", leidas.Buscar(OCHO, Marcas::CARRERA).fecha);
+    EXPECT_EQ(999, leidas.Buscar(OCHO_EDITADO, Marcas::VUELTA).tiempo);
+    EXPECT_FALSE(leidas.Buscar(COSTA, Marcas::VUELTA).Existe());
+    EXPECT_FALSE(leidas.Buscar({"Otra", "0123456789abcdef"}, Marcas::VUELTA).Existe());
+}
+
+TEST(Marcas, OnlyABetterTimeBecomesTheRecord) {
+    Marcas m;
+    EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 2000, "2026-12-16"));
+    EXPECT_FALSE(m.Proponer(OCHO, Marcas::VUELTA, 2001, "2026-12-16"));
+    EXPECT_FALSE(m.Proponer(OCHO, Marcas::VUELTA, 2000, "2026-12-17")); // a tie keeps the first
+    EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 1999, "2026-12-17"));
+    EXPECT_EQ(1999, m.Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_FALSE(m.Buscar(OCHO, Marcas::CARRERA).Existe()); // the kinds are apart
+    // Nonsense is never taken.
+    EXPECT_FALSE(m.Proponer(OCHO, Marcas::VUELTA, 0, "2026-12-17"));
+    EXPECT_FALSE(m.Proponer(OCHO, Marcas::VUELTA, -5, "2026-12-17"));
+    EXPECT_FALSE(m.Proponer(COSTA, Marcas::VUELTA, Marcas::TIEMPO_MAXIMO + 1, "2026-12-17"));
+    EXPECT_FALSE(m.Proponer({"", "0123456789abcdef"}, Marcas::VUELTA, 10, "2026-12-17"));
+    EXPECT_FALSE(m.Proponer({"Ocho", ""}, Marcas::VUELTA, 10, "2026-12-17")); // unreadable file
+    EXPECT_FALSE(m.Proponer({"a b", "0123456789abcdef"}, Marcas::VUELTA, 10, "2026-12-17"));
+    EXPECT_FALSE(m.Proponer(COSTA, Marcas::VUELTA, 10, "17-12-2026"));
+    EXPECT_EQ(1u, m.Cuantas());
+}
+
+TEST(Marcas, KeyOfATrackFollowsItsNameAndItsContents) {
+    const std::string a = "ocho 3 0 0 0 100 500 500 0\n";
+    EXPECT_EQ(Marcas::HuellaContenido(a), Marcas::HuellaContenido(a));
+    EXPECT_NE(Marcas::HuellaContenido(a), Marcas::HuellaContenido(a + " "));
+    EXPECT_EQ(16u, Marcas::HuellaContenido("").size());
+    EXPECT_EQ("La_gran_costa", Marcas::ClaveDe("La gran costa", "x").nombre);
+    const fs::path f = fs::path(::testing::TempDir()) / "huella.trk";
+    std::ofstream(f) << a;
+    EXPECT_EQ(Marcas::HuellaContenido(a), Marcas::HuellaFichero(f.string()));
+    EXPECT_EQ("", Marcas::HuellaFichero((fs::path(::testing::TempDir()) / "no.trk").string()));
+    // Read in blocks: a file of several blocks hashes as its whole contents.
+    std::string grande;
+    for (int i = 0; grande.size() < 200000; ++i)
+        grande += std::to_string(i * 7919) + (i % 13 ? " " : "\n");
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << grande;
+    EXPECT_EQ(Marcas::HuellaContenido(grande), Marcas::HuellaFichero(f.string()));
+    const std::string hoy = Marcas::FechaDeHoy();
+    Marcas m;
+    EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 10, hoy)) << hoy;
+}
+
+TEST(Marcas, BadTextsAreRefusedWithTheLineAndLeaveNoRecords) {
+    const std::string C = "vuelta-records 1\n";
+    const struct {
+        const char* nombre;
+        std::string texto;
+        const char* motivo;
+    } casos[] = {
+        {"empty", "", "no \"vuelta-records 1\""},
+        {"no header", "lap Ocho 0123456789abcdef 10 2026-12-16\n", "line 1: the first line"},
+        {"other version", "vuelta-records 2\n", "line 1"},
+        {"unknown kind", C + "best Ocho 0123456789abcdef 10 2026-12-16\n", "line 2: expected"},
+        {"missing field", C + "lap Ocho 0123456789abcdef 10\n", "line 2: expected"},
+        {"extra field", C + "lap Ocho 0123456789abcdef 10 2026-12-16 x\n", "line 2: expected"},
+        {"short hash", C + "lap Ocho 0123456789abcde 10 2026-12-16\n", "bad hash"},
+        {"upper-case hash", C + "lap Ocho 0123456789ABCDEF 10 2026-12-16\n", "bad hash"},
+        {"zero time", C + "lap Ocho 0123456789abcdef 0 2026-12-16\n", "bad time"},
+        {"negative time", C + "lap Ocho 0123456789abcdef -3 2026-12-16\n", "bad time"},
+        {"time past a day", C + "lap Ocho 0123456789abcdef 8640001 2026-12-16\n", "bad time"},
+        {"huge time", C + "lap Ocho 0123456789abcdef 99999999999999999999 2026-12-16\n",
+         "bad time"},
+        {"time with a sign", C + "lap Ocho 0123456789abcdef +10 2026-12-16\n", "bad time"},
+        {"bad date", C + "lap Ocho 0123456789abcdef 10 2026-13-16\n", "bad date"},
+        {"date with letters", C + "lap Ocho 0123456789abcdef 10 2026-1a-16\n", "bad date"},
+        {"long name", C + "lap " + std::string(65, 'n') + " 0123456789abcdef 10 2026-12-16\n",
+         "bad track name"},
+        {"control byte in name", C + "lap O\x01 0123456789abcdef 10 2026-12-16\n",
+         "bad track name"},
+        {"bad line after good ones",
+         C + "lap Ocho 0123456789abcdef 10 2026-12-16\nrace Ocho 0123456789abcdef\n", "line 3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Marcas m;
+        ASSERT_TRUE(m.Proponer(COSTA, Marcas::VUELTA, 5, "2026-01-01"));
+        std::string error;
+        EXPECT_FALSE(m.Leer(c.texto, error));
+        EXPECT_NE(std::string::npos, error.find(c.motivo)) << error;
+        EXPECT_EQ(0u, m.Cuantas());
+        EXPECT_EQ("vuelta-records 1\n", m.Escribir());
+    }
+}
+
+TEST(Marcas, CommentsBlankLinesCarriageReturnsAndDuplicatesAreRead) {
+    Marcas m;
+    std::string error;
+    ASSERT_TRUE(m.Leer("# made by hand\r\n\nvuelta-records 1\r\n"
+                       "lap Ocho 0123456789abcdef 300 2026-12-16\r\n"
+                       "  lap\tOcho 0123456789abcdef 200 2026-12-17\n"
+                       "lap Ocho 0123456789abcdef 400 2026-12-18",
+                       error))
+        << error;
+    EXPECT_EQ(1u, m.Cuantas());
+    EXPECT_EQ(200, m.Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_EQ("2026-12-17", m.Buscar(OCHO, Marcas::VUELTA).fecha);
+}
+
+TEST(Marcas, SizeAndCountAreCapped) {
+    std::string texto = "vuelta-records 1\n";
+    texto += std::string(Marcas::TAMANO_MAXIMO, '#');
+    Marcas m;
+    std::string error;
+    EXPECT_FALSE(m.Leer(texto, error));
+    EXPECT_NE(std::string::npos, error.find("larger than")) << error;
+
+    std::string muchas = "vuelta-records 1\n";
+    for (int i = 0; i <= Marcas::MARCAS_MAXIMAS; ++i)
+        muchas += "lap t" + std::to_string(i) + " 0123456789abcdef 10 2026-12-16\n";
+    EXPECT_FALSE(m.Leer(muchas, error));
+    EXPECT_NE(std::string::npos, error.find("more than 10000 records")) << error;
+
+    // Proposing and merging stop at the cap too, so what is written can be read back.
+    for (int i = 0; i < Marcas::MARCAS_MAXIMAS; ++i)
+        ASSERT_TRUE(m.Proponer({"t" + std::to_string(i), "0123456789abcdef"}, Marcas::VUELTA, 10,
+                               "2026-12-16"));
+    EXPECT_FALSE(m.Proponer(OCHO, Marcas::VUELTA, 10, "2026-12-16"));
+    EXPECT_FALSE(m.Proponer({"t0", "0123456789abcdef"}, Marcas::CARRERA, 10, "2026-12-16"));
+    EXPECT_TRUE(m.Proponer({"t0", "0123456789abcdef"}, Marcas::VUELTA, 9, "2026-12-16"));
+    Marcas otras;
+    ASSERT_TRUE(otras.Proponer(COSTA, Marcas::VUELTA, 1, "2026-12-16"));
+    m.Mezclar(otras);
+    EXPECT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), m.Cuantas());
+    Marcas leidas;
+    EXPECT_TRUE(leidas.Leer(m.Escribir(), error)) << error;
+}
+
+TEST(Marcas, MergingKeepsTheBetterOfEachRecord) {
+    Marcas a, b;
+    a.Proponer(OCHO, Marcas::VUELTA, 100, "2026-12-01");
+    a.Proponer(OCHO, Marcas::CARRERA, 900, "2026-12-01");
+    b.Proponer(OCHO, Marcas::VUELTA, 90, "2026-12-02");
+    b.Proponer(OCHO, Marcas::CARRERA, 950, "2026-12-02");
+    b.Proponer(COSTA, Marcas::VUELTA, 300, "2026-12-02");
+    a.Mezclar(b);
+    EXPECT_EQ(90, a.Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_EQ(900, a.Buscar(OCHO, Marcas::CARRERA).tiempo);
+    EXPECT_EQ(300, a.Buscar(COSTA, Marcas::VUELTA).tiempo);
+    EXPECT_EQ(3u, a.Cuantas());
+}
+
+namespace {
+
+/// A fresh data folder per test, and a stream that catches the warnings.
+class ArchivoMarcasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        raiz = fs::path(::testing::TempDir()) /
+               ("marcas_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(raiz);
+        fs::create_directories(raiz);
+        carpeta = raiz / "vuelta";
+        avisos = std::tmpfile();
+    }
+    void TearDown() override {
+        std::fclose(avisos);
+        fs::remove_all(raiz);
+    }
+    std::string Avisos() const {
+        std::rewind(avisos);
+        std::string texto;
+        int c;
+        while ((c = std::fgetc(avisos)) != EOF)
+            texto += static_cast<char>(c);
+        return texto;
+    }
+    fs::path Ruta() const { return carpeta / "records"; }
+
+    fs::path raiz, carpeta;
+    std::FILE* avisos = nullptr;
+};
+
+} // namespace
+
+TEST_F(ArchivoMarcasTest, ARecordIsInTheFileAsSoonAsItIsSet) {
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    EXPECT_FALSE(fs::exists(Ruta())); // nothing written before a record
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 2345, "2026-12-16"));
+    EXPECT_EQ("vuelta-records 1\nlap Ocho 0123456789abcdef 2345 2026-12-16\n", LeerTodo(Ruta()));
+    EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 2400, "2026-12-16"));
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::CARRERA, 7000, "2026-12-16"));
+
+    // A later run of the game finds them.
+    ArchivoMarcas despues(carpeta.string(), avisos);
+    despues.Cargar();
+    EXPECT_EQ(2345, despues.Actuales().Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_EQ(7000, despues.Actuales().Buscar(OCHO, Marcas::CARRERA).tiempo);
+    EXPECT_EQ("", Avisos());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
+}
+
+// The write of a new record fails half-way (the file-size limit stops it): the file keeps
+// the records it had, whole.
+TEST_F(ArchivoMarcasTest, AWriteFailingHalfWayLeavesTheOldFileWhole) {
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(archivo.Anotar({"pista" + std::to_string(i), "0123456789abcdef"},
+                                   Marcas::VUELTA, 1000 + i, "2026-12-16"));
+    const std::string antes = LeerTodo(Ruta());
+    ASSERT_GT(antes.size(), 1024u);
+
+    rlimit limite;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limite));
+    const rlimit guardado = limite;
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    limite.rlim_cur = 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limite));
+    const bool record = archivo.Anotar(OCHO, Marcas::VUELTA, 5, "2026-12-17");
+    setrlimit(RLIMIT_FSIZE, &guardado);
+    std::signal(SIGXFSZ, senal);
+
+    EXPECT_TRUE(record); // the race still shows it
+    EXPECT_EQ(antes, LeerTodo(Ruta()));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
+    EXPECT_FALSE(archivo.Guardando());
+    EXPECT_NE(std::string::npos, Avisos().find("records will not be saved")) << Avisos();
+}
+
+TEST_F(ArchivoMarcasTest, ABadFileIsKeptAsideAndTheGameStartsAfresh) {
+    fs::create_directories(carpeta);
+    const struct {
+        const char* nombre;
+        std::string contenido;
+    } casos[] = {
+        {"garbage", "\x7f"
+                    "ELF garbage\n"},
+        {"truncated record", "vuelta-records 1\nlap Ocho 0123"},
+        {"too large", "vuelta-records 1\n" + std::string(Marcas::TAMANO_MAXIMO, '#')},
+    };
+    int apartados = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::ofstream(Ruta(), std::ios::binary) << c.contenido;
+        ArchivoMarcas archivo(carpeta.string(), avisos);
+        archivo.Cargar();
+        EXPECT_EQ(0u, archivo.Actuales().Cuantas());
+        EXPECT_FALSE(fs::exists(Ruta()));
+        const fs::path aparte =
+            carpeta / ("records.bad" + (apartados == 0 ? "" : std::to_string(apartados)));
+        EXPECT_EQ(c.contenido, LeerTodo(aparte));
+        ++apartados;
+        EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
+        EXPECT_TRUE(archivo.Guardando());
+        fs::remove(Ruta());
+    }
+    // Every earlier file set aside is still there, untouched.
+    EXPECT_EQ(casos[0].contenido, LeerTodo(carpeta / "records.bad"));
+    EXPECT_NE(std::string::npos, Avisos().find("kept as")) << Avisos();
+}
+
+// Tests run as root, whom permission bits do not stop: the folder is put under a regular
+// file instead, which nobody can create folders in.
+TEST_F(ArchivoMarcasTest, AnUnusableFolderLeavesTheGameRunningWithOneWarning) {
+    std::ofstream(raiz / "fichero") << "x";
+    ArchivoMarcas archivo((raiz / "fichero" / "vuelta").string(), avisos);
+    archivo.Cargar();
+    EXPECT_FALSE(archivo.Guardando());
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
+    EXPECT_EQ(50, archivo.Actuales().Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 40, "2026-12-16"));
+    archivo.Cargar();
+    const std::string a = Avisos();
+    EXPECT_EQ(1, std::count(a.begin(), a.end(), '\n')) << a;
+    EXPECT_NE(std::string::npos, a.find("records will not be saved")) << a;
+
+    ArchivoMarcas sinCarpeta("", avisos); // neither XDG_DATA_HOME nor HOME usable
+    sinCarpeta.Cargar();
+    EXPECT_FALSE(sinCarpeta.Guardando());
+}
+
+// A records "file" that cannot be read nor moved aside (a folder in its place) is left
+// alone: nothing is written over it.
+TEST_F(ArchivoMarcasTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
+    fs::create_directories(Ruta() / "dentro");
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
+    EXPECT_FALSE(archivo.Guardando());
+    EXPECT_TRUE(fs::is_directory(Ruta() / "dentro"));
+    EXPECT_NE(std::string::npos, Avisos().find("nor set aside")) << Avisos();
+}
+
+// Two copies of the game, each with the records it read at its start: every write keeps the
+// better of each record, whoever set it.
+TEST_F(ArchivoMarcasTest, TwoWritersMergeInsteadOfClobbering) {
+    ArchivoMarcas a(carpeta.string(), avisos);
+    ArchivoMarcas b(carpeta.string(), avisos);
+    a.Cargar();
+    b.Cargar();
+    EXPECT_TRUE(a.Anotar(OCHO, Marcas::VUELTA, 100, "2026-12-16"));
+    EXPECT_TRUE(b.Anotar(COSTA, Marcas::VUELTA, 300, "2026-12-16"));
+    EXPECT_TRUE(b.Anotar(OCHO, Marcas::CARRERA, 900, "2026-12-16"));
+    // b started before a's lap of 100 and took it in from the file at its first write.
+    EXPECT_FALSE(b.Anotar(OCHO, Marcas::VUELTA, 120, "2026-12-16"));
+    EXPECT_TRUE(a.Anotar(COSTA, Marcas::CARRERA, 1000, "2026-12-16"));
+
+    Marcas final;
+    std::string error;
+    ASSERT_TRUE(final.Leer(LeerTodo(Ruta()), error)) << error;
+    EXPECT_EQ(100, final.Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_EQ(900, final.Buscar(OCHO, Marcas::CARRERA).tiempo);
+    EXPECT_EQ(300, final.Buscar(COSTA, Marcas::VUELTA).tiempo);
+    EXPECT_EQ(1000, final.Buscar(COSTA, Marcas::CARRERA).tiempo);
+    EXPECT_EQ("", Avisos());
+}

@@ -1,0 +1,144 @@
+// Lap times noted by the race, and the records it sets from the human players' laps and
+// races, in scripted races: the cars stand still and the script counts their laps.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "race/Carrera.h"
+#include "tests/support/AllegroFixture.h"
+#include "world/ArchivoMarcas.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const PISTA = "cuadrado 3\n"
+                          "0 0 0 500\n"
+                          "1000 250 90\n"
+                          "1000 1000 180\n"
+                          "-500 1000 270\n"
+                          "-500 250 0\n";
+
+const Marcas::Clave CLAVE{"cuadrado", "0123456789abcdef"};
+
+/// reloj at which a lap ends -> the cars that complete one then.
+using Guion = std::map<int, std::vector<int>>;
+
+class VueltasCarrera : public AllegroTest {
+  protected:
+    void SetUp() override {
+        carpeta = fs::path(::testing::TempDir()) /
+                  ("vueltas_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(carpeta);
+        const std::string ruta = (fs::path(::testing::TempDir()) / "vueltas.trk").string();
+        std::ofstream(ruta) << PISTA;
+        const std::string cfg = (fs::path(::testing::TempDir()) / "vueltas.cfg").string();
+        // Player 2 names no driver: the computer drives that car.
+        std::ofstream(cfg) << "[game]\nplayer1 = keyb1\nplayer2 = nadie\n";
+        set_config_file(cfg.c_str());
+        carrera.Preparar(2, ruta.c_str(), 640, 480);
+        for (Coche& c : carrera.cochesCarrera)
+            c.PonerControl(nullptr); // nobody moves: the script alone counts laps
+    }
+    void TearDown() override { fs::remove_all(carpeta); }
+
+    /// Steps until reloj reaches hasta, counting one lap for the scripted cars in the step
+    /// performed at each listed reloj.
+    void Correr(int hasta, const Guion& guion) {
+        while (carrera.reloj < hasta) {
+            const auto g = guion.find(carrera.reloj);
+            if (g != guion.end())
+                for (int i : g->second)
+                    ++carrera.cochesCarrera[i].vueltas;
+            carrera.Paso();
+        }
+    }
+
+    fs::path carpeta;
+    Carrera carrera;
+};
+
+} // namespace
+
+TEST_F(VueltasCarrera, LapTimesAreNotedAsEachCarCrossesTheLine) {
+    Correr(1000, {{100, {0}}, {250, {0}}, {300, {5}}, {420, {0, 5}}, {500, {0}}, {700, {5}}});
+    EXPECT_EQ((std::vector<int>{100, 150, 170}), carrera.tiemposVuelta[0]);
+    EXPECT_EQ((std::vector<int>{300, 120, 280}), carrera.tiemposVuelta[5]);
+    for (int i : {1, 2, 3, 4, 6, 7})
+        EXPECT_TRUE(carrera.tiemposVuelta[i].empty()) << "car " << i;
+    // The laps add up to the finishing time; a lap past the race's laps is not noted.
+    int puesto = 0, tiempo = 0;
+    ASSERT_TRUE(carrera.Llegada(&carrera.cochesCarrera[0], puesto, tiempo));
+    EXPECT_EQ(1, puesto);
+    EXPECT_EQ(420, tiempo);
+    ASSERT_TRUE(carrera.Llegada(&carrera.cochesCarrera[5], puesto, tiempo));
+    EXPECT_EQ(700, tiempo);
+
+    // A new race starts with no laps.
+    carrera.Preparar(1, (fs::path(::testing::TempDir()) / "vueltas.trk").string().c_str(), 640,
+                     480);
+    EXPECT_TRUE(carrera.tiemposVuelta[0].empty());
+    EXPECT_TRUE(carrera.tiemposVuelta[5].empty());
+}
+
+TEST_F(VueltasCarrera, NoRecordsAreKeptWithoutARecordsFile) {
+    Correr(500, {{100, {0}}, {250, {0}}, {420, {0}}});
+    EXPECT_FALSE(carrera.AvisoRecord(0));
+    EXPECT_FALSE(fs::exists(carpeta));
+}
+
+TEST_F(VueltasCarrera, HumanLapsAndRacesSetTheRecordsAtOnce) {
+    std::FILE* avisos = std::tmpfile();
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    carrera.UsarMarcas(&archivo, CLAVE);
+    auto marca = [&](Marcas::Tipo tipo) {
+        ArchivoMarcas leido(carpeta.string(), avisos); // what the file holds now
+        leido.Cargar();
+        return leido.Actuales().Buscar(CLAVE, tipo).tiempo;
+    };
+
+    // The computer-driven cars (player 2's included) lap faster: they set nothing.
+    Correr(60, {{40, {1, 5}}});
+    EXPECT_EQ(0, marca(Marcas::VUELTA));
+    EXPECT_FALSE(carrera.AvisoRecord(1));
+
+    Correr(101, {{100, {0}}});
+    EXPECT_EQ(100, marca(Marcas::VUELTA)); // in the file in the very step
+    EXPECT_TRUE(carrera.AvisoRecord(0));
+    EXPECT_FALSE(carrera.AvisoRecord(1));
+
+    // A slower lap is no record and brings no note of its own.
+    Correr(399, {{350, {0}}});
+    EXPECT_EQ(100, marca(Marcas::VUELTA));
+    EXPECT_TRUE(carrera.AvisoRecord(0)); // the note lasts 3 s from the record
+    Correr(400, {});
+    EXPECT_FALSE(carrera.AvisoRecord(0));
+
+    // A faster last lap is a record, and so is the race.
+    Correr(500, {{430, {0}}});
+    EXPECT_EQ(80, marca(Marcas::VUELTA));
+    EXPECT_EQ(430, marca(Marcas::CARRERA));
+    EXPECT_TRUE(carrera.AvisoRecord(0));
+    std::fclose(avisos);
+}
+
+TEST_F(VueltasCarrera, AnEarlierBetterRecordStands) {
+    std::FILE* avisos = std::tmpfile();
+    {
+        ArchivoMarcas antes(carpeta.string(), avisos);
+        antes.Cargar();
+        antes.Anotar(CLAVE, Marcas::VUELTA, 50, "2026-01-01");
+    }
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    carrera.UsarMarcas(&archivo, CLAVE);
+    Correr(200, {{100, {0}}});
+    EXPECT_FALSE(carrera.AvisoRecord(0));
+    EXPECT_EQ(50, archivo.Actuales().Buscar(CLAVE, Marcas::VUELTA).tiempo);
+    std::fclose(avisos);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "world/Marcas.h"
+
+/// The records file "records" in the user's data folder, kept so that no record once set
+/// is lost: each new record is written at once, replacing the file atomically, after
+/// re-reading it and keeping the better of each record (another running copy of the game
+/// may have written it meanwhile). A file that cannot be read or parsed is set aside, never
+/// overwritten, and the game goes on with empty records; when the folder cannot be used
+/// the game goes on without saving, and says so once on the error stream.
+class ArchivoMarcas {
+  public:
+    static constexpr const char* NOMBRE = "records";
+
+    /// carpeta: the data folder (DatosUsuario::Carpeta()); avisos: where the one line about
+    /// an unusable folder or file goes.
+    explicit ArchivoMarcas(std::string carpeta, std::FILE* avisos = stderr);
+
+    /// Reads the file into the records held (kept when it is missing).
+    void Cargar();
+
+    /// Offers a time; when it is a new record it is written at once. Returns whether it
+    /// is the track's record now.
+    bool Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, int tiempo,
+                const std::string& fecha);
+
+    const Marcas& Actuales() const { return marcas; }
+    std::string Ruta() const { return carpeta + "/" + NOMBRE; }
+    /// Whether records are being saved: false after the folder or a write failed.
+    bool Guardando() const { return guardando; }
+
+  private:
+    /// Reads the file; a bad one is set aside. False when it could not be read at all.
+    bool Leer(Marcas& leidas);
+    void Avisar(const std::string& problema);
+
+    std::string carpeta;
+    std::FILE* avisos;
+    Marcas marcas;
+    bool preparada = false; ///< the folder was created
+    bool guardando = true;
+    bool avisado = false;
+};

@@ -1,0 +1,254 @@
+#include "world/Marcas.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+const char* const Marcas::CABECERA = "vuelta-records 1";
+
+namespace {
+
+constexpr std::size_t LARGO_HUELLA = 16; // hex digits
+constexpr std::size_t LARGO_FECHA = 10;  // YYYY-MM-DD
+constexpr int DIGITOS_TIEMPO = 7;        // TIEMPO_MAXIMO has 7 digits
+
+bool NombreValido(const std::string& n) {
+    if (n.empty() || n.size() > Marcas::NOMBRE_MAXIMO)
+        return false;
+    return std::all_of(n.begin(), n.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u > ' ' && u != 0x7f;
+    });
+}
+
+bool HuellaValida(const std::string& h) {
+    return h.size() == LARGO_HUELLA && std::all_of(h.begin(), h.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool Digitos(const std::string& s, std::size_t desde, std::size_t cuantos) {
+    for (std::size_t i = desde; i < desde + cuantos; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+bool FechaValida(const std::string& f) {
+    if (f.size() != LARGO_FECHA || f[4] != '-' || f[7] != '-')
+        return false;
+    if (!Digitos(f, 0, 4) || !Digitos(f, 5, 2) || !Digitos(f, 8, 2))
+        return false;
+    const int mes = std::stoi(f.substr(5, 2));
+    const int dia = std::stoi(f.substr(8, 2));
+    return mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31;
+}
+
+/// A time of 1..TIEMPO_MAXIMO ticks written in plain decimal digits; -1 otherwise.
+int LeerTiempo(const std::string& s) {
+    if (s.empty() || s.size() > static_cast<std::size_t>(DIGITOS_TIEMPO) ||
+        !Digitos(s, 0, s.size()))
+        return -1;
+    const int t = std::stoi(s);
+    return t >= 1 && t <= Marcas::TIEMPO_MAXIMO ? t : -1;
+}
+
+bool ClaveValida(const Marcas::Clave& c) {
+    return NombreValido(c.nombre) && HuellaValida(c.huella);
+}
+
+/// Splits a line at spaces and tabs.
+std::vector<std::string> Palabras(const std::string& linea) {
+    std::vector<std::string> palabras;
+    std::size_t i = 0;
+    while (i < linea.size()) {
+        while (i < linea.size() && (linea[i] == ' ' || linea[i] == '\t'))
+            ++i;
+        std::size_t j = i;
+        while (j < linea.size() && linea[j] != ' ' && linea[j] != '\t')
+            ++j;
+        if (j > i)
+            palabras.push_back(linea.substr(i, j - i));
+        i = j;
+    }
+    return palabras;
+}
+
+} // namespace
+
+bool Marcas::Marca::MejorQue(const Marca& o) const {
+    if (!Existe())
+        return false;
+    if (!o.Existe() || tiempo != o.tiempo)
+        return !o.Existe() || tiempo < o.tiempo;
+    return fecha < o.fecha;
+}
+
+namespace {
+
+constexpr std::uint64_t FNV_BASE = 14695981039346656037ull;
+constexpr std::uint64_t FNV_PRIMO = 1099511628211ull;
+constexpr std::size_t BLOQUE = 65536;            // bytes read at a time
+constexpr std::size_t HUELLA_MAXIMA = 64u << 20; // bytes of a file hashed at most
+
+std::uint64_t Fnv(std::uint64_t h, const char* datos, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(datos[i]);
+        h *= FNV_PRIMO;
+    }
+    return h;
+}
+
+std::string Hex(std::uint64_t h) {
+    char texto[LARGO_HUELLA + 1];
+    std::snprintf(texto, sizeof texto, "%016llx", static_cast<unsigned long long>(h));
+    return texto;
+}
+
+} // namespace
+
+std::string Marcas::HuellaContenido(const std::string& contenido) {
+    return Hex(Fnv(FNV_BASE, contenido.data(), contenido.size()));
+}
+
+std::string Marcas::HuellaFichero(const std::string& ruta) {
+    std::ifstream entrada(ruta, std::ios::binary);
+    if (!entrada)
+        return "";
+    std::vector<char> bloque(BLOQUE);
+    std::uint64_t h = FNV_BASE;
+    std::size_t leidos = 0;
+    while (leidos < HUELLA_MAXIMA && entrada) {
+        entrada.read(bloque.data(), static_cast<std::streamsize>(bloque.size()));
+        const std::size_t n = static_cast<std::size_t>(entrada.gcount());
+        h = Fnv(h, bloque.data(), n);
+        leidos += n;
+    }
+    if (entrada.bad())
+        return "";
+    return Hex(h);
+}
+
+Marcas::Clave Marcas::ClaveDe(const std::string& nombreMostrado, const std::string& huella) {
+    Clave c{nombreMostrado, huella};
+    std::replace(c.nombre.begin(), c.nombre.end(), ' ', '_');
+    return c;
+}
+
+std::string Marcas::FechaDeHoy() {
+    const std::time_t ahora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&ahora, &local);
+    char texto[32];
+    std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
+    return texto;
+}
+
+bool Marcas::Leer(const std::string& texto, std::string& error) {
+    entradas.clear();
+    cuantas = 0;
+    auto fallar = [&](int linea, const std::string& motivo) {
+        entradas.clear();
+        cuantas = 0;
+        error = "line " + std::to_string(linea) + ": " + motivo;
+        return false;
+    };
+    if (texto.size() > TAMANO_MAXIMO)
+        return fallar(0, "larger than " + std::to_string(TAMANO_MAXIMO) + " bytes");
+    std::istringstream entrada(texto);
+    std::string linea;
+    int numero = 0;
+    bool cabecera = false;
+    int leidas = 0;
+    while (std::getline(entrada, linea)) {
+        ++numero;
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        const std::vector<std::string> p = Palabras(linea);
+        if (p.empty() || p[0][0] == '#')
+            continue;
+        if (!cabecera) {
+            if (p.size() != 2 || p[0] + " " + p[1] != CABECERA)
+                return fallar(numero, std::string("the first line must be \"") + CABECERA + "\"");
+            cabecera = true;
+            continue;
+        }
+        if (p.size() != 5 || (p[0] != "lap" && p[0] != "race"))
+            return fallar(numero, "expected \"lap|race NAME HASH TICKS DATE\"");
+        if (++leidas > MARCAS_MAXIMAS)
+            return fallar(numero, "more than " + std::to_string(MARCAS_MAXIMAS) + " records");
+        const Clave clave{p[1], p[2]};
+        if (!NombreValido(clave.nombre))
+            return fallar(numero, "bad track name");
+        if (!HuellaValida(clave.huella))
+            return fallar(numero, "bad hash (16 lowercase hex digits)");
+        Marca marca;
+        marca.tiempo = LeerTiempo(p[3]);
+        if (marca.tiempo < 0)
+            return fallar(numero, "bad time (1 to " + std::to_string(TIEMPO_MAXIMO) + " ticks)");
+        if (!FechaValida(p[4]))
+            return fallar(numero, "bad date (YYYY-MM-DD)");
+        marca.fecha = p[4];
+        Anadir(clave, p[0] == "lap" ? VUELTA : CARRERA, marca);
+    }
+    if (!cabecera)
+        return fallar(numero, std::string("no \"") + CABECERA + "\" line");
+    return true;
+}
+
+std::string Marcas::Escribir() const {
+    std::string texto = std::string(CABECERA) + "\n";
+    for (const auto& [clave, entrada] : entradas) {
+        for (Tipo tipo : {VUELTA, CARRERA}) {
+            const Marca& m = entrada.De(tipo);
+            if (!m.Existe())
+                continue;
+            texto += (tipo == VUELTA ? "lap " : "race ") + clave.nombre + " " + clave.huella + " " +
+                     std::to_string(m.tiempo) + " " + m.fecha + "\n";
+        }
+    }
+    return texto;
+}
+
+void Marcas::Mezclar(const Marcas& otras) {
+    for (const auto& [clave, entrada] : otras.entradas)
+        for (Tipo tipo : {VUELTA, CARRERA})
+            Anadir(clave, tipo, entrada.De(tipo));
+}
+
+bool Marcas::Proponer(const Clave& clave, Tipo tipo, int tiempo, const std::string& fecha) {
+    if (!ClaveValida(clave) || tiempo < 1 || tiempo > TIEMPO_MAXIMO || !FechaValida(fecha))
+        return false;
+    Marca m;
+    m.tiempo = tiempo;
+    m.fecha = fecha;
+    return Anadir(clave, tipo, m);
+}
+
+Marcas::Marca Marcas::Buscar(const Clave& clave, Tipo tipo) const {
+    const auto e = entradas.find(clave);
+    return e == entradas.end() ? Marca{} : e->second.De(tipo);
+}
+
+bool Marcas::Anadir(const Clave& clave, Tipo tipo, const Marca& marca) {
+    if (!marca.Existe())
+        return false;
+    // Past the cap a new record is dropped, so the file written stays readable.
+    const bool lleno = cuantas >= static_cast<std::size_t>(MARCAS_MAXIMAS);
+    auto e = entradas.find(clave);
+    if (e == entradas.end()) {
+        if (lleno)
+            return false;
+        e = entradas.emplace(clave, Entrada{}).first;
+    }
+    Marca& actual = e->second.De(tipo);
+    if (!marca.MejorQue(actual) || (!actual.Existe() && lleno))
+        return false;
+    if (!actual.Existe())
+        ++cuantas;
+    actual = marca;
+    return true;
+}

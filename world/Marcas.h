@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+/// The best lap and the best race of each track, as the text of the records file: parsing,
+/// writing and merging, with no file access. A track is known by its name and a hash of its
+/// file's contents, so an edited track starts with fresh records.
+///
+/// The text, one record a line ('#' lines and blank lines are skipped):
+///   vuelta-records 1
+///   lap NAME HASH TICKS DATE
+///   race NAME HASH TICKS DATE
+/// NAME is the track file's first word (no white space, at most NOMBRE_MAXIMO bytes), HASH the
+/// 16 lowercase hex digits of HuellaContenido, TICKS the time in 1/100 s (1 to TIEMPO_MAXIMO)
+/// and DATE the day the record was set, YYYY-MM-DD.
+class Marcas {
+  public:
+    static constexpr std::size_t TAMANO_MAXIMO = 1 << 20; ///< bytes of text
+    static constexpr int MARCAS_MAXIMAS = 10000;          ///< records in one text
+    static constexpr std::size_t NOMBRE_MAXIMO = 64;      ///< bytes
+    static constexpr int TIEMPO_MAXIMO = 8640000;         ///< ticks: a day
+    static const char* const CABECERA;                    ///< the text's first line
+
+    enum Tipo { VUELTA, CARRERA };
+
+    /// Which track: its name and its contents' hash.
+    struct Clave {
+        std::string nombre;
+        std::string huella;
+        bool operator<(const Clave& o) const {
+            return nombre != o.nombre ? nombre < o.nombre : huella < o.huella;
+        }
+    };
+
+    /// One record; tiempo 0 means none.
+    struct Marca {
+        int tiempo = 0; ///< ticks of 1/100 s
+        std::string fecha;
+        bool Existe() const { return tiempo > 0; }
+        /// Whether this is a better record than o (shorter; on a tie the earlier date).
+        bool MejorQue(const Marca& o) const;
+    };
+
+    struct Entrada {
+        Marca vuelta;
+        Marca carrera;
+        Marca& De(Tipo tipo) { return tipo == VUELTA ? vuelta : carrera; }
+        const Marca& De(Tipo tipo) const { return tipo == VUELTA ? vuelta : carrera; }
+    };
+
+    /// FNV-1a 64 of a file's contents as 16 lowercase hex digits.
+    static std::string HuellaContenido(const std::string& contenido);
+    /// The same hash of a file's contents (of its first 64 MiB); empty when unreadable.
+    static std::string HuellaFichero(const std::string& ruta);
+    /// The key of a track from its display name (spaces back to underscores) and its hash.
+    static Clave ClaveDe(const std::string& nombreMostrado, const std::string& huella);
+    /// Today's local date, YYYY-MM-DD.
+    static std::string FechaDeHoy();
+
+    /// Replaces the records with those of texto. On a bad text it returns false with the
+    /// line and the reason in error, and the records are left empty.
+    bool Leer(const std::string& texto, std::string& error);
+    /// The text of the records, in key order; Leer reads it back to the same records.
+    std::string Escribir() const;
+    /// Keeps, for every track and kind, the better of the two records.
+    void Mezclar(const Marcas& otras);
+    /// Takes tiempo as the record when it beats the one held (or there is none); returns
+    /// whether it did. Times outside 1..TIEMPO_MAXIMO and bad keys are ignored.
+    bool Proponer(const Clave& clave, Tipo tipo, int tiempo, const std::string& fecha);
+    /// The record of a track, or one with tiempo 0.
+    Marca Buscar(const Clave& clave, Tipo tipo) const;
+
+    /// How many records are held (a track may have two).
+    std::size_t Cuantas() const { return cuantas; }
+    const std::map<Clave, Entrada>& Entradas() const { return entradas; }
+
+  private:
+    bool Anadir(const Clave& clave, Tipo tipo, const Marca& marca);
+
+    std::map<Clave, Entrada> entradas;
+    std::size_t cuantas = 0;
+};
