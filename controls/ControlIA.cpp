@@ -34,6 +34,18 @@ double EnMedioGiro(double e) {
 }
 } // namespace
 
+void ControlIA::Objetivo(const Circuito& circuito, int i, double& tx, double& ty) {
+    if (i >= 0 && i < static_cast<int>(circuito.balizas.size())) {
+        const Baliza* b = circuito.balizas[i];
+        tx = b->x + ALCANCE_PUERTA * std::cos(b->angulo);
+        ty = b->y + ALCANCE_PUERTA * std::sin(b->angulo);
+    } else {
+        // -1, or no such marker: head for the start line.
+        tx = (circuito.salidaX1 + circuito.salidaX2) * 0.5;
+        ty = (circuito.salidaY1 + circuito.salidaY2) * 0.5;
+    }
+}
+
 void ControlIA::Actualizar() {
     if (coche == nullptr || circuito == nullptr)
         return;
@@ -42,16 +54,7 @@ void ControlIA::Actualizar() {
     const double v = coche->velocidad;
 
     double tx, ty;
-    const int i = coche->siguienteBaliza;
-    if (i >= 0 && i < static_cast<int>(circuito->balizas.size())) {
-        const Baliza* b = circuito->balizas[i];
-        tx = b->x + ALCANCE_PUERTA * std::cos(b->angulo);
-        ty = b->y + ALCANCE_PUERTA * std::sin(b->angulo);
-    } else {
-        // -1, or no such marker: head for the start line.
-        tx = (circuito->salidaX1 + circuito->salidaX2) * 0.5;
-        ty = (circuito->salidaY1 + circuito->salidaY2) * 0.5;
-    }
+    Objetivo(*circuito, coche->siguienteBaliza, tx, ty);
 
     const double d = VELOCIDAD_BASE + VELOCIDAD_POR_UNIDAD *
                                           std::sqrt((tx - cx) * (tx - cx) + (ty - cy) * (ty - cy));

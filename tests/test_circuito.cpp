@@ -97,6 +97,24 @@ TEST(Cargar, LaListaTerminaEnElPrimerRegistroIncompleto) {
     }
 }
 
+// The first word names the track; underscores are shown as spaces, every other byte as it is.
+TEST(Cargar, NombreDeLaPrimeraPalabra) {
+    const struct {
+        std::string ruta;
+        const char* nombre;
+    } casos[] = {{Pista("nombre_subrayado.trk"), "Gran Premio  de la Costa "},
+                 {Pista("nombre_sin_subrayado.trk"), "Curva-7\xe9"},
+                 {Pista("linea_horizontal.trk"), "horizontal"},
+                 {std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk", "vuelta"}};
+    for (const auto& c : casos) {
+        Parrilla p;
+        EXPECT_EQ("", p.circuito.nombre);
+        p.circuito.Cargar(c.ruta.c_str());
+        EXPECT_EQ(c.nombre, p.circuito.nombre) << c.ruta;
+        EXPECT_FALSE(p.circuito.balizas.empty()) << c.ruta; // the name takes no record's place
+    }
+}
+
 struct CasoRechazo {
     const char* fichero;
     const char* motivo; // part of the message
@@ -124,6 +142,7 @@ TEST_P(Rechazo, ExcepcionConFicheroYMotivoSinTocarElCircuito) {
     EXPECT_TRUE(p.circuito.balizas.empty());
     EXPECT_EQ(8u, p.circuito.objetos.size());
     EXPECT_EQ(0, p.circuito.numeroVueltas);
+    EXPECT_EQ("", p.circuito.nombre);
     EXPECT_EQ(0.0, p.circuito.salidaX1 + p.circuito.salidaY1 + p.circuito.salidaX2 +
                        p.circuito.salidaY2);
     for (Coche& coche : p.coches)

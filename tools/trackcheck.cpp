@@ -1,7 +1,11 @@
-// trackcheck <file.trk> [--png out.png] [--ticks N] [--cars N]
-// Loads a track as the game does and reports why it would be refused, or races
-// eight computer drivers on it headless and prints lap times and the finishing
-// order; --png draws the track, its gates and the paths the cars drove.
+// trackcheck <file.trk>... [--check] [--png out.png | --png-dir folder] [--ticks N] [--cars N]
+// Loads each track as the game does and reports why it would be refused, or races
+// eight computer drivers on it headless and prints the finishing order, lap times
+// (best, median, worst), the lap's length along the aim points, the longest wait for a
+// marker and the loops the cars drove. --check fails (exit 1) when a car does not
+// finish, waits more than 25 s for a marker, or the median car loops more than once a
+// lap. --png draws one track, its gates and the paths the cars drove; --png-dir draws
+// every track given into <folder>/<track>.png.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -19,6 +23,7 @@
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
+#include "world/MedicionCarrera.h"
 
 namespace {
 
@@ -28,20 +33,21 @@ constexpr int TICKS_POR_DEFECTO = 60000; // ten minutes of game time
 constexpr int PASO_RASTRO = 5;           // ticks between recorded path points
 constexpr int LADO_PNG = 900;            // pixels, the longer side of the picture
 constexpr double LARGO_PUERTA = 150.0;   // world units of gate drawn
+// What --check refuses in a shipped track.
+constexpr int ESPERA_MAXIMA = 25 * TICKS_POR_SEGUNDO; // ticks waiting for one marker
+constexpr double BUCLES_POR_VUELTA_MAXIMOS = 1.0;     // of the median car
 
 struct Punto {
     double x, y;
 };
 
 struct Informe {
-    std::vector<int> vueltas[COCHES]; // tick at which each lap ended
-    int llegada[COCHES];              // tick of finishing, -1 if never
+    explicit Informe(int n) : medicion(n) {}
+    MedicionCarrera medicion;
     std::vector<Punto> rastro[COCHES];
     int choquesPoste = 0;    // ticks a car spent touching a marker
     int choquesCoche = 0;    // ticks a pair of cars spent touching
     int adelantamientos = 0; // changes of position, counted once per pair
-    int peorEspera = 0;      // longest ticks between two progress events of a car
-    int peorCoche = -1, peorBaliza = -1;
     bool finito = true;
 };
 
@@ -52,15 +58,9 @@ std::string Tiempo(int ticks) {
 }
 
 Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
-    Informe inf;
-    std::fill(std::begin(inf.llegada), std::end(inf.llegada), -1);
-    int ultimoAvance[COCHES] = {};
-    int estado[COCHES], vueltas[COCHES];
-    for (int i = 0; i < n; ++i) {
-        estado[i] = coches[i].siguienteBaliza;
-        vueltas[i] = 0;
+    Informe inf(n);
+    for (int i = 0; i < n; ++i)
         inf.rastro[i].push_back({coches[i].x, coches[i].y});
-    }
     std::vector<const Coche*> ordenAnterior;
     for (int t = 1; t <= ticks; ++t) {
         circuito.Actualizar();
@@ -68,20 +68,7 @@ Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
             Coche& c = coches[i];
             if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.velocidad))
                 inf.finito = false;
-            if (c.vueltas != vueltas[i]) {
-                vueltas[i] = c.vueltas;
-                inf.vueltas[i].push_back(t);
-            }
-            if (c.terminado && inf.llegada[i] < 0)
-                inf.llegada[i] = t;
-            if (c.siguienteBaliza != estado[i] || c.terminado) {
-                estado[i] = c.siguienteBaliza;
-                ultimoAvance[i] = t;
-            } else if (t - ultimoAvance[i] > inf.peorEspera) {
-                inf.peorEspera = t - ultimoAvance[i];
-                inf.peorCoche = i;
-                inf.peorBaliza = c.siguienteBaliza;
-            }
+            inf.medicion.Observar(i, t, c);
             if (t % PASO_RASTRO == 0 && c.vueltas == 0) // the first lap keeps the picture readable
                 inf.rastro[i].push_back({c.x, c.y});
             for (Baliza* b : circuito.balizas)
@@ -108,39 +95,117 @@ Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
     return inf;
 }
 
-void Imprimir(const Circuito& circuito, const Informe& inf, int n) {
-    std::printf("markers: %zu, laps: %d\n", circuito.balizas.size(), circuito.numeroVueltas);
+/// One lap as the computer driver aims it: from the start line's middle through every
+/// marker's aim point and back.
+double LargoVuelta(const Circuito& circuito) {
+    double x0, y0;
+    ControlIA::Objetivo(circuito, -1, x0, y0);
+    double largo = 0.0, x = x0, y = y0;
+    for (size_t i = 0; i <= circuito.balizas.size(); ++i) {
+        double tx, ty;
+        ControlIA::Objetivo(circuito, i < circuito.balizas.size() ? static_cast<int>(i) : -1, tx,
+                            ty);
+        largo += std::hypot(tx - x, ty - y);
+        x = tx;
+        y = ty;
+    }
+    return largo;
+}
+
+/// The figures of one raced track, for the check and the closing table.
+struct Cifras {
+    std::string fichero, nombre;
+    int vueltas = 0;
+    double largo = 0.0;
+    MedicionCarrera::Resumen tiempos; // ticks
+    int peorEspera = 0;               // ticks
+    int bucles = 0;
+    double buclesMediana = 0.0; // a lap, of the median car
+    int sinLlegar = 0;
+    bool finito = true;
+};
+
+Cifras Medir(const char* fichero, const Circuito& circuito, const Informe& inf, int n) {
+    Cifras k;
+    k.fichero = fichero;
+    k.nombre = circuito.nombre;
+    k.vueltas = circuito.numeroVueltas;
+    k.largo = LargoVuelta(circuito);
+    k.finito = inf.finito;
+    const MedicionCarrera& m = inf.medicion;
+    std::vector<double> tiempos, buclesPorVuelta;
+    for (int i = 0; i < n; ++i) {
+        for (int t : m.TiemposVuelta(i))
+            tiempos.push_back(t);
+        buclesPorVuelta.push_back(m.BuclesPorVuelta(i));
+        k.bucles += m.Bucles(i);
+        k.peorEspera = std::max(k.peorEspera, m.PeorEspera(i));
+        if (m.Llegada(i) < 0)
+            ++k.sinLlegar;
+    }
+    k.tiempos = MedicionCarrera::Resumir(tiempos);
+    k.buclesMediana = MedicionCarrera::Resumir(buclesPorVuelta).mediana;
+    return k;
+}
+
+/// Why --check refuses the track; empty when it passes.
+std::string Fallos(const Cifras& k) {
+    std::string f;
+    if (k.sinLlegar > 0)
+        f += " " + std::to_string(k.sinLlegar) + " car(s) did not finish;";
+    if (k.peorEspera > ESPERA_MAXIMA)
+        f += " a car waited " + Tiempo(k.peorEspera) + " for a marker (more than 25 s);";
+    if (k.buclesMediana > BUCLES_POR_VUELTA_MAXIMOS)
+        f += " the median car loops more than once a lap;";
+    if (!k.finito)
+        f += " non-finite values;";
+    return f;
+}
+
+std::string Tiempo(double ticks) {
+    return Tiempo(static_cast<int>(std::lround(ticks)));
+}
+
+void Imprimir(const Circuito& circuito, const Informe& inf, const Cifras& k, int n) {
+    const MedicionCarrera& m = inf.medicion;
+    std::printf("%s \"%s\": laps %d, markers %zu, lap %.0f units along the aim points\n",
+                k.fichero.c_str(), k.nombre.c_str(), circuito.numeroVueltas,
+                circuito.balizas.size(), k.largo);
     int ordenLlegada[COCHES];
     for (int i = 0; i < n; ++i)
         ordenLlegada[i] = i;
     std::stable_sort(ordenLlegada, ordenLlegada + n, [&](int a, int b) {
-        const int ta = inf.llegada[a] < 0 ? 1 << 30 : inf.llegada[a];
-        const int tb = inf.llegada[b] < 0 ? 1 << 30 : inf.llegada[b];
+        const int ta = m.Llegada(a) < 0 ? 1 << 30 : m.Llegada(a);
+        const int tb = m.Llegada(b) < 0 ? 1 << 30 : m.Llegada(b);
         return ta < tb;
     });
-    int mejorVuelta = 1 << 30, peorVuelta = 0;
     for (int p = 0; p < n; ++p) {
         const int i = ordenLlegada[p];
         std::printf("%d. car %d  laps:", p + 1, i + 1);
-        int antes = 0;
-        for (int t : inf.vueltas[i]) {
-            std::printf(" %s", Tiempo(t - antes).c_str());
-            mejorVuelta = std::min(mejorVuelta, t - antes);
-            peorVuelta = std::max(peorVuelta, t - antes);
-            antes = t;
-        }
-        if (inf.llegada[i] >= 0)
-            std::printf("  finish %s\n", Tiempo(inf.llegada[i]).c_str());
+        for (int t : m.TiemposVuelta(i))
+            std::printf(" %s", Tiempo(t).c_str());
+        if (m.Llegada(i) >= 0)
+            std::printf("  finish %s", Tiempo(m.Llegada(i)).c_str());
         else
-            std::printf("  did not finish\n");
+            std::printf("  did not finish");
+        std::printf("  loops %d\n", m.Bucles(i));
     }
-    if (peorVuelta > 0)
-        std::printf("lap times: best %s, worst %s\n", Tiempo(mejorVuelta).c_str(),
-                    Tiempo(peorVuelta).c_str());
+    if (k.tiempos.cuantos > 0)
+        std::printf("lap times: best %s, median %s, worst %s (%d laps)\n",
+                    Tiempo(k.tiempos.mejor).c_str(), Tiempo(k.tiempos.mediana).c_str(),
+                    Tiempo(k.tiempos.peor).c_str(), k.tiempos.cuantos);
     std::printf("post contact ticks: %d, car contact ticks: %d, overtakes: %d\n", inf.choquesPoste,
                 inf.choquesCoche, inf.adelantamientos);
-    std::printf("longest wait for progress: %s (car %d, heading for marker %d)\n",
-                Tiempo(inf.peorEspera).c_str(), inf.peorCoche + 1, inf.peorBaliza);
+    int peor = 0;
+    for (int i = 1; i < n; ++i)
+        if (m.PeorEspera(i) > m.PeorEspera(peor))
+            peor = i;
+    const int baliza = m.BalizaEsperada(peor);
+    const std::string hacia =
+        baliza < 0 ? std::string("the start line") : "marker " + std::to_string(baliza);
+    std::printf("longest wait for a marker: %s (car %d, heading for %s)\n",
+                Tiempo(m.PeorEspera(peor)).c_str(), peor + 1, hacia.c_str());
+    std::printf("loops: %d in all, %.2f a lap for the median car\n", k.bucles, k.buclesMediana);
     if (!inf.finito)
         std::printf("NON-FINITE VALUES\n");
 }
@@ -210,33 +275,9 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
     return bien;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const char* pista = nullptr;
-    const char* png = nullptr;
-    int ticks = TICKS_POR_DEFECTO;
-    int numeroCoches = COCHES; // fewer cars: to study the driving line alone
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
-            png = argv[++i];
-        else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
-            ticks = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--cars") == 0 && i + 1 < argc)
-            numeroCoches = std::atoi(argv[++i]);
-        else if (pista == nullptr && argv[i][0] != '-')
-            pista = argv[i];
-        else {
-            pista = nullptr;
-            break;
-        }
-    }
-    if (pista == nullptr || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES) {
-        std::fprintf(stderr,
-                     "usage: trackcheck <file.trk> [--png out.png] [--ticks N] [--cars N]\n");
-        return 2;
-    }
-
+/// Races one track; false when it is refused or --check fails it.
+bool Comprobar(const char* pista, const char* png, int ticks, int numeroCoches, bool exigir,
+               std::vector<Cifras>& tabla) {
     Circuito circuito;
     Coche coches[COCHES];
     ControlIA pilotos[COCHES];
@@ -252,23 +293,99 @@ int main(int argc, char** argv) {
     } catch (Excepcion* e) {
         std::fprintf(stderr, "%s\n", e->mensaje.c_str());
         delete e;
-        return 1;
+        return false;
     }
 
     const Informe inf = Correr(circuito, coches, numeroCoches, ticks);
-    Imprimir(circuito, inf, numeroCoches);
+    const Cifras k = Medir(pista, circuito, inf, numeroCoches);
+    Imprimir(circuito, inf, k, numeroCoches);
+    tabla.push_back(k);
+    bool bien = true;
+    if (exigir) {
+        const std::string fallos = Fallos(k);
+        std::printf("check: %s%s\n", fallos.empty() ? "ok" : "FAILED:", fallos.c_str());
+        bien = fallos.empty();
+    }
+    std::printf("\n");
+    if (png != nullptr && !Dibujar(png, circuito, inf, numeroCoches)) {
+        std::fprintf(stderr, "cannot write %s\n", png);
+        return false;
+    }
+    return bien;
+}
 
-    if (png != nullptr) {
+/// <folder>/<track file name without folder or extension>.png
+std::string PngEnCarpeta(const std::string& carpeta, const std::string& pista) {
+    std::string base = pista.substr(pista.find_last_of('/') + 1);
+    const size_t punto = base.rfind('.');
+    if (punto != std::string::npos && punto > 0)
+        base.erase(punto);
+    return carpeta + "/" + base + ".png";
+}
+
+void ImprimirTabla(const std::vector<Cifras>& tabla) {
+    std::printf("| track | file | laps | lap length | best lap | median lap | worst lap | longest "
+                "wait | loops a lap |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Cifras& k : tabla)
+        std::printf("| %s | `%s` | %d | %.0f | %s | %s | %s | %s | %.2f |\n", k.nombre.c_str(),
+                    k.fichero.c_str(), k.vueltas, k.largo, Tiempo(k.tiempos.mejor).c_str(),
+                    Tiempo(k.tiempos.mediana).c_str(), Tiempo(k.tiempos.peor).c_str(),
+                    Tiempo(k.peorEspera).c_str(), k.buclesMediana);
+}
+
+int Uso() {
+    std::fprintf(stderr, "usage: trackcheck <file.trk>... [--check] [--png out.png | --png-dir "
+                         "folder] [--ticks N] [--cars N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<const char*> pistas;
+    const char* png = nullptr;
+    const char* carpetaPng = nullptr;
+    bool exigir = false;
+    int ticks = TICKS_POR_DEFECTO;
+    int numeroCoches = COCHES; // fewer cars: to study the driving line alone
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+            png = argv[++i];
+        else if (std::strcmp(argv[i], "--png-dir") == 0 && i + 1 < argc)
+            carpetaPng = argv[++i];
+        else if (std::strcmp(argv[i], "--check") == 0)
+            exigir = true;
+        else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
+            ticks = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--cars") == 0 && i + 1 < argc)
+            numeroCoches = std::atoi(argv[++i]);
+        else if (argv[i][0] != '-')
+            pistas.push_back(argv[i]);
+        else
+            return Uso();
+    }
+    if (pistas.empty() || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES ||
+        (png != nullptr && (pistas.size() != 1 || carpetaPng != nullptr)))
+        return Uso();
+
+    if (png != nullptr || carpetaPng != nullptr) {
         set_uformat(U_ASCII);
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
             std::fprintf(stderr, "cannot start Allegro\n");
             return 1;
         }
         set_color_depth(24); // 32 would be saved with a transparent alpha channel
-        if (!Dibujar(png, circuito, inf, numeroCoches)) {
-            std::fprintf(stderr, "cannot write %s\n", png);
-            return 1;
-        }
     }
-    return 0;
+    bool bien = true;
+    std::vector<Cifras> tabla;
+    for (const char* pista : pistas) {
+        const std::string destino = carpetaPng != nullptr ? PngEnCarpeta(carpetaPng, pista) : "";
+        const char* dibujo = carpetaPng != nullptr ? destino.c_str() : png;
+        if (!Comprobar(pista, dibujo, ticks, numeroCoches, exigir, tabla))
+            bien = false;
+    }
+    if (tabla.size() > 1)
+        ImprimirTabla(tabla);
+    return bien ? 0 : 1;
 }

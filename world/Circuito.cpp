@@ -1,5 +1,6 @@
 #include "world/Circuito.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,12 @@ void LeerCoordenada(std::istream& entrada, double& valor, const std::string& fic
         Rechazar(fichero, "a coordinate of the start line is not a number within +/-1e6");
     if (r != Lectura::BIEN)
         Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+}
+
+/// A file's first word as the track's name: underscores stand for spaces.
+std::string NombreMostrado(std::string palabra) {
+    std::replace(palabra.begin(), palabra.end(), '_', ' ');
+    return palabra;
 }
 
 double DistanciaCuadrada(const Coche* c, double px, double py) {
@@ -135,6 +142,7 @@ void Circuito::Cargar(const char* fichero) {
 
     // Everything checked: only now does the circuit change.
     numeroVueltas = vueltasLeidas;
+    this->nombre = NombreMostrado(palabra); // the local nombre is the file's
     salidaX1 = x1;
     salidaY1 = y1;
     salidaX2 = x2;

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <list>
+#include <string>
 #include <vector>
 
 class Objeto;
@@ -24,7 +25,7 @@ class Circuito {
   public:
     static constexpr double COORDENADA_MAXIMA = 1e6;   ///< world units (angles: degrees)
     static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
-    static constexpr int BALIZAS_MAXIMAS = 1000; ///< contacts are tested pairwise
+    static constexpr int BALIZAS_MAXIMAS = 1000;       ///< contacts are tested pairwise
 
     Circuito() = default;
     virtual ~Circuito();
@@ -46,6 +47,8 @@ class Circuito {
     double salidaX2 = 0.0;
     double salidaY2 = 0.0;
     int numeroVueltas = 0;
+    /// The track's name for display: the file's first word, underscores shown as spaces.
+    std::string nombre;
     std::list<Objeto*> objetos;
     std::list<Coche*> coches;
     std::vector<Baliza*> balizas;
