@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Huella.h"
+#include "world/Baliza.h"
+
 namespace {
 
 const char* const SECCION_CONFIGURACION = "game";
@@ -41,6 +44,16 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
 }
 
 void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
+    PrepararCon(numeroJugadores, ficheroCircuito, W, H, nullptr);
+}
+
+void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H,
+                       Control* const (&controles)[MAX_JUGADORES]) {
+    PrepararCon(numeroJugadores, ficheroCircuito, W, H, controles);
+}
+
+void Carrera::PrepararCon(int numeroJugadores, const char* ficheroCircuito, int W, int H,
+                          Control* const* controles) {
     jugadores = LimitarJugadores(numeroJugadores);
 
     teclado1.teclaAcelerar = KEY_UP;
@@ -57,8 +70,10 @@ void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, 
     joystick4.indice = 3;
 
     for (int i = 0; i < MAX_JUGADORES; ++i)
-        nombresControl[i] =
-            get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i], CONTROLES_POR_DEFECTO[i]);
+        nombresControl[i] = controles != nullptr
+                                ? ""
+                                : get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i],
+                                                    CONTROLES_POR_DEFECTO[i]);
 
     for (int i = 0; i < MAX_JUGADORES; ++i)
         camaras[i].objetivo = &cochesCarrera[i];
@@ -77,9 +92,12 @@ void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, 
         circuito.AgregarCoche(&coche);
     }
 
-    for (int i = 0; i < jugadores; ++i)
-        if (Control* control = ControlPorNombre(nombresControl[i]))
+    for (int i = 0; i < jugadores; ++i) {
+        Control* control =
+            controles != nullptr ? controles[i] : ControlPorNombre(nombresControl[i]);
+        if (control != nullptr)
             cochesCarrera[i].PonerControl(control);
+    }
 
     circuito.Cargar(ficheroCircuito);
 
@@ -117,6 +135,8 @@ void Carrera::Paso() {
         }
     }
     ++reloj;
+    if (trasPaso)
+        trasPaso();
 }
 
 void Carrera::ComprobarFinal() {
@@ -164,4 +184,64 @@ bool Carrera::Llegada(const Coche* coche, int& puesto, int& tiempo) const {
 
 bool Carrera::Anotado(const Coche* coche) const {
     return std::find(llegadas.begin(), llegadas.end(), coche) != llegadas.end();
+}
+
+int Carrera::NumeroCoche(const Coche* coche) const {
+    for (int i = 0; i < NUM_COCHES; ++i)
+        if (&cochesCarrera[i] == coche)
+            return i;
+    return -1;
+}
+
+std::uint64_t Carrera::HashEstado() const {
+    Huella h;
+    h.Anadir(reloj);
+    h.Anadir(jugadores);
+    h.Anadir(carreraTerminada);
+    for (const Coche& c : cochesCarrera) {
+        h.Anadir(c.x);
+        h.Anadir(c.y);
+        h.Anadir(c.velocidad);
+        h.Anadir(c.angulo);
+        h.Anadir(c.orientacion);
+        h.Anadir(c.velocidadX);
+        h.Anadir(c.velocidadY);
+        h.Anadir(c.giro);
+        h.Anadir(c.potencia);
+        h.Anadir(c.terminado);
+        h.Anadir(c.siguienteBaliza);
+        h.Anadir(c.vueltas);
+        h.Anadir(c.destello);
+        h.Anadir(c.control != nullptr);
+        h.Anadir(static_cast<int>(c.impulsos.size()));
+    }
+    for (const ControlIA& p : pilotos) {
+        h.Anadir(p.acelerar);
+        h.Anadir(p.frenar);
+        h.Anadir(p.derecha);
+        h.Anadir(p.izquierda);
+    }
+    h.Anadir(static_cast<int>(circuito.clasificacion.size()));
+    for (const Coche* c : circuito.clasificacion)
+        h.Anadir(NumeroCoche(c));
+    h.Anadir(static_cast<int>(llegadas.size()));
+    for (const Coche* c : llegadas)
+        h.Anadir(NumeroCoche(c));
+    for (int t : tiemposLlegada)
+        h.Anadir(t);
+    for (int i = 0; i < jugadores; ++i) {
+        h.Anadir(camaras[i].x);
+        h.Anadir(camaras[i].y);
+    }
+    h.Anadir(circuito.numeroVueltas);
+    h.Anadir(circuito.salidaX1);
+    h.Anadir(circuito.salidaY1);
+    h.Anadir(circuito.salidaX2);
+    h.Anadir(circuito.salidaY2);
+    for (const Baliza* b : circuito.balizas) {
+        h.Anadir(b->x);
+        h.Anadir(b->y);
+        h.Anadir(b->angulo);
+    }
+    return h.Valor();
 }

@@ -3,6 +3,8 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -41,6 +43,11 @@ class Carrera {
     /// Links the objects, chooses the drivers from the configuration (section "game"),
     /// loads the track and resets the race state. Throws what Circuito::Cargar throws.
     void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla);
+    /// As above, but player i's car is driven by controles[i] (not owned; null leaves it to
+    /// the computer) instead of the driver the configuration names: replays and network
+    /// peers feed the cars this way. nombresControl is then left empty.
+    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla,
+                  Control* const (&controles)[MAX_JUGADORES]);
 
     /// Whether the loop is left at the top of a turn.
     bool DebeSalir(bool esc, bool enter) const;
@@ -61,6 +68,16 @@ class Carrera {
     /// Finishing place (from 1) and time of the car; false when it has not finished.
     bool Llegada(const Coche* coche, int& puesto, int& tiempo) const;
 
+    /// A hash of everything the next steps depend on or the display shows: every car's
+    /// motion, progress, flash and whether it still has a driver, the computer drivers'
+    /// outputs (the brake is kept from step to step), the race order and finishing order (by
+    /// car number, never by address), the clock and the cameras. Equal states of two runs
+    /// give equal hashes; the smallest difference in a double changes it.
+    std::uint64_t HashEstado() const;
+
+    /// Number of the car in cochesCarrera, -1 for another pointer.
+    int NumeroCoche(const Coche* coche) const;
+
     Circuito circuito;
     Coche cochesCarrera[NUM_COCHES];
     ControlTeclado teclado1;
@@ -79,8 +96,12 @@ class Carrera {
     int reloj = 0; ///< race time, ticks of 1/100 s
     std::list<Coche*> llegadas;
     std::list<int> tiemposLlegada;
+    /// Called at the end of every Paso, after the clock has advanced (recording, checks).
+    std::function<void()> trasPaso;
 
   private:
+    void PrepararCon(int jugadores, const char* ficheroCircuito, int anchoPantalla,
+                     int altoPantalla, Control* const* controles);
     Control* ControlPorNombre(const std::string& nombre);
     bool Anotado(const Coche* coche) const;
 };
