@@ -229,10 +229,6 @@ std::uint64_t Carrera::HashEstado() const {
         h.Anadir(NumeroCoche(c));
     for (int t : tiemposLlegada)
         h.Anadir(t);
-    for (int i = 0; i < jugadores; ++i) {
-        h.Anadir(camaras[i].x);
-        h.Anadir(camaras[i].y);
-    }
     h.Anadir(circuito.numeroVueltas);
     h.Anadir(circuito.salidaX1);
     h.Anadir(circuito.salidaY1);

@@ -68,11 +68,12 @@ class Carrera {
     /// Finishing place (from 1) and time of the car; false when it has not finished.
     bool Llegada(const Coche* coche, int& puesto, int& tiempo) const;
 
-    /// A hash of everything the next steps depend on or the display shows: every car's
-    /// motion, progress, flash and whether it still has a driver, the computer drivers'
-    /// outputs (the brake is kept from step to step), the race order and finishing order (by
-    /// car number, never by address), the clock and the cameras. Equal states of two runs
-    /// give equal hashes; the smallest difference in a double changes it.
+    /// A hash of everything the next steps depend on: every car's motion, progress, flash
+    /// and whether it still has a driver, the computer drivers' outputs (the brake is kept
+    /// from step to step), the race order and finishing order (by car number, never by
+    /// address), the clock and the track. Equal states give equal hashes; the smallest
+    /// difference in a double changes it. The cameras are left out: they follow the cars
+    /// and their size is the window's, which may differ between two runs of one race.
     std::uint64_t HashEstado() const;
 
     /// Number of the car in cochesCarrera, -1 for another pointer.

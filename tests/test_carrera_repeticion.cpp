@@ -120,7 +120,6 @@ TEST_F(CarreraRepeticionTest, TheSmallestDifferenceChangesTheHash) {
              c.llegadas.push_back(&c.cochesCarrera[6]);
              c.tiemposLlegada.push_back(10);
          }},
-        {"a camera", [](Carrera& c) { c.camaras[0].x += 1; }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -132,6 +131,14 @@ TEST_F(CarreraRepeticionTest, TheSmallestDifferenceChangesTheHash) {
         caso.cambiar(carrera);
         EXPECT_NE(antes, carrera.HashEstado());
     }
+}
+
+TEST_F(CarreraRepeticionTest, TheWindowSizeDoesNotChangeTheHash) {
+    // A replay recorded in a scaled window is checked headless at 640x480.
+    Carrera a, b;
+    a.Preparar(2, Pista().c_str(), 640, 480);
+    b.Preparar(2, Pista().c_str(), 1280, 960);
+    EXPECT_EQ(Correr(a, 500), Correr(b, 500));
 }
 
 TEST_F(CarreraRepeticionTest, RecordedInputsReplayTheSameRace) {
