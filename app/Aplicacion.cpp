@@ -5,6 +5,8 @@
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
+#include "race/Repeticion.h"
+#include "race/VerRepeticion.h"
 #include "video/Video.h"
 
 #include <string>
@@ -86,22 +88,38 @@ void MenuYCarreras(Video& video, int& jugadores) {
         JugarCarrera(video, jugadores, fuentes, ticksPendientes, cerrarVentana);
 }
 
+/// Reads the replay asked for on the command line; an unusable file ends the game with
+/// the reason.
+void LeerRepeticion(const std::string& fichero, Repeticion& repeticion) {
+    std::string error;
+    if (!Repeticion::LeerFichero(fichero, repeticion, error))
+        throw new Excepcion(error);
+}
+
 } // namespace
 
 void ContarTick() {
     ticksPendientes++;
 }
 
-void Aplicacion([[maybe_unused]] const Opciones& opciones) {
+void Aplicacion(const Opciones& opciones) {
     try {
         Video video;
         int jugadores = 1;
+        Repeticion repeticion;
+        if (!opciones.repeticion.empty())
+            LeerRepeticion(opciones.repeticion, repeticion);
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico();
         CargarFuentes();
         install_int_ex(ContarTick, BPS_TO_TIMER(TICKS_POR_SEGUNDO));
         video.Iniciar(true, MODO_AUTOMATICO);
-        MenuYCarreras(video, jugadores);
+        if (opciones.repeticion.empty())
+            MenuYCarreras(video, jugadores);
+        else
+            VerRepeticion(video, repeticion, opciones.repeticion,
+                          {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
+                          cerrarVentana);
         LiberarRecursos();
     } catch (Excepcion* e) {
         LiberarRecursos();

@@ -2,8 +2,16 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "base/DatosUsuario.h"
+#include "race/CarpetaRepeticiones.h"
 #include "race/Carrera.h"
+#include "race/Grabacion.h"
 #include "race/PantallaCarrera.h"
+#include "race/Repeticion.h"
 #include "video/Video.h"
 
 namespace {
@@ -11,14 +19,46 @@ namespace {
 const char* const FICHERO_CIRCUITO = "tracks/test.trk";
 const char* const IMAGEN_FONDO = "data.dat#back";
 
+/// The track's text, as the replay will hold it; false with the reason when it cannot be read.
+bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& error) {
+    bool existe = false;
+    if (!DatosUsuario::Leer(fichero, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error))
+        return false;
+    if (!existe)
+        error = std::string("the track file \"") + fichero + "\" is gone";
+    return existe;
+}
+
+/// Saves the race just left in the replays folder. A failure costs only the replay: it is
+/// told once per run, on standard error.
+void GuardarRepeticion(const Grabacion& grabacion, const char* ficheroCircuito,
+                       const std::string& textoCircuito, std::string error) {
+    static bool avisado = false;
+    std::string ruta;
+    const bool bien = error.empty() && CarpetaRepeticiones::Guardar(
+                                           CarpetaRepeticiones::Ruta(),
+                                           grabacion.Resultado(ficheroCircuito, textoCircuito),
+                                           std::time(nullptr), ruta, error);
+    if (!bien && !avisado) {
+        std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n", error.c_str());
+        avisado = true;
+    }
+}
+
 } // namespace
 
 void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana) {
-    // Everything below is released by scope, also when an Excepcion passes through.
+    // Everything below is released by scope, also when an Excepcion passes through. The
+    // recording's drivers outlive the cars that use them.
+    Grabacion grabacion;
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
+    // Read before the track is loaded: the replay holds the text this race runs on.
+    std::string textoCircuito, errorTexto;
+    LeerTextoCircuito(FICHERO_CIRCUITO, textoCircuito, errorTexto);
     carrera.Preparar(jugadores, FICHERO_CIRCUITO, SCREEN_W, SCREEN_H);
+    grabacion.Conectar(carrera);
     ticks = 0; // drop the ticks that elapsed while loading
 
     PantallaCarrera pantalla(fuentes);
@@ -31,4 +71,5 @@ void JugarCarrera(Video& video, int jugadores, const Fuentes& fuentes, std::atom
         video.Actualizar();
         pantalla.LiberarVistas();
     }
+    GuardarRepeticion(grabacion, FICHERO_CIRCUITO, textoCircuito, errorTexto);
 }

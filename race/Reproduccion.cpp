@@ -81,6 +81,11 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
     for (int i = 0; i < r.jugadores; ++i)
         c.nombresControl[i] = r.nombresControl[i];
     c.trasPaso = [this] { TrasPaso(); };
+    if (r.pasos == 0) { // left before the first step: only the starting state to compare
+        comprobadas = 1;
+        if (c.HashEstado() != r.huellaFinal)
+            pasoDivergente = 0;
+    }
 }
 
 bool Reproduccion::Correr() {
