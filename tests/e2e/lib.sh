@@ -84,6 +84,8 @@ e2e_preparar() {
     trap limpiar EXIT
     MENSAJES="$E2E_DIR/mensajes.txt"
     : >"$MENSAJES"
+    # What the game writes (replays, records) stays in the test's folder.
+    export XDG_DATA_HOME="$E2E_DIR/datos"
     iniciar_xvfb
     copiar_juego
 }
