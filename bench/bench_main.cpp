@@ -434,11 +434,15 @@ void BM_VerificarRepeticion(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    long asign = 0;
     for (auto _ : state) {
+        const long a0 = AsignacionesHechas();
         Reproduccion reproduccion;
         auto c = std::make_unique<Carrera>();
         reproduccion.Preparar(repeticion, REPETICION, *c, ANCHO, ALTO);
-        if (!reproduccion.Correr()) {
+        const bool bien = reproduccion.Correr();
+        asign += AsignacionesHechas() - a0;
+        if (!bien) {
             state.SkipWithError("the golden replay does not verify");
             break;
         }
@@ -447,6 +451,7 @@ void BM_VerificarRepeticion(benchmark::State& state) {
         state.ResumeTiming();
     }
     Resultado& r = Anotar("verify a 3-lap 1-player replay");
+    r.asignaciones = double(asign) / std::max<double>(1, state.iterations());
     r.extra = repeticion.pasos;
     state.counters["steps"] = repeticion.pasos;
 }
