@@ -7,6 +7,8 @@
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
+#include "race/Repeticion.h"
+#include "race/VerRepeticion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 #include "world/ArchivoMarcas.h"
@@ -116,6 +118,18 @@ void LiberarRecursos() {
     Descargar(datoSmallFont, fuenteSmallFont);
 }
 
+namespace {
+
+/// Reads the replay asked for on the command line; an unusable file ends the game with
+/// the reason.
+void LeerRepeticion(const std::string& fichero, Repeticion& repeticion) {
+    std::string error;
+    if (!Repeticion::LeerFichero(fichero, repeticion, error))
+        throw new Excepcion(error);
+}
+
+} // namespace
+
 void Aplicacion(const Opciones& opciones) {
     try {
         const AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
@@ -124,12 +138,20 @@ void Aplicacion(const Opciones& opciones) {
         LimiteFotogramas limite(ajustes.fotogramas);
         int jugadores = 1;
         std::string circuito = CircuitoInicial(opciones);
+        Repeticion repeticion;
+        if (!opciones.repeticion.empty())
+            LeerRepeticion(opciones.repeticion, repeticion);
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico(ajustes);
         CargarFuentes();
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
-        MenuYCarreras(video, jugadores, circuito, limite);
+        if (opciones.repeticion.empty())
+            MenuYCarreras(video, jugadores, circuito, limite);
+        else
+            VerRepeticion(video, repeticion, opciones.repeticion,
+                          {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
+                          cerrarVentana);
         LiberarRecursos();
     } catch (Excepcion* e) {
         LiberarRecursos();

@@ -25,6 +25,8 @@
 #include "frontend/Menu.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
+#include "race/Repeticion.h"
+#include "race/Reproduccion.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/strtab.h"
 #include "video/Video.h"
@@ -42,6 +44,9 @@ constexpr int PASOS_MAXIMOS = 200000;       // a race that lasts longer is repor
 constexpr double MAX_X_SUELO = 1.3;
 constexpr double MAX_PASO_NS = 20000.0;
 constexpr double MAX_CARRERA_S = 0.1;
+constexpr double MAX_REPETICION_S = 0.05; // verifying a three-lap replay
+// A three-lap one-player golden replay.
+const char* const REPETICION = VUELTA_SOURCE_DIR "/tests/replays/test_1j.vrp";
 
 /// Seconds of this thread's processor time: on a machine shared with other jobs the
 /// wall clock also counts the time other processes held the processor.
@@ -420,6 +425,37 @@ void BM_Carrera(benchmark::State& state) {
     state.counters["allocs"] = r.asignaciones;
 }
 
+/// Verifying a replay headless, as trackcheck --replay does: set-up (the embedded track
+/// through its temporary file) and every step with its hash checks.
+void BM_VerificarRepeticion(benchmark::State& state) {
+    Repeticion repeticion;
+    std::string error;
+    if (!Repeticion::LeerFichero(REPETICION, repeticion, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    long asign = 0;
+    for (auto _ : state) {
+        const long a0 = AsignacionesHechas();
+        Reproduccion reproduccion;
+        auto c = std::make_unique<Carrera>();
+        reproduccion.Preparar(repeticion, REPETICION, *c, ANCHO, ALTO);
+        const bool bien = reproduccion.Correr();
+        asign += AsignacionesHechas() - a0;
+        if (!bien) {
+            state.SkipWithError("the golden replay does not verify");
+            break;
+        }
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    Resultado& r = Anotar("verify a 3-lap 1-player replay");
+    r.asignaciones = double(asign) / std::max<double>(1, state.iterations());
+    r.extra = repeticion.pasos;
+    state.counters["steps"] = repeticion.pasos;
+}
+
 // ------------------------------------------------------------------ text
 
 void BM_StrtabGet(benchmark::State& state) {
@@ -485,6 +521,7 @@ void Resumen(const Informe& informe) {
     const std::pair<const char*, const char*> propios[] = {
         {"world step, 8 computer cars", "BM_PasoMundo"},
         {"whole 3-lap race, 8 computer cars", "BM_Carrera"},
+        {"verify a 3-lap 1-player replay", "BM_VerificarRepeticion"},
         {"blit 640x480 16-bit", "BM_Blit"},
         {"strtab_get(lap)", "BM_StrtabGet/"},
         {"strtab_get(translated_by, 2 strings)", "BM_StrtabGetArgumentos"},
@@ -516,6 +553,14 @@ void Resumen(const Informe& informe) {
                           Veredicto(r.ns > 0 && r.ns < MAX_CARRERA_S * 1e9 &&
                                     r.asignaciones <= 2 * Carrera::NUM_COCHES) +
                           " (" + std::to_string(int(r.extra)) + " steps)";
+        } else if (nombre.rfind("verify", 0) == 0) {
+            const Resultado& carrera = resultados["whole 3-lap race, 8 computer cars"];
+            char x[64] = "";
+            if (carrera.ns > 0)
+                std::snprintf(x, sizeof x, ", %.2f x the whole race", r.ns / carrera.ns);
+            presupuesto = std::string("cpu < 50 ms: ") +
+                          Veredicto(r.ns > 0 && r.ns < MAX_REPETICION_S * 1e9) + " (" +
+                          std::to_string(int(r.extra)) + " steps" + x + ")";
         }
         char xb[16] = "-", xs[16] = "-", as[16] = "-";
         if (r.xBlit > 0)
@@ -547,6 +592,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Menu", BM_Menu)->UseManualTime();
     benchmark::RegisterBenchmark("BM_PasoMundo", BM_PasoMundo);
     benchmark::RegisterBenchmark("BM_Carrera", BM_Carrera)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_VerificarRepeticion", BM_VerificarRepeticion)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_StrtabGet/", BM_StrtabGet);
     benchmark::RegisterBenchmark("BM_StrtabGetArgumentos", BM_StrtabGetArgumentos);
     benchmark::RegisterBenchmark("BM_TextoMonoespaciado", BM_TextoMonoespaciado);

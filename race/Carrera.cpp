@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Huella.h"
 #include "world/ArchivoMarcas.h"
+#include "world/Baliza.h"
 
 namespace {
 
@@ -43,12 +45,22 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
 }
 
 void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
+    PrepararCon(numeroJugadores, ficheroCircuito, W, H, nullptr);
+}
+
+void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H,
+                       Control* const (&controles)[MAX_JUGADORES]) {
+    PrepararCon(numeroJugadores, ficheroCircuito, W, H, controles);
+}
+
+void Carrera::PrepararCon(int numeroJugadores, const char* ficheroCircuito, int W, int H,
+                          Control* const* controles) {
     jugadores = LimitarJugadores(numeroJugadores);
     PrepararControles();
-    LeerNombresControl();
+    LeerNombresControl(controles != nullptr);
     PrepararCamaras(W, H);
     EnlazarCoches();
-    AsignarJugadores();
+    AsignarJugadores(controles);
     circuito.Cargar(ficheroCircuito);
     ReiniciarEstado();
 }
@@ -68,10 +80,11 @@ void Carrera::PrepararControles() {
     joystick4.indice = 3;
 }
 
-void Carrera::LeerNombresControl() {
+void Carrera::LeerNombresControl(bool dados) {
     for (int i = 0; i < MAX_JUGADORES; ++i)
-        nombresControl[i] =
-            get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i], CONTROLES_POR_DEFECTO[i]);
+        nombresControl[i] = dados ? ""
+                                  : get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i],
+                                                      CONTROLES_POR_DEFECTO[i]);
 }
 
 void Carrera::PrepararCamaras(int W, int H) {
@@ -95,12 +108,15 @@ void Carrera::EnlazarCoches() {
     }
 }
 
-void Carrera::AsignarJugadores() {
-    for (int i = 0; i < jugadores; ++i)
-        if (Control* control = ControlPorNombre(nombresControl[i])) {
+void Carrera::AsignarJugadores(Control* const* controles) {
+    for (int i = 0; i < jugadores; ++i) {
+        Control* control =
+            controles != nullptr ? controles[i] : ControlPorNombre(nombresControl[i]);
+        if (control != nullptr) {
             cochesCarrera[i].PonerControl(control);
             humano[i] = true;
         }
+    }
 }
 
 void Carrera::ReiniciarEstado() {
@@ -144,6 +160,8 @@ void Carrera::Paso() {
     }
     AnotarVueltas();
     ++reloj;
+    if (trasPaso)
+        trasPaso();
 }
 
 void Carrera::AnotarVueltas() {
@@ -221,4 +239,60 @@ bool Carrera::Llegada(const Coche* coche, int& puesto, int& tiempo) const {
 
 bool Carrera::Anotado(const Coche* coche) const {
     return std::find(llegadas.begin(), llegadas.end(), coche) != llegadas.end();
+}
+
+int Carrera::NumeroCoche(const Coche* coche) const {
+    for (int i = 0; i < NUM_COCHES; ++i)
+        if (&cochesCarrera[i] == coche)
+            return i;
+    return -1;
+}
+
+std::uint64_t Carrera::HashEstado() const {
+    Huella h;
+    h.Anadir(reloj);
+    h.Anadir(jugadores);
+    h.Anadir(carreraTerminada);
+    for (const Coche& c : cochesCarrera) {
+        h.Anadir(c.x);
+        h.Anadir(c.y);
+        h.Anadir(c.velocidad);
+        h.Anadir(c.angulo);
+        h.Anadir(c.orientacion);
+        h.Anadir(c.velocidadX);
+        h.Anadir(c.velocidadY);
+        h.Anadir(c.giro);
+        h.Anadir(c.potencia);
+        h.Anadir(c.terminado);
+        h.Anadir(c.siguienteBaliza);
+        h.Anadir(c.vueltas);
+        h.Anadir(c.destello);
+        h.Anadir(c.control != nullptr);
+        h.Anadir(static_cast<int>(c.impulsos.size()));
+    }
+    for (const ControlIA& p : pilotos) {
+        h.Anadir(p.acelerar);
+        h.Anadir(p.frenar);
+        h.Anadir(p.derecha);
+        h.Anadir(p.izquierda);
+    }
+    h.Anadir(static_cast<int>(circuito.clasificacion.size()));
+    for (const Coche* c : circuito.clasificacion)
+        h.Anadir(NumeroCoche(c));
+    h.Anadir(static_cast<int>(llegadas.size()));
+    for (const Coche* c : llegadas)
+        h.Anadir(NumeroCoche(c));
+    for (int t : tiemposLlegada)
+        h.Anadir(t);
+    h.Anadir(circuito.numeroVueltas);
+    h.Anadir(circuito.salidaX1);
+    h.Anadir(circuito.salidaY1);
+    h.Anadir(circuito.salidaX2);
+    h.Anadir(circuito.salidaY2);
+    for (const Baliza* b : circuito.balizas) {
+        h.Anadir(b->x);
+        h.Anadir(b->y);
+        h.Anadir(b->angulo);
+    }
+    return h.Valor();
 }

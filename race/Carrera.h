@@ -3,6 +3,8 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ class Carrera {
     /// Links the objects, chooses the drivers from the configuration (section "game"),
     /// loads the track and resets the race state. Throws what Circuito::Cargar throws.
     void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla);
+    /// As above, but player i's car is driven by controles[i] (not owned; null leaves it to
+    /// the computer) instead of the driver the configuration names: replays and network
+    /// peers feed the cars this way. nombresControl is then left empty.
+    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla,
+                  Control* const (&controles)[MAX_JUGADORES]);
 
     /// Whether the loop is left at the top of a turn.
     bool DebeSalir(bool esc, bool enter) const;
@@ -73,6 +80,17 @@ class Carrera {
     /// Whether player i's viewport shows the new lap record note now.
     bool AvisoRecord(int jugador) const;
 
+    /// A hash of everything the next steps depend on: every car's motion, progress, flash
+    /// and whether it still has a driver, the computer drivers' outputs (the brake is kept
+    /// from step to step), the race order and finishing order (by car number, never by
+    /// address), the clock and the track. Equal states give equal hashes; the smallest
+    /// difference in a double changes it. The cameras are left out: they follow the cars
+    /// and their size is the window's, which may differ between two runs of one race.
+    std::uint64_t HashEstado() const;
+
+    /// Number of the car in cochesCarrera, -1 for another pointer.
+    int NumeroCoche(const Coche* coche) const;
+
     Circuito circuito;
     Coche cochesCarrera[NUM_COCHES];
     ControlTeclado teclado1;
@@ -91,18 +109,23 @@ class Carrera {
     int reloj = 0; ///< race time, ticks of 1/100 s
     std::list<Coche*> llegadas;
     std::list<int> tiemposLlegada;
+    /// Called at the end of every Paso, after the clock has advanced (recording, checks).
+    std::function<void()> trasPaso;
+
     /// Each car's lap times in ticks, in order, the first from the start of the race; a lap
     /// ends in the step in which the car crosses the line, timed like a finish. Laps past
     /// the track's lap count are not noted.
     std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:
+    void PrepararCon(int jugadores, const char* ficheroCircuito, int anchoPantalla,
+                     int altoPantalla, Control* const* controles);
     // The steps of Preparar, in order.
-    void PrepararControles(); ///< key sets and joystick numbers
-    void LeerNombresControl();
+    void PrepararControles();            ///< key sets and joystick numbers
+    void LeerNombresControl(bool dados); ///< none read when the drivers are given
     void PrepararCamaras(int anchoPantalla, int altoPantalla);
     void EnlazarCoches(); ///< every car on the circuit with its computer driver
-    void AsignarJugadores();
+    void AsignarJugadores(Control* const* controles);
     void ReiniciarEstado();
 
     Control* ControlPorNombre(const std::string& nombre);

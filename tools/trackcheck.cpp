@@ -6,6 +6,12 @@
 // to race, a car does not finish, a car waits more than 25 s for a marker, or the median
 // car loops more than once a lap. --png draws one track, its gates and the paths the
 // cars drove; --png-dir draws every track given into <folder>/<track>.png.
+//
+// trackcheck --replay FILE re-runs a replay headless, compares every stored state hash,
+// prints the finishing order and exits 0 when all match, 1 when they do not, 2 when the file
+// cannot be used. trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a
+// race in which players 1 to N (1 by default) are scripted drivers, until every car has
+// finished (or N ticks): how the golden replays of the tests were made.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -18,9 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "base/FormatearTiempo.h"
 #include "controls/ControlIA.h"
+#include "race/Carrera.h"
+#include "race/Grabacion.h"
+#include "race/Repeticion.h"
+#include "race/Reproduccion.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -338,8 +349,119 @@ void ImprimirTabla(const std::vector<Cifras>& tabla) {
 
 int Uso() {
     std::fprintf(stderr, "usage: trackcheck <file.trk>... [--check] [--png out.png | --png-dir "
-                         "folder] [--ticks N] [--cars N]\n");
+                         "folder] [--ticks N] [--cars N]\n"
+                         "       trackcheck --replay FILE\n"
+                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N]\n");
     return 2;
+}
+
+void ImprimirLlegadas(const Carrera& carrera) {
+    auto t = carrera.tiemposLlegada.begin();
+    int puesto = 1;
+    for (const Coche* c : carrera.llegadas) {
+        const int n = carrera.NumeroCoche(c);
+        std::printf("%d. car %d%s  %s\n", puesto++, n + 1,
+                    n < carrera.jugadores ? (" (player " + std::to_string(n + 1) + ")").c_str()
+                                          : "",
+                    Tiempo(*t++).c_str());
+    }
+    if (carrera.llegadas.empty())
+        std::printf("no car has finished\n");
+}
+
+void ImprimirRepeticion(const char* fichero, const Repeticion& r) {
+    std::printf("replay \"%s\": recorded by vuelta %s, track %s, %u steps (%s), %d player(s):",
+                fichero, r.versionJuego.c_str(), r.nombreCircuito.c_str(), r.pasos,
+                Tiempo(static_cast<int>(r.pasos)).c_str(), r.jugadores);
+    for (int i = 0; i < r.jugadores; ++i)
+        std::printf(" %s%s", r.nombresControl[i].c_str(), r.conEntradas[i] ? "" : " (computer)");
+    std::printf("\n");
+}
+
+/// trackcheck --replay: 0 when every hash matches, 1 when one does not, 2 for an unusable file.
+int VerificarRepeticion(const char* fichero) {
+    Repeticion repeticion;
+    std::string error;
+    if (!Repeticion::LeerFichero(fichero, repeticion, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    ImprimirRepeticion(fichero, repeticion);
+    Reproduccion reproduccion;
+    Carrera carrera;
+    try {
+        reproduccion.Preparar(repeticion, fichero, carrera, 640, 480);
+    } catch (Excepcion* e) {
+        std::fprintf(stderr, "%s\n", e->mensaje.c_str());
+        delete e;
+        return 2;
+    }
+    const bool bien = reproduccion.Correr();
+    ImprimirLlegadas(carrera);
+    if (!bien) {
+        std::printf("%s\n", reproduccion.MensajeDivergencia().c_str());
+        return 1;
+    }
+    std::printf("%d state hashes checked: all match\n", reproduccion.Comprobadas());
+    return 0;
+}
+
+/// A scripted player for recordings: the computer's driving with a pattern of extra steering
+/// and braking laid over it, different for each player, so its inputs are no computer car's.
+class ControlGuion : public ControlIA {
+  public:
+    void Actualizar() override {
+        ControlIA::Actualizar();
+        ++paso;
+        if (paso % (150 + 17 * jugador) < 12)
+            (jugador % 2 == 0 ? derecha : izquierda) = true;
+        if (paso % (230 + 11 * jugador) < 9)
+            frenar = true;
+    }
+    int jugador = 0;
+    int paso = 0;
+};
+
+/// trackcheck <file.trk> --record FILE: 0 when written, 1 when not, 2 when the track is refused.
+int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
+    std::string texto, error;
+    bool existe = false;
+    if (!DatosUsuario::Leer(pista, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error) ||
+        !existe) {
+        std::fprintf(stderr, "cannot read %s %s\n", pista, error.c_str());
+        return 2;
+    }
+    ControlGuion guiones[Carrera::MAX_JUGADORES];
+    Control* controles[Carrera::MAX_JUGADORES] = {};
+    for (int i = 0; i < jugadores; ++i) {
+        guiones[i].jugador = i;
+        controles[i] = &guiones[i];
+    }
+    Grabacion grabacion;
+    Carrera carrera;
+    try {
+        carrera.Preparar(jugadores, pista, 640, 480, controles);
+    } catch (Excepcion* e) {
+        std::fprintf(stderr, "%s\n", e->mensaje.c_str());
+        delete e;
+        return 2;
+    }
+    for (int i = 0; i < jugadores; ++i) {
+        guiones[i].coche = &carrera.cochesCarrera[i];
+        guiones[i].circuito = &carrera.circuito;
+        carrera.nombresControl[i] = "script";
+    }
+    grabacion.Conectar(carrera);
+    while (carrera.reloj < ticks && carrera.llegadas.size() < Carrera::NUM_COCHES)
+        carrera.Paso();
+    const Repeticion r = grabacion.Resultado(pista, texto);
+    if (!DatosUsuario::EscribirAtomico(fichero, r.Escribir(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    ImprimirRepeticion(fichero, r);
+    ImprimirLlegadas(carrera);
+    return 0;
 }
 
 } // namespace
@@ -351,8 +473,17 @@ int main(int argc, char** argv) {
     bool exigir = false;
     int ticks = TICKS_POR_DEFECTO;
     int numeroCoches = COCHES; // fewer cars: to study the driving line alone
+    const char* repeticion = nullptr;
+    const char* grabar = nullptr;
+    int jugadores = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc)
+            repeticion = argv[++i];
+        else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc)
+            grabar = argv[++i];
+        else if (std::strcmp(argv[i], "--players") == 0 && i + 1 < argc)
+            jugadores = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
             png = argv[++i];
         else if (std::strcmp(argv[i], "--png-dir") == 0 && i + 1 < argc)
             carpetaPng = argv[++i];
@@ -367,6 +498,12 @@ int main(int argc, char** argv) {
         else
             return Uso();
     }
+    if (repeticion != nullptr)
+        return pistas.empty() && grabar == nullptr ? VerificarRepeticion(repeticion) : Uso();
+    if (grabar != nullptr)
+        return pistas.size() == 1 && jugadores >= 1 && jugadores <= Carrera::MAX_JUGADORES
+                   ? Grabar(pistas[0], grabar, jugadores, ticks)
+                   : Uso();
     if (pistas.empty() || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES ||
         (png != nullptr && (pistas.size() != 1 || carpetaPng != nullptr)))
         return Uso();

@@ -111,6 +111,8 @@ e2e_preparar() {
     MENSAJES="$E2E_DIR/mensajes.txt"
     : >"$MENSAJES"
     : >"$MENSAJES.ventana"
+    # What the game writes (replays, records) stays in the test's folder.
+    export XDG_DATA_HOME="$E2E_DIR/datos"
     iniciar_xvfb
     copiar_juego
 }
@@ -411,18 +413,30 @@ arrancar_en() {
     JUEGO_PID=$!
 }
 
-# True when the screenshot shows, on its left part (the menu draws on the right), the
-# picture "title" it was given.
-pantalla_muestra_titulo() {
-    local pantalla="$1" titulo="$2" x y esperado visto
-    for y in 0 120 240 360; do
-        for x in 0 70 140 210; do
-            esperado=$(color_medio "$titulo" $x $y 70 120)
-            visto=$(color_medio "$pantalla" $x $y 70 120)
-            # 16-bit colour rounds each channel by a few units.
-            colores_cercanos "$esperado" "$visto" 10 || return 1
-        done
+# The regions of the screen where the title picture shows through, as "x y w h" lines: the
+# menu draws its items on the right and the chosen track's panel on the left (x 14..278,
+# y 142..436), so above, below and left of that panel.
+regiones_titulo() {
+    local x y
+    for x in 0 70 140 210; do
+        echo "$x 0 70 120"
+        echo "$x 437 70 43"
     done
+    for y in 120 240 360; do
+        echo "0 $y 14 120"
+    done
+}
+
+# True when the screenshot, taken at the given scale (default 1), shows the picture "title"
+# it was given wherever the menu leaves it visible.
+pantalla_muestra_titulo() {
+    local pantalla="$1" titulo="$2" n="${3:-1}" x y w h esperado visto
+    while read -r x y w h; do
+        esperado=$(color_medio "$titulo" $x $y $w $h)
+        visto=$(color_medio "$pantalla" $((x * n)) $((y * n)) $((w * n)) $((h * n)))
+        # 16-bit colour rounds each channel by a few units.
+        colores_cercanos "$esperado" "$visto" 10 || return 1
+    done < <(regiones_titulo)
 }
 
 # Waits until the screen shows the title picture of the given datafile, at most the given

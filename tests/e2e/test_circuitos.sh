@@ -25,27 +25,10 @@ diferencia() { # a b x y w h: pixels that differ in the region
 es_blanco() { colores_cercanos "$(color_en "$1" "$2" "$3")" "255 255 255" 12; }
 
 # Waits until the menu shows with the frame on start.
-esperar_menu() {
-    local i
-    for i in $(seq 50); do
-        juego_vivo || fallar "the game ended instead of showing the menu"
-        captura "$1"
-        es_blanco "$1" 450 215 && es_blanco "$1" 300 230 && return 0
-        sleep 0.2
-    done
-    fallar "the menu did not show"
-}
+esperar_menu() { esperar_pantalla "the menu" "$1" muestra_menu 0; }
 
-# Waits until the region of the screen differs from the same region of a picture.
-esperar_cambio() { # picture out x y w h what
-    local i
-    for i in $(seq 25); do
-        captura "$2"
-        [ "$(diferencia "$1" "$2" "$3" "$4" "$5" "$6")" -gt 0 ] && return 0
-        sleep 0.2
-    done
-    fallar "$7"
-}
+# True when the track panel of the picture differs from that of the menu at start.
+panel_cambiado() { [ "$(diferencia "$E2E_DIR/inicio.png" "$1" "${PANEL[@]}")" -gt 0 ]; }
 
 arrancar_juego
 esperar_ventana
@@ -55,22 +38,21 @@ extraer_png title "$E2E_DIR/title.png"
     fallar "no track panel over the title picture"
 ok "the menu shows the track panel on the left"
 
-pulsar Right
-esperar_cambio "$E2E_DIR/inicio.png" "$E2E_DIR/derecha.png" "${PANEL[@]}" "Right did not change the track panel"
+pulsar_hasta Right "a new track panel after Right" "$E2E_DIR/derecha.png" panel_cambiado
 [ "$(diferencia "$E2E_DIR/inicio.png" "$E2E_DIR/derecha.png" "${ITEMS[@]}")" = 0 ] ||
     fallar "Right changed the menu items"
 ok "Right changes the track panel and nothing else"
 
-pulsar Return
-# Drive: Up until past the marker's gate, then Down to brake and reverse over the line.
-sleep 1
-juego_vivo || fallar "the game ended instead of running the race on zeta.trk"
+pulsar_hasta Return "the race on zeta.trk" "$E2E_DIR/carrera.png" muestra_carrera
+# Drive: Up for about 1.3 s of race (past the marker's gate), then Down to brake and reverse
+# over the line until the lap shows in the records file. The hold only shapes the drive; the
+# record in the file, waited for with a time limit, decides the result.
 mantener Up
 sleep 1.3
 soltar Up
 mantener Down
-for i in $(seq 300); do
-    grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null && break
+fin=$((SECONDS + 60))
+until grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null || [ "$SECONDS" -ge "$fin" ]; do
     juego_vivo || fallar "the game ended during the race"
     sleep 0.2
 done
@@ -83,15 +65,9 @@ pixeles_de_color() { # picture x y w h colour: pixels within 10% of the colour
     convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 10% -fill magenta -opaque "$6" \
         -fill black +opaque magenta -format '%[fx:round(mean.r*w*h)]' info:
 }
-nota=0
-for i in $(seq 10); do
-    captura "$E2E_DIR/nota.png"
-    nota=$(pixeles_de_color "$E2E_DIR/nota.png" 220 262 200 18 "rgb(255,220,64)")
-    [ "$nota" -gt 20 ] && break
-    sleep 0.2
-done
-[ "$nota" -gt 20 ] || fallar "no new lap record note under the car"
-ok "the player sees the new lap record note ($nota yellow pixels)"
+con_nota() { [ "$(pixeles_de_color "$1" 220 262 200 18 "rgb(255,220,64)")" -gt 20 ]; }
+esperar_pantalla "the new lap record note under the car" "$E2E_DIR/nota.png" con_nota
+ok "the player sees the new lap record note"
 
 vuelta=$(awk '$1 == "lap" && $2 == "Zeta" { print $4 }' "$REGISTRO")
 carrera=$(awk '$1 == "race" && $2 == "Zeta" { print $4 }' "$REGISTRO")
@@ -103,8 +79,7 @@ grep -Eq "^lap Zeta [0-9a-f]{16} $vuelta [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$REGISTRO
 [ "$(ls "$DATOS_JUEGO/vuelta")" = records ] || fallar "files left in the data folder: $(ls "$DATOS_JUEGO/vuelta")"
 ok "the records file holds the lap and the race ($vuelta ticks)"
 
-pulsar Return
-esperar_menu "$E2E_DIR/despues.png"
+pulsar_hasta Return "the menu after the race" "$E2E_DIR/despues.png" muestra_menu 0
 [ "$(diferencia "$E2E_DIR/derecha.png" "$E2E_DIR/despues.png" "${MEJOR_VUELTA[@]}")" -gt 0 ] ||
     fallar "the menu does not show the new best lap"
 ok "back in the menu, the chosen track's panel shows the best lap"
@@ -120,8 +95,7 @@ esperar_menu "$E2E_DIR/otra_vez.png"
     fallar "after a restart the panel of zeta.trk is not as it was"
 ok "after killing and restarting with --track the menu shows the record again"
 
-pulsar Escape
-esperar_fin 20
+pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the game cleanly"

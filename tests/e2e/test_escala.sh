@@ -8,18 +8,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_preparar
 extraer_png title "$E2E_DIR/title.png"
 
-# True when the left part of a picture, taken at the given scale, shows the title picture
-# (the menu draws its items on the right).
-muestra_titulo() {
-    local imagen="$1" n="$2" x y esperado visto
-    for y in 0 160 320; do
-        for x in 0 100 200; do
-            esperado=$(color_medio "$E2E_DIR/title.png" $x $y 100 160)
-            visto=$(color_medio "$imagen" $((x * n)) $((y * n)) $((100 * n)) $((160 * n)))
-            colores_cercanos "$esperado" "$visto" 10 || return 1
-        done
-    done
-}
+# True when a picture, taken at the given scale, shows the title picture around the menu.
+muestra_titulo() { pantalla_muestra_titulo "$1" "$E2E_DIR/title.png" "$2"; }
 
 # Pixels that differ between two pictures of the same size.
 diferencia() { compare -metric AE "$1" "$2" null: 2>&1 || true; }

@@ -1,0 +1,256 @@
+#include "race/Repeticion.h"
+
+#include <set>
+
+#include "base/DatosUsuario.h"
+
+namespace {
+
+const char FIN[] = "END."; // closes the file: a cut-off file is told from a whole one
+
+void U8(std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+}
+void U16(std::string& s, unsigned v) {
+    U8(s, v);
+    U8(s, v >> 8);
+}
+void U32(std::string& s, std::uint32_t v) {
+    U16(s, v & 0xFFFF);
+    U16(s, v >> 16);
+}
+void U64(std::string& s, std::uint64_t v) {
+    U32(s, static_cast<std::uint32_t>(v));
+    U32(s, static_cast<std::uint32_t>(v >> 32));
+}
+void Texto16(std::string& s, const std::string& t) {
+    const std::string corto = t.substr(0, Repeticion::NOMBRE_MAXIMO);
+    U16(s, static_cast<unsigned>(corto.size()));
+    s += corto;
+}
+
+/// Reads little-endian fields; every read checks what is left, so nothing is sized by a
+/// number before the bytes it claims are known to be there.
+class Cursor {
+  public:
+    explicit Cursor(const std::string& bytes) : bytes(bytes) {}
+
+    bool Bytes(std::size_t n, std::string& salida) {
+        if (n > Quedan())
+            return false;
+        salida.assign(bytes, posicion, n);
+        posicion += n;
+        return true;
+    }
+    bool U8(unsigned& v) {
+        if (Quedan() < 1)
+            return false;
+        v = static_cast<unsigned char>(bytes[posicion++]);
+        return true;
+    }
+    bool U16(unsigned& v) {
+        unsigned a, b;
+        if (!U8(a) || !U8(b))
+            return false;
+        v = a | (b << 8);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        unsigned a, b;
+        if (!U16(a) || !U16(b))
+            return false;
+        v = a | (static_cast<std::uint32_t>(b) << 16);
+        return true;
+    }
+    bool U64(std::uint64_t& v) {
+        std::uint32_t a, b;
+        if (!U32(a) || !U32(b))
+            return false;
+        v = a | (static_cast<std::uint64_t>(b) << 32);
+        return true;
+    }
+    bool Texto16(std::string& t) {
+        unsigned n;
+        return U16(n) && n <= Repeticion::NOMBRE_MAXIMO && Bytes(n, t);
+    }
+    std::size_t Quedan() const { return bytes.size() - posicion; }
+
+  private:
+    const std::string& bytes;
+    std::size_t posicion = 0;
+};
+
+bool Fallo(std::string& error, const std::string& motivo) {
+    error = motivo;
+    return false;
+}
+
+const char* const CORTADO = "the file is cut short";
+
+bool LeerCabecera(Cursor& c, Repeticion& r, std::string& error) {
+    std::string magia;
+    if (!c.Bytes(4, magia))
+        return Fallo(error, CORTADO);
+    if (magia != Repeticion::MAGIA)
+        return Fallo(error, "it is not a replay (the file does not start with \"VRPL\")");
+    unsigned version;
+    if (!c.U16(version))
+        return Fallo(error, CORTADO);
+    if (version != Repeticion::VERSION_FORMATO)
+        return Fallo(error, "replay format version " + std::to_string(version) +
+                                " is not known (this game reads version " +
+                                std::to_string(Repeticion::VERSION_FORMATO) + ")");
+    if (!c.Texto16(r.versionJuego) || !c.Texto16(r.nombreCircuito))
+        return Fallo(error, CORTADO);
+    std::uint32_t largo;
+    if (!c.U32(largo))
+        return Fallo(error, CORTADO);
+    if (largo == 0 || largo > Repeticion::TEXTO_CIRCUITO_MAXIMO)
+        return Fallo(error, "the track text is " + std::to_string(largo) +
+                                " bytes long (1 to 1048576 are possible)");
+    if (!c.Bytes(largo, r.textoCircuito))
+        return Fallo(error, CORTADO);
+    return true;
+}
+
+bool LeerJugadores(Cursor& c, Repeticion& r, std::string& error) {
+    unsigned jugadores;
+    if (!c.U8(jugadores))
+        return Fallo(error, CORTADO);
+    if (jugadores < 1 || jugadores > Repeticion::JUGADORES_MAXIMOS)
+        return Fallo(error,
+                     "it names " + std::to_string(jugadores) + " players (1 to 4 are possible)");
+    r.jugadores = static_cast<int>(jugadores);
+    for (int i = 0; i < r.jugadores; ++i) {
+        unsigned conEntradas;
+        if (!c.U8(conEntradas) || !c.Texto16(r.nombresControl[i]))
+            return Fallo(error, CORTADO);
+        if (conEntradas > 1)
+            return Fallo(error, "the driver kind of player " + std::to_string(i + 1) +
+                                    " is neither 0 nor 1");
+        r.conEntradas[i] = conEntradas == 1;
+    }
+    if (!c.U32(r.pasos))
+        return Fallo(error, CORTADO);
+    if (r.pasos > Repeticion::PASOS_MAXIMOS)
+        return Fallo(error, "it claims " + std::to_string(r.pasos) +
+                                " steps, more than a day of racing (8640000)");
+    return true;
+}
+
+bool LeerEntradas(Cursor& c, Repeticion& r, std::string& error) {
+    for (int i = 0; i < r.jugadores; ++i) {
+        std::uint32_t largo;
+        std::string codigo;
+        if (!c.U32(largo) || !c.Bytes(largo, codigo))
+            return Fallo(error, CORTADO);
+        std::string motivo;
+        if (!FlujoEntradas::Decodificar(codigo, r.pasos, r.entradas[i], motivo))
+            return Fallo(error, "the inputs of player " + std::to_string(i + 1) + ": " + motivo);
+        if (r.entradas[i].Pasos() != r.pasos)
+            return Fallo(error, "the inputs of player " + std::to_string(i + 1) +
+                                    " run out at step " + std::to_string(r.entradas[i].Pasos()) +
+                                    " of " + std::to_string(r.pasos));
+    }
+    return true;
+}
+
+bool LeerComprobaciones(Cursor& c, Repeticion& r, std::string& error) {
+    std::uint32_t cuantas;
+    if (!c.U32(cuantas))
+        return Fallo(error, CORTADO);
+    const std::uint32_t esperadas = r.pasos / Repeticion::INTERVALO_HUELLA;
+    if (cuantas != esperadas)
+        return Fallo(error, "it holds " + std::to_string(cuantas) + " state hashes where " +
+                                std::to_string(r.pasos) + " steps need " +
+                                std::to_string(esperadas));
+    if (c.Quedan() / 8 < cuantas)
+        return Fallo(error, CORTADO);
+    r.huellas.resize(cuantas);
+    for (std::uint64_t& h : r.huellas)
+        c.U64(h);
+    if (!c.U64(r.huellaFinal))
+        return Fallo(error, CORTADO);
+
+    unsigned llegadas;
+    if (!c.U8(llegadas))
+        return Fallo(error, CORTADO);
+    if (llegadas > Repeticion::COCHES)
+        return Fallo(error,
+                     "it lists " + std::to_string(llegadas) + " finishers (there are 8 cars)");
+    std::set<unsigned> vistos;
+    for (unsigned i = 0; i < llegadas; ++i) {
+        unsigned coche;
+        std::uint32_t tiempo;
+        if (!c.U8(coche) || !c.U32(tiempo))
+            return Fallo(error, CORTADO);
+        if (coche >= Repeticion::COCHES || !vistos.insert(coche).second || tiempo >= r.pasos)
+            return Fallo(error, "finisher " + std::to_string(i + 1) +
+                                    " names no car, a car twice, or a time after the end");
+        r.llegadas.push_back({static_cast<int>(coche), static_cast<int>(tiempo)});
+    }
+    return true;
+}
+
+} // namespace
+
+constexpr char Repeticion::MAGIA[5];
+
+std::string Repeticion::Escribir() const {
+    std::string s(MAGIA, 4);
+    U16(s, VERSION_FORMATO);
+    Texto16(s, versionJuego);
+    Texto16(s, nombreCircuito);
+    U32(s, static_cast<std::uint32_t>(textoCircuito.size()));
+    s += textoCircuito;
+    U8(s, static_cast<unsigned>(jugadores));
+    for (int i = 0; i < jugadores; ++i) {
+        U8(s, conEntradas[i] ? 1 : 0);
+        Texto16(s, nombresControl[i]);
+    }
+    U32(s, pasos);
+    for (int i = 0; i < jugadores; ++i) {
+        const std::string codigo = entradas[i].Codificado();
+        U32(s, static_cast<std::uint32_t>(codigo.size()));
+        s += codigo;
+    }
+    U32(s, static_cast<std::uint32_t>(huellas.size()));
+    for (std::uint64_t h : huellas)
+        U64(s, h);
+    U64(s, huellaFinal);
+    U8(s, static_cast<unsigned>(llegadas.size()));
+    for (const Llegada& l : llegadas) {
+        U8(s, static_cast<unsigned>(l.coche));
+        U32(s, static_cast<std::uint32_t>(l.tiempo));
+    }
+    s += FIN;
+    return s;
+}
+
+bool Repeticion::Leer(const std::string& bytes, Repeticion& r, std::string& error) {
+    Repeticion leida;
+    Cursor c(bytes);
+    if (!LeerCabecera(c, leida, error) || !LeerJugadores(c, leida, error) ||
+        !LeerEntradas(c, leida, error) || !LeerComprobaciones(c, leida, error))
+        return false;
+    std::string fin;
+    if (!c.Bytes(4, fin) || fin != FIN)
+        return Fallo(error, CORTADO);
+    if (c.Quedan() > 0)
+        return Fallo(error, std::to_string(c.Quedan()) + " bytes follow the end of the replay");
+    r = std::move(leida);
+    return true;
+}
+
+bool Repeticion::LeerFichero(const std::string& ruta, Repeticion& r, std::string& error) {
+    std::string bytes, motivo;
+    bool existe = false;
+    if (!DatosUsuario::Leer(ruta, BYTES_MAXIMOS, bytes, existe, motivo))
+        motivo = motivo.empty() ? "cannot be read" : motivo;
+    else if (!existe)
+        motivo = "does not exist";
+    else if (Leer(bytes, r, motivo))
+        return true;
+    error = "Replay file \"" + ruta + "\": " + motivo;
+    return false;
+}

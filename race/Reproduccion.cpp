@@ -1,0 +1,124 @@
+#include "race/Reproduccion.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/Excepcion.h"
+
+namespace {
+
+std::string Tiempo(std::int64_t ticks) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", static_cast<int>(ticks / 6000),
+                  static_cast<int>((ticks / 100) % 60), static_cast<int>(ticks % 100));
+    return b;
+}
+
+/// A private temporary file holding texto; removed when it goes out of scope.
+class FicheroTemporal {
+  public:
+    explicit FicheroTemporal(const std::string& texto) {
+        const char* carpeta = std::getenv("TMPDIR");
+        ruta = std::string(carpeta != nullptr && carpeta[0] == '/' ? carpeta : "/tmp") +
+               "/vuelta-pista-XXXXXX";
+        const int fd = mkstemp(&ruta[0]); // created with mode 0600
+        if (fd < 0) {
+            ruta.clear();
+            return;
+        }
+        std::size_t escritos = 0;
+        while (escritos < texto.size()) {
+            const ssize_t n = write(fd, texto.data() + escritos, texto.size() - escritos);
+            if (n <= 0)
+                break;
+            escritos += static_cast<std::size_t>(n);
+        }
+        bien = escritos == texto.size();
+        close(fd);
+    }
+    ~FicheroTemporal() {
+        if (!ruta.empty())
+            unlink(ruta.c_str());
+    }
+    FicheroTemporal(const FicheroTemporal&) = delete;
+    FicheroTemporal& operator=(const FicheroTemporal&) = delete;
+
+    std::string ruta;
+    bool bien = false;
+};
+
+} // namespace
+
+void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carrera& c, int W,
+                            int H) {
+    repeticion = &r;
+    carrera = &c;
+    fichero = nombre;
+    Control* jugadores[Carrera::MAX_JUGADORES] = {};
+    for (int i = 0; i < r.jugadores; ++i) {
+        if (!r.conEntradas[i])
+            continue;
+        controles[i].Leer(r.entradas[i]);
+        jugadores[i] = &controles[i];
+    }
+    FicheroTemporal pista(r.textoCircuito);
+    if (!pista.bien)
+        throw new Excepcion("Replay file \"" + fichero +
+                            "\": its track cannot be written to a temporary file");
+    try {
+        c.Preparar(r.jugadores, pista.ruta.c_str(), W, H, jugadores);
+    } catch (Excepcion* e) {
+        // The loader names the temporary file; the reason after it is what matters.
+        const std::string marca = pista.ruta + "\": ";
+        const std::size_t en = e->mensaje.find(marca);
+        const std::string motivo =
+            en == std::string::npos ? e->mensaje : e->mensaje.substr(en + marca.size());
+        delete e;
+        throw new Excepcion("Replay file \"" + fichero + "\": its track is refused: " + motivo);
+    }
+    for (int i = 0; i < r.jugadores; ++i)
+        c.nombresControl[i] = r.nombresControl[i];
+    c.trasPaso = [this] { TrasPaso(); };
+    if (r.pasos == 0) { // left before the first step: only the starting state to compare
+        comprobadas = 1;
+        if (c.HashEstado() != r.huellaFinal)
+            pasoDivergente = 0;
+    }
+}
+
+bool Reproduccion::Correr() {
+    while (!Terminada() && !Diverge())
+        carrera->Paso();
+    return !Diverge();
+}
+
+bool Reproduccion::Terminada() const {
+    return carrera != nullptr && repeticion != nullptr &&
+           static_cast<std::uint32_t>(carrera->reloj) >= repeticion->pasos;
+}
+
+void Reproduccion::TrasPaso() {
+    if (Diverge())
+        return;
+    const std::int64_t paso = carrera->reloj;
+    if (paso > static_cast<std::int64_t>(repeticion->pasos))
+        return;
+    const std::int64_t k = paso / Repeticion::INTERVALO_HUELLA;
+    const bool intermedia = paso % Repeticion::INTERVALO_HUELLA == 0 && k >= 1 &&
+                            k <= static_cast<std::int64_t>(repeticion->huellas.size());
+    const bool final = paso == static_cast<std::int64_t>(repeticion->pasos);
+    if (!intermedia && !final)
+        return;
+    const std::uint64_t h = carrera->HashEstado();
+    if ((intermedia && h != repeticion->huellas[k - 1]) || (final && h != repeticion->huellaFinal))
+        pasoDivergente = paso;
+    comprobadas += (intermedia ? 1 : 0) + (final ? 1 : 0);
+}
+
+std::string Reproduccion::MensajeDivergencia() const {
+    return "Replay file \"" + fichero + "\": the race differs from the recording at step " +
+           std::to_string(pasoDivergente) + " (race time " + Tiempo(pasoDivergente) +
+           "): the simulation is not the one that recorded it";
+}

@@ -1,0 +1,40 @@
+#include "race/VerRepeticion.h"
+
+#include <allegro.h>
+
+#include "base/Excepcion.h"
+#include "race/Carrera.h"
+#include "race/PantallaCarrera.h"
+#include "race/Repeticion.h"
+#include "race/Reproduccion.h"
+#include "video/Video.h"
+
+namespace {
+
+const char* const IMAGEN_FONDO = "data.dat#back";
+
+} // namespace
+
+void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string& fichero,
+                   const Fuentes& fuentes, std::atomic<int>& ticks,
+                   const std::atomic<bool>& cerrarVentana) {
+    // The replay drivers outlive the cars that use them.
+    Reproduccion reproduccion;
+    Carrera carrera;
+    carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
+    reproduccion.Preparar(repeticion, fichero, carrera, SCREEN_W, SCREEN_H);
+    ticks = 0; // drop the ticks that elapsed while loading
+
+    PantallaCarrera pantalla(fuentes);
+    // A replay ends on Esc or Enter at any time: there is nothing to finish.
+    while (carrera.Turno(key[KEY_ESC] != 0 || key[KEY_ENTER] != 0 || cerrarVentana, false, ticks)) {
+        if (reproduccion.Diverge())
+            throw new Excepcion(reproduccion.MensajeDivergencia());
+        BITMAP* destino = video.ObtenerBitmap();
+        acquire_bitmap(destino);
+        pantalla.Dibujar(destino, carrera);
+        release_bitmap(destino);
+        video.Actualizar();
+        pantalla.LiberarVistas();
+    }
+}
