@@ -22,7 +22,8 @@ void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string
     Reproduccion reproduccion;
     Carrera carrera;
     carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
-    reproduccion.Preparar(repeticion, fichero, carrera, SCREEN_W, SCREEN_H);
+    // The frame's size, not the screen's: an enlarged screen still shows 640x480 frames.
+    reproduccion.Preparar(repeticion, fichero, carrera, video.ancho, video.alto);
     ticks = 0; // drop the ticks that elapsed while loading
 
     PantallaCarrera pantalla(fuentes);
