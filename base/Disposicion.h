@@ -30,4 +30,32 @@ constexpr int TEXTO_X = 263;
 constexpr int TEXTO_Y = 10;
 } // namespace reloj
 
+namespace titulo {
+// The dark panels the title picture has behind the menu's items and behind the chosen
+// track's panel, edges included; elsewhere the picture shows through.
+constexpr int ITEMS_IZQUIERDA = 286;
+constexpr int ITEMS_ARRIBA = 202;
+constexpr int ITEMS_DERECHA = 614;
+constexpr int ITEMS_ABAJO = 376;
+constexpr int CIRCUITO_IZQUIERDA = 14;
+constexpr int CIRCUITO_ARRIBA = 142;
+constexpr int CIRCUITO_DERECHA = 278;
+constexpr int CIRCUITO_ABAJO = 436;
+} // namespace titulo
+
+namespace jugador {
+// A player's readouts, inside the player's viewport: x from its left edge, y from its top
+// edge, or "sobre fondo" above its bottom edge.
+constexpr int VELOCIDAD_X = 10;           // left of the speed, in the crystal font
+constexpr int VELOCIDAD_SOBRE_FONDO = 30; // top of the speed
+constexpr int VUELTA_X = 10;              // left of the lap count
+constexpr int LINEA_Y = 50;               // top of the lap count and of the position
+constexpr int POTENCIA_X = 150;           // left end of the power bar
+constexpr int POTENCIA_SOBRE_FONDO = 20;  // top of the power bar
+constexpr int POTENCIA_BAJO_FONDO = 10;   // bottom of the power bar, above the bottom edge
+// The new lap record note is centred this far below the viewport's centre (where the car
+// is), between the finish banner's place and its time.
+constexpr int AVISO_RECORD_BAJO_CENTRO = 24;
+} // namespace jugador
+
 } // namespace disposicion

@@ -11,8 +11,8 @@
 /// the markers in order, scaled into a box), its lap count and its best lap and best race.
 class PanelCircuito {
   public:
-    // Layout on the 640x480 screen, pixels. The title picture has a dark panel behind
-    // x 14..278, y 142..436.
+    // Layout on the 640x480 screen, pixels, inside the title picture's dark panel
+    // (disposicion::titulo::CIRCUITO_*).
     static constexpr int CENTRO_X = 146;
     static constexpr int IZQUIERDA = 24; ///< left edge of the arrows, labels and outline
     static constexpr int DERECHA = 268;  ///< right edge of the same

@@ -113,6 +113,7 @@ void PantallaCarrera::DibujarReloj(BITMAP* B, int reloj) {
 }
 
 void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
+    using namespace disposicion::jugador;
     const Colores c;
     const Coche& coche = carrera.cochesCarrera[i];
     const int w = V->w;
@@ -120,16 +121,18 @@ void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
     char texto[TAM_TEXTO];
 
     FormatearVelocidad(texto, sizeof texto, coche.velocidad);
-    TextoMonoespaciado(V, fuentes.crystal, texto, 10, h - 30, c.reloj, '0');
+    TextoMonoespaciado(V, fuentes.crystal, texto, VELOCIDAD_X, h - VELOCIDAD_SOBRE_FONDO, c.reloj,
+                       '0');
 
     FormatearVuelta(texto, sizeof texto, strtab_get(CLAVE_LAP), coche.vueltas + 1,
                     carrera.circuito.numeroVueltas);
-    textout_ex(V, fuentes.newtown, texto, 10, 50, c.blanco, -1);
+    textout_ex(V, fuentes.newtown, texto, VUELTA_X, LINEA_Y, c.blanco, -1);
 
     FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSITION), carrera.Posicion(&coche));
-    textout_centre_ex(V, fuentes.smallFont, texto, w / 2, 50, c.blanco, -1);
+    textout_centre_ex(V, fuentes.smallFont, texto, w / 2, LINEA_Y, c.blanco, -1);
 
-    rectfill(V, 150, h - 20, Truncar(coche.potencia * PIXELES_POR_POTENCIA + 150), h - 10,
+    rectfill(V, POTENCIA_X, h - POTENCIA_SOBRE_FONDO,
+             Truncar(coche.potencia * PIXELES_POR_POTENCIA + POTENCIA_X), h - POTENCIA_BAJO_FONDO,
              c.potencia);
 
     if (coche.terminado) {

@@ -22,9 +22,6 @@ class PantallaCarrera {
     static constexpr double ESCALA_MINIMAPA = 0.03; ///< minimap pixels per world unit
     static constexpr int RADIO_PUNTO = 3;           ///< minimap dots, pixels
     static constexpr int ALFA_MINIMAPA = 128;       ///< of 255
-    /// The new lap record note is centred this far below the viewport's centre (where the
-    /// car is), between the finish banner's place and its time, pixels.
-    static constexpr int AVISO_RECORD_BAJO_CENTRO = 24;
 
     explicit PantallaCarrera(const Fuentes& fuentes);
     ~PantallaCarrera();

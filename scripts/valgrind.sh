@@ -51,8 +51,8 @@ done
 [ -n "$(ventana_juego)" ] || fallar "the game never opened the display"
 esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
 
-# Two side-by-side viewports: their black frames meet at x 319..320.
-carrera_de_dos() { muestra_carrera "$1" && es_negro "$1" 319 60 2 400; }
+# Two side-by-side viewports: their black frames meet on both sides of VISTAS_DOS_X.
+carrera_de_dos() { muestra_carrera "$1" && es_negro "$1" $((VISTAS_DOS_X - 1)) 60 2 400; }
 jugadores_cambian() { muestra_menu "$1" 1 && region_difiere "$1" "$E2E_DIR/jugadores1.png" \
     $((MENU_MARCO_IZQUIERDA + 1)) $((MENU_MARCO_ARRIBA + 1 + MENU_SEPARACION_ITEMS)) \
     $((MENU_MARCO_DERECHA - MENU_MARCO_IZQUIERDA - 1)) $((MENU_MARCO_ABAJO - MENU_MARCO_ARRIBA - 1)); }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Disposicion.h"
+
 namespace {
 
 constexpr int ANCHO = 640; // picture size, pixels
@@ -618,7 +620,10 @@ void Bandera(Lienzo& l) {
 /// The menu's panel and, on the left, the chosen track's: calm and dark so that white text
 /// reads well.
 void PanelMenu(Lienzo& l) {
-    const double cajas[2][4] = {{286, 202, 614, 376}, {14, 142, 278, 436}};
+    using namespace disposicion::titulo;
+    const double cajas[2][4] = {
+        {ITEMS_IZQUIERDA, ITEMS_ARRIBA, ITEMS_DERECHA, ITEMS_ABAJO},
+        {CIRCUITO_IZQUIERDA, CIRCUITO_ARRIBA, CIRCUITO_DERECHA, CIRCUITO_ABAJO}};
     for (const double* caja : cajas) {
         Mascara panel;
         double x0 = caja[0], y0 = caja[1], x1 = caja[2], y1 = caja[3], r = 10;

@@ -414,16 +414,17 @@ arrancar_en() {
 }
 
 # The regions of the screen where the title picture shows through, as "x y w h" lines: the
-# menu draws its items on the right and the chosen track's panel on the left (x 14..278,
-# y 142..436), so above, below and left of that panel.
+# menu draws its items on the right and the chosen track's panel on the left, so above,
+# below and left of that panel.
 regiones_titulo() {
-    local x y
-    for x in 0 70 140 210; do
-        echo "$x 0 70 120"
-        echo "$x 437 70 43"
+    local ancho=$(((TITULO_CIRCUITO_DERECHA + 2) / 4)) abajo=$((TITULO_CIRCUITO_ABAJO + 1))
+    local alto=$(((TITULO_CIRCUITO_ABAJO - TITULO_CIRCUITO_ARRIBA + 1) / 3)) i
+    for i in 0 1 2 3; do
+        echo "$((i * ancho)) 0 $ancho $TITULO_CIRCUITO_ARRIBA"
+        echo "$((i * ancho)) $abajo $ancho $((PANTALLA_ALTO - abajo))"
     done
-    for y in 120 240 360; do
-        echo "0 $y 14 120"
+    for i in 0 1 2; do
+        echo "0 $((TITULO_CIRCUITO_ARRIBA + i * alto)) $TITULO_CIRCUITO_IZQUIERDA $alto"
     done
 }
 

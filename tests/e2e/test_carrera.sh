@@ -5,7 +5,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
-VELOCIDAD=(10 450 150 30) # the speed readout of the left (or only) viewport: x y w h
+# The speed readout of the left (or only) viewport: x y w h.
+VELOCIDAD=($JUGADOR_VELOCIDAD_X $((PANTALLA_ALTO - JUGADOR_VELOCIDAD_SOBRE_FONDO)) 150 30)
+# Its x in the right viewport of two.
+VELOCIDAD_DERECHA_X=$((VISTAS_DOS_X + JUGADOR_VELOCIDAD_X))
 RELOJ=($(region_reloj))
 
 # Fails unless the region holds some pixels of the clock's cyan.
@@ -15,11 +18,14 @@ comprobar_cian() {
 }
 
 # The menu's left part is the title picture, whatever its items show.
-es_menu() { [ "$(firma "$1" 0 0 280 480)" = "$(firma "$E2E_DIR/menu.png" 0 0 280 480)" ]; }
+es_menu() {
+    [ "$(firma "$1" 0 0 $TITULO_ITEMS_IZQUIERDA $PANTALLA_ALTO)" = \
+        "$(firma "$E2E_DIR/menu.png" 0 0 $TITULO_ITEMS_IZQUIERDA $PANTALLA_ALTO)" ]
+}
 menu_en_inicio() { es_menu "$1" && muestra_menu "$1" 0; }
 
-# Two side-by-side viewports: their black frames meet at columns 319 and 320.
-dos_vistas() { es_negro "$1" 319 60 2 420; }
+# Two side-by-side viewports: their black frames meet on both sides of VISTAS_DOS_X.
+dos_vistas() { es_negro "$1" $((VISTAS_DOS_X - 1)) 60 2 420; }
 carrera_de_dos() { muestra_carrera "$1" && dos_vistas "$1"; }
 
 arrancar_juego
@@ -62,8 +68,8 @@ pulsar_hasta Return "the two-player race" "$E2E_DIR/dos_salida.png" carrera_de_d
 # Player 1 accelerates with Up, player 2 with S: both readouts change.
 dos_aceleran() {
     local x
-    for x in 10 330; do
-        region_difiere "$1" "$E2E_DIR/dos_salida.png" $x 450 150 30 || return 1
+    for x in $JUGADOR_VELOCIDAD_X $VELOCIDAD_DERECHA_X; do
+        region_difiere "$1" "$E2E_DIR/dos_salida.png" $x "${VELOCIDAD[@]:1}" || return 1
     done
 }
 mantener Up
@@ -72,8 +78,8 @@ esperar_pantalla "both speed readouts changing" "$E2E_DIR/dos.png" dos_aceleran
 soltar s
 soltar Up
 dos_vistas "$E2E_DIR/dos.png" || fallar "no border between the two viewports"
-for x in 10 330; do
-    comprobar_cian "$E2E_DIR/dos.png" $x 450 150 30 "speed readout at ($x, 450)"
+for x in $JUGADOR_VELOCIDAD_X $VELOCIDAD_DERECHA_X; do
+    comprobar_cian "$E2E_DIR/dos.png" $x "${VELOCIDAD[@]:1}" "speed readout at ($x, ${VELOCIDAD[1]})"
 done
 ok "two players share the screen side by side, each on their own keys"
 if [ -n "${E2E_CAPTURA_DOS:-}" ]; then

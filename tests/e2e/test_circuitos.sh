@@ -8,9 +8,14 @@ e2e_preparar
 
 DATOS_JUEGO="$E2E_DIR/datos"
 REGISTRO="$DATOS_JUEGO/vuelta/records"
-PANEL=(14 142 264 294)       # the track panel on the title picture: x y w h
-MEJOR_VUELTA=(24 348 244 32) # its best lap row and date
-ITEMS=(280 0 360 480)        # the menu items, frame and credit, right of the panel
+# The track panel on the title picture: x y w h.
+PANEL=($TITULO_CIRCUITO_IZQUIERDA $TITULO_CIRCUITO_ARRIBA
+    $((TITULO_CIRCUITO_DERECHA - TITULO_CIRCUITO_IZQUIERDA)) $((TITULO_CIRCUITO_ABAJO - TITULO_CIRCUITO_ARRIBA)))
+# Its best lap row and date.
+MEJOR_VUELTA=($PANEL_IZQUIERDA $PANEL_MEJOR_VUELTA_Y $((PANEL_DERECHA - PANEL_IZQUIERDA))
+    $((2 * PANEL_FECHA_DEBAJO)))
+# The menu items, frame and credit, right of the panel.
+ITEMS=($TITULO_ITEMS_IZQUIERDA 0 $((PANTALLA_ANCHO - TITULO_ITEMS_IZQUIERDA)) $PANTALLA_ALTO)
 
 # One lap, sorted after test.trk: the car of player 1 starts at (0, 50) facing +x, drives
 # right across the gate of the only marker (a ray up from (30, 1500)) and reverses back
@@ -65,7 +70,8 @@ pixeles_de_color() { # picture x y w h colour: pixels within 10% of the colour
     convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 10% -fill magenta -opaque "$6" \
         -fill black +opaque magenta -format '%[fx:round(mean.r*w*h)]' info:
 }
-con_nota() { [ "$(pixeles_de_color "$1" 220 262 200 18 "rgb(255,220,64)")" -gt 20 ]; }
+NOTA=($((PANTALLA_ANCHO / 2 - 100)) $((PANTALLA_ALTO / 2 + JUGADOR_AVISO_RECORD_BAJO_CENTRO - 2)) 200 18)
+con_nota() { [ "$(pixeles_de_color "$1" "${NOTA[@]}" "rgb(255,220,64)")" -gt 20 ]; }
 esperar_pantalla "the new lap record note under the car" "$E2E_DIR/nota.png" con_nota
 ok "the player sees the new lap record note"
 

@@ -83,8 +83,9 @@ rm "$JUEGO/title.mid"
 arrancar_juego
 esperar_ventana
 extraer_png title "$E2E_DIR/title.png"
-esperado=$(color_medio "$E2E_DIR/title.png" 0 0 280 480)
-muestra_titulo() { colores_cercanos "$esperado" "$(color_medio "$1" 0 0 280 480)" 10; }
+IZQUIERDA=(0 0 $TITULO_ITEMS_IZQUIERDA $PANTALLA_ALTO) # the title picture, left of the items
+esperado=$(color_medio "$E2E_DIR/title.png" "${IZQUIERDA[@]}")
+muestra_titulo() { colores_cercanos "$esperado" "$(color_medio "$1" "${IZQUIERDA[@]}")" 10; }
 esperar_pantalla "no title.mid: the title picture" "$E2E_DIR/silencio.png" muestra_titulo
 esperar_pantalla "no title.mid: the menu" "$E2E_DIR/silencio.png" muestra_menu 0
 pulsar_hasta_fin Escape 20

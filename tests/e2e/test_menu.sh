@@ -33,11 +33,12 @@ idioma_cambia() {
     credito_cambia "$2" "$1"
 }
 
-# Two side-by-side viewports: the black frames meet at x 319..320, and nothing splits the
+# Two side-by-side viewports: the black frames meet on both sides of VISTAS_DOS_X, and nothing splits the
 # screen across.
 comprobar_dos_vistas() {
-    es_negro "$1" 319 60 2 400 || fallar "no border between two viewports at x 319..320"
-    ! es_negro "$1" 10 239 220 2 || fallar "a horizontal border: more than 2 viewports"
+    es_negro "$1" $((VISTAS_DOS_X - 1)) 60 2 400 ||
+        fallar "no border between two viewports at x $((VISTAS_DOS_X - 1))..$VISTAS_DOS_X"
+    ! es_negro "$1" 10 $((PANTALLA_ALTO / 2 - 1)) 220 2 || fallar "a horizontal border: more than 2 viewports"
     ! es_negro "$1" 150 60 20 150 || fallar "the race screen is black"
 }
 

@@ -1,11 +1,14 @@
 // Prints the game's layout numbers as shell assignments, for the end-to-end scripts to eval:
 // they look for the game's drawing where the game draws it, without copies of the numbers.
 #include "base/Disposicion.h"
+#include "frontend/PanelCircuito.h"
+#include "race/Carrera.h"
 
 #include <cstdio>
 
 int main() {
     using namespace disposicion;
+    constexpr int PANTALLA_ANCHO = 640, PANTALLA_ALTO = 480;
     const struct {
         const char* nombre;
         int valor;
@@ -25,6 +28,22 @@ int main() {
         {"RELOJ_PANEL_ABAJO", reloj::PANEL_ABAJO},
         {"RELOJ_TEXTO_X", reloj::TEXTO_X},
         {"RELOJ_TEXTO_Y", reloj::TEXTO_Y},
+        {"PANTALLA_ANCHO", PANTALLA_ANCHO},
+        {"PANTALLA_ALTO", PANTALLA_ALTO},
+        {"TITULO_ITEMS_IZQUIERDA", titulo::ITEMS_IZQUIERDA},
+        {"TITULO_CIRCUITO_IZQUIERDA", titulo::CIRCUITO_IZQUIERDA},
+        {"TITULO_CIRCUITO_ARRIBA", titulo::CIRCUITO_ARRIBA},
+        {"TITULO_CIRCUITO_DERECHA", titulo::CIRCUITO_DERECHA},
+        {"TITULO_CIRCUITO_ABAJO", titulo::CIRCUITO_ABAJO},
+        {"PANEL_IZQUIERDA", PanelCircuito::IZQUIERDA},
+        {"PANEL_DERECHA", PanelCircuito::DERECHA},
+        {"PANEL_MEJOR_VUELTA_Y", PanelCircuito::MEJOR_VUELTA_Y},
+        {"PANEL_FECHA_DEBAJO", PanelCircuito::FECHA_DEBAJO},
+        {"JUGADOR_VELOCIDAD_X", jugador::VELOCIDAD_X},
+        {"JUGADOR_VELOCIDAD_SOBRE_FONDO", jugador::VELOCIDAD_SOBRE_FONDO},
+        {"JUGADOR_AVISO_RECORD_BAJO_CENTRO", jugador::AVISO_RECORD_BAJO_CENTRO},
+        // Where two players' side-by-side viewports meet on the 640x480 screen.
+        {"VISTAS_DOS_X", Carrera::Disposicion(2, 1, PANTALLA_ANCHO, PANTALLA_ALTO).x},
     };
     for (const auto& n : numeros)
         std::printf("%s=%d\n", n.nombre, n.valor);
