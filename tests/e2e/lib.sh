@@ -128,6 +128,7 @@ restaurar_juego() {
 # Starts the game in its folder with the stub xmessage first on PATH, its arguments passed
 # on. What it writes (records) goes to a data folder of the test's own, never the user's.
 arrancar_juego() {
+    ARRANQUE=(arrancar_juego "$@")
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
         XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
@@ -164,7 +165,7 @@ esperar_ventana() {
             fallar "the game ended before showing its window"
         echo "the game could not open $DISPLAY (attempt $intento); starting it again"
         wait "$JUEGO_PID"
-        arrancar_juego
+        "${ARRANQUE[@]}" # the same start: folder, command and options
     done
 }
 
@@ -406,6 +407,7 @@ caso() {
 # background, as arrancar_juego starts the game in its copy.
 #   arrancar_en FOLDER PROGRAM [ARGS...]
 arrancar_en() {
+    ARRANQUE=(arrancar_en "$@")
     local carpeta="$1"
     shift
     (cd "$carpeta" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \

@@ -46,12 +46,6 @@ esperar_cambio() {
     ok "$que"
 }
 
-arrancar_con() { # arguments of the game
-    (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
-    JUEGO_PID=$!
-}
-
 # --- a race from the menu, driven with keys, left with Esc ---
 arrancar_juego
 esperar_ventana
@@ -85,7 +79,7 @@ grep -q "1 player(s): keyb1" <<<"$salida" || fallar "the replay does not name pl
 ok "the headless check verifies it"
 
 # --- the replay in the window ---
-arrancar_con --replay "$REPLAYS/last.vrp"
+arrancar_juego --replay "$REPLAYS/last.vrp"
 esperar_ventana
 esperar_hasta 20 hay_reloj
 esperar_cambio 10 263 10 125 30 "the replay's clock moves"
@@ -112,7 +106,7 @@ p=$((p + 4 + 2 * 8)) # the third hash, taken after step 300
 DISTINTA="$E2E_DIR/distinta.vrp"
 cp "$DORADA" "$DISTINTA"
 printf '\377\377' | dd of="$DISTINTA" bs=1 seek=$p conv=notrunc status=none
-arrancar_con --replay "$DISTINTA"
+arrancar_juego --replay "$DISTINTA"
 esperar_fin 30
 comprobar_salida_limpia
 comprobar_mensaje "distinta.vrp" "differs from the recording at step 300 (race time 00:03:00)"
@@ -121,7 +115,7 @@ ok "a differing replay stops: $(mensajes)"
 
 # --- a file that is no replay ---
 echo "not a replay" >"$E2E_DIR/malo.vrp"
-arrancar_con --replay "$E2E_DIR/malo.vrp"
+arrancar_juego --replay "$E2E_DIR/malo.vrp"
 esperar_fin 30
 comprobar_salida_limpia
 comprobar_mensaje "malo.vrp" "not a replay"
