@@ -6,11 +6,9 @@
 // each car's progress must stay inside the marker list.
 
 #include "base/Excepcion.h"
-#include "controls/ControlIA.h"
 #include "fuzz/FicheroFuzz.h"
+#include "tests/support/ParrillaIA.h"
 #include "world/Baliza.h"
-#include "world/Circuito.h"
-#include "world/Coche.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +20,7 @@
 
 namespace {
 
-constexpr int COCHES = 8;
+constexpr int COCHES = ParrillaIA::COCHES;
 constexpr int PASOS = 500; // five seconds of game time
 
 bool Finito(const Objeto& o) {
@@ -44,16 +42,8 @@ void ComprobarCoche(const Coche& c, int balizas) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string nombre = EscribirEntrada("fuzz_circuito_paso", data, size);
 
-    Coche coches[COCHES];
-    ControlIA pilotos[COCHES];
-    Circuito circuito;
-    for (int i = 0; i < COCHES; ++i) {
-        coches[i].circuito = &circuito;
-        pilotos[i].coche = &coches[i];
-        pilotos[i].circuito = &circuito;
-        coches[i].PonerControl(&pilotos[i]);
-        circuito.AgregarCoche(&coches[i]);
-    }
+    ParrillaIA parrilla;
+    Circuito& circuito = parrilla.circuito;
     try {
         circuito.Cargar(nombre.c_str());
     } catch (Excepcion* e) {
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(circuito.clasificacion.size() == COCHES, "race order holds every car");
         std::set<const Coche*> vistos(circuito.clasificacion.begin(), circuito.clasificacion.end());
         Check(vistos.size() == COCHES, "race order holds each car once");
-        for (const Coche& c : coches)
+        for (const Coche& c : parrilla.coches)
             ComprobarCoche(c, balizas);
     }
     for (const Baliza* b : circuito.balizas)
