@@ -143,6 +143,13 @@ void Carrera::ReiniciarEstado() {
     }
 }
 
+Control* Carrera::ControlConfigurado(int jugador) {
+    if (jugador < 0 || jugador >= MAX_JUGADORES)
+        return nullptr;
+    return ControlPorNombre(get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[jugador],
+                                              CONTROLES_POR_DEFECTO[jugador]));
+}
+
 Control* Carrera::ControlPorNombre(const std::string& nombre) {
     struct Entrada {
         const char* nombre;

@@ -98,6 +98,10 @@ class Carrera {
     /// and their size is the window's, which may differ between two runs of one race.
     std::uint64_t HashEstado() const;
 
+    /// The driver the configuration names for player i (0..3) of this machine, null when it
+    /// names none; its keys are set by Preparar.
+    Control* ControlConfigurado(int jugador);
+
     /// Number of the car in cochesCarrera, -1 for another pointer.
     int NumeroCoche(const Coche* coche) const;
 
