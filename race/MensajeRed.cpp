@@ -165,13 +165,16 @@ bool LeerCuerpo(Lector& l, MensajeRed& m, std::string& error) {
         return true;
     }
     case MensajeRed::ENTRADAS: {
-        if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b))
+        unsigned k = 0;
+        if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b) || !l.U8(k))
             return Fallo(error, CORTO);
         if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS) || b < 1 ||
-            b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
+            b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || k < 1 ||
+            k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
             return Fallo(error, "inputs of an impossible machine or count");
         m.maquina = static_cast<int>(a);
-        for (unsigned i = 0; i < b; ++i) {
+        m.pasos = static_cast<int>(k);
+        for (unsigned i = 0; i < b * k; ++i) {
             unsigned e;
             if (!l.U8(e))
                 return Fallo(error, CORTO);
@@ -250,7 +253,8 @@ std::string MensajeRed::Codificar() const {
     case ENTRADAS:
         U32(s, paso);
         U8(s, static_cast<unsigned>(maquina));
-        U8(s, static_cast<unsigned>(entradas.size()));
+        U8(s, static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
+        U8(s, static_cast<unsigned>(pasos));
         for (std::uint8_t e : entradas)
             U8(s, e);
         break;

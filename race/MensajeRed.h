@@ -17,7 +17,7 @@ struct MensajeRed {
         SALA,       ///< host: the machines waiting (people, ready) and whether a race runs
         LISTO,      ///< joiner: ready or not, and its people now
         INICIO,     ///< host: a race starts (delay, machines' people, your index, track)
-        ENTRADAS,   ///< a machine's people's inputs for one step
+        ENTRADAS,   ///< a machine's people's inputs for 1 to PASOS_POR_MENSAJE steps
         HUELLA,     ///< a machine's race state hash after a step
         SALIDA,     ///< host: a machine's cars are the computer's from a step on
         FIN,        ///< the race ends (motivo) at a step
@@ -37,6 +37,7 @@ struct MensajeRed {
     static constexpr int PERSONAS_MAXIMAS = 8;
     static constexpr int JUGADORES_POR_MAQUINA = 4;
     static constexpr int RETARDO_MAXIMO = 8;
+    static constexpr int PASOS_POR_MENSAJE = 8;             ///< most steps of inputs in one message
     static constexpr std::size_t VERSION_MAXIMA = 64;       ///< bytes of a game version
     static constexpr std::size_t NOMBRE_MAXIMO = 255;       ///< bytes of a track name
     static constexpr std::uint32_t TEXTO_MAXIMO = 1u << 20; ///< bytes of a track text
@@ -56,9 +57,11 @@ struct MensajeRed {
     int retardo = 0;          ///< INICIO: input delay in steps, 1..RETARDO_MAXIMO
     int maquina = 0;          ///< INICIO: yours (1..); ENTRADAS, HUELLA, SALIDA: whose
     std::string nombreCircuito, textoCircuito; ///< INICIO
-    std::uint32_t paso = 0;                    ///< ENTRADAS, HUELLA, SALIDA, FIN
-    std::vector<std::uint8_t> entradas;        ///< ENTRADAS: one packed byte per person
-    std::uint64_t huella = 0;                  ///< HUELLA
+    std::uint32_t paso = 0;                    ///< ENTRADAS (the first), HUELLA, SALIDA, FIN
+    int pasos = 1;                             ///< ENTRADAS: steps, 1..PASOS_POR_MENSAJE
+    /// ENTRADAS: one packed byte per person and step, the steps in order.
+    std::vector<std::uint8_t> entradas;
+    std::uint64_t huella = 0; ///< HUELLA
 
     std::string Codificar() const;
     /// Reads one message; false with the reason when the bytes are no valid message.

@@ -1,5 +1,6 @@
 #include "race/Repeticion.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/DatosUsuario.h"
@@ -207,7 +208,7 @@ int Repeticion::VersionNecesaria() const {
     bool relevos = false;
     for (int i = 0; i < jugadores && i < JUGADORES_MAXIMOS; ++i)
         relevos = relevos || relevo[i] != NUNCA;
-    return jugadores > JUGADORES_VERSION_1 || relevos ? 2 : 1;
+    return std::max(jugadores > JUGADORES_VERSION_1 || relevos ? 2 : 1, versionLeida);
 }
 
 std::string Repeticion::Escribir() const {
@@ -256,6 +257,7 @@ bool Repeticion::Leer(const std::string& bytes, Repeticion& r, std::string& erro
         return Fallo(error, CORTADO);
     if (c.Quedan() > 0)
         return Fallo(error, std::to_string(c.Quedan()) + " bytes follow the end of the replay");
+    leida.versionLeida = static_cast<int>(version);
     r = std::move(leida);
     return true;
 }

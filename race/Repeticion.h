@@ -49,8 +49,11 @@ class Repeticion {
     std::vector<std::uint64_t> huellas;        ///< after steps 100, 200, ... up to pasos
     std::uint64_t huellaFinal = 0;             ///< after the last step
     std::vector<Llegada> llegadas;
+    /// The format version the file was read in (0: not read); written again in that version
+    /// when it holds the replay, so that a file read is written back byte for byte.
+    int versionLeida = 0;
 
-    /// The lowest format version that holds this replay.
+    /// The lowest format version that holds this replay, or versionLeida if higher.
     int VersionNecesaria() const;
     /// The file's bytes.
     std::string Escribir() const;

@@ -132,7 +132,7 @@ void SesionRed::MensajeAnfitrion(int par, const MensajeRed& m) {
         }
         if (carrera[m.maquina].relevo != NUNCA)
             return;
-        if (!Guardar(m.maquina, m.paso, m.entradas, motivo)) {
+        if (!Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo)) {
             Malo(par, motivo);
             return;
         }
@@ -228,7 +228,7 @@ void SesionRed::MensajeInvitado(const MensajeRed& m) {
         }
         if (carrera[m.maquina].relevo != NUNCA && m.paso >= carrera[m.maquina].relevo)
             return;
-        if (!Guardar(m.maquina, m.paso, m.entradas, motivo))
+        if (!Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo))
             Malo(0, motivo);
         return;
     case MensajeRed::HUELLA:
@@ -262,6 +262,7 @@ void SesionRed::MensajeInvitado(const MensajeRed& m) {
             // Every input up to that step came before: the race runs to it everywhere.
             pasoFinal = m.paso;
             avisoFinal = Aviso::ANFITRION_TERMINO;
+            VaciarEntradas(); // no more are gathered: the host may need these
             if (reloj >= pasoFinal)
                 AcabarCarrera(avisoFinal, reloj);
         }
@@ -402,6 +403,8 @@ void SesionRed::PrepararCarrera(const std::vector<int>& jugadoresMaquina, int y,
     }
     yo = y;
     retardo = d;
+    lote = std::clamp(d - 1, 1, 3);
+    pendiente.entradas.clear();
     reloj = 0;
     enviado = static_cast<std::uint32_t>(d);
     pasoFinal = NUNCA;
@@ -423,13 +426,23 @@ bool SesionRed::Tiene(int maquina, std::uint32_t paso) const {
     return carrera[maquina].pasoGuardado[paso % VENTANA] == static_cast<std::int64_t>(paso);
 }
 
-bool SesionRed::Guardar(int maquina, std::uint32_t paso, const std::vector<std::uint8_t>& e,
-                        std::string& motivo) {
-    MaquinaCarrera& mc = carrera[maquina];
-    if (static_cast<int>(e.size()) != mc.jugadores) {
+bool SesionRed::Guardar(int maquina, std::uint32_t paso, int pasos,
+                        const std::vector<std::uint8_t>& e, std::string& motivo) {
+    const MaquinaCarrera& mc = carrera[maquina];
+    if (pasos < 1 || static_cast<int>(e.size()) != mc.jugadores * pasos) {
         motivo = "inputs for a number of cars it was not given";
         return false;
     }
+    for (int i = 0; i < pasos; ++i)
+        if (!GuardarUno(maquina, paso + static_cast<std::uint32_t>(i),
+                        e.data() + static_cast<std::size_t>(i) * mc.jugadores, motivo))
+            return false;
+    return true;
+}
+
+bool SesionRed::GuardarUno(int maquina, std::uint32_t paso, const std::uint8_t* e,
+                           std::string& motivo) {
+    MaquinaCarrera& mc = carrera[maquina];
     if (paso < reloj)
         return true; // a step already performed: a repeat, nothing to learn
     if (paso >= reloj + VENTANA) {
@@ -438,13 +451,13 @@ bool SesionRed::Guardar(int maquina, std::uint32_t paso, const std::vector<std::
     }
     auto& hueco = mc.entradas[paso % VENTANA];
     if (Tiene(maquina, paso)) {
-        if (!std::equal(e.begin(), e.end(), hueco.begin())) {
+        if (!std::equal(e, e + mc.jugadores, hueco.begin())) {
             motivo = "two different inputs for step " + std::to_string(paso);
             return false;
         }
         return true;
     }
-    std::copy(e.begin(), e.end(), hueco.begin());
+    std::copy(e, e + mc.jugadores, hueco.begin());
     mc.pasoGuardado[paso % VENTANA] = paso;
     return true;
 }
@@ -457,20 +470,30 @@ bool SesionRed::QuiereEntradas() const {
 void SesionRed::EnviarEntradas(const std::uint8_t* e) {
     if (!QuiereEntradas())
         return;
-    MensajeRed m = De(MensajeRed::ENTRADAS);
-    m.paso = enviado;
-    m.maquina = yo;
-    m.entradas.assign(e, e + carrera[yo].jugadores);
     std::string motivo;
-    Guardar(yo, enviado, m.entradas, motivo);
+    GuardarUno(yo, enviado, e, motivo);
+    if (pendiente.entradas.empty())
+        pendiente.paso = enviado;
+    pendiente.entradas.insert(pendiente.entradas.end(), e, e + carrera[yo].jugadores);
     ++enviado;
-    if (papel == Papel::INVITADO) {
-        Enviar(0, m);
+    if (static_cast<int>(enviado - pendiente.paso) >= lote || enviado >= pasoFinal)
+        VaciarEntradas();
+}
+
+void SesionRed::VaciarEntradas() {
+    if (pendiente.entradas.empty() || estado != Estado::CARRERA)
         return;
+    pendiente.tipo = MensajeRed::ENTRADAS;
+    pendiente.maquina = yo;
+    pendiente.pasos = static_cast<int>(enviado - pendiente.paso);
+    if (papel == Papel::INVITADO) {
+        Enviar(0, pendiente);
+    } else {
+        for (const MaquinaCarrera& mc : carrera)
+            if (mc.par >= 0 && mc.relevo == NUNCA)
+                Enviar(mc.par, pendiente);
     }
-    for (const MaquinaCarrera& mc : carrera)
-        if (mc.par >= 0 && mc.relevo == NUNCA)
-            Enviar(mc.par, m);
+    pendiente.entradas.clear();
 }
 
 bool SesionRed::PuedePaso() const {
@@ -578,6 +601,7 @@ void SesionRed::Relevar(int maquina) {
 void SesionRed::SalirCarrera() {
     if (estado != Estado::CARRERA)
         return;
+    VaciarEntradas(); // the others may need them for steps they perform next
     if (papel == Papel::INVITADO) {
         Enviar(0, De(MensajeRed::ADIOS));
         AcabarCarrera(Aviso::NINGUNO, reloj);

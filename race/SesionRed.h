@@ -45,8 +45,10 @@ class SesionRed {
     static constexpr int VENTANA = 128; ///< steps ahead an input may arrive for
     static constexpr int INTERVALO_HUELLA = 100;
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu;
-    /// The input delay a host uses (see the README's network section for the measure).
-    static constexpr int RETARDO_POR_DEFECTO = 3;
+    /// The input delay a host uses, 40 ms: on the loopback address no turn waits from 2 on,
+    /// and 4 lets one message carry 3 steps, which keeps a person under 2 KB/s (the README's
+    /// network section has the measures).
+    static constexpr int RETARDO_POR_DEFECTO = 4;
 
     SesionRed(Transporte& transporte, Papel papel, int jugadores);
 
@@ -139,9 +141,14 @@ class SesionRed {
     int PersonasEnSala() const;
 
     void PrepararCarrera(const std::vector<int>& jugadoresMaquina, int yo, int retardo);
-    /// Stores a machine's inputs; false when they cannot be a legitimate machine's.
-    bool Guardar(int maquina, std::uint32_t paso, const std::vector<std::uint8_t>& entradas,
-                 std::string& motivo);
+    /// Stores a machine's inputs for pasos steps from paso; false when they cannot be a
+    /// legitimate machine's.
+    bool Guardar(int maquina, std::uint32_t paso, int pasos,
+                 const std::vector<std::uint8_t>& entradas, std::string& motivo);
+    bool GuardarUno(int maquina, std::uint32_t paso, const std::uint8_t* entradas,
+                    std::string& motivo);
+    /// Sends this machine's inputs gathered and not yet sent.
+    void VaciarEntradas();
     bool Tiene(int maquina, std::uint32_t paso) const;
     /// Host: a racing machine left (Esc, silence or a bad message).
     void Relevar(int maquina);
@@ -168,7 +175,11 @@ class SesionRed {
     int yo = 0;
     int retardo = RETARDO_POR_DEFECTO;
     std::uint32_t reloj = 0;
-    std::uint32_t enviado = 0;         ///< next step of this machine's inputs to send
+    std::uint32_t enviado = 0; ///< next step of this machine's inputs to send
+    /// Steps of inputs one message carries (fewer datagrams): D - 1, at least 1, at most 3,
+    /// so that a batch still leaves before the others need it.
+    int lote = 1;
+    MensajeRed pendiente;              ///< this machine's inputs gathered for the next message
     std::uint32_t pasoFinal = NUNCA;   ///< joiner: the host ended the race at this step
     Aviso avisoFinal = Aviso::NINGUNO; ///< why, once that step is reached
     std::map<std::uint32_t, std::uint64_t> propias; ///< this machine's recent hashes

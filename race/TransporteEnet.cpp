@@ -170,3 +170,7 @@ void TransporteEnet::Vaciar() {
 std::uint64_t TransporteEnet::BytesEnviados() const {
     return host->totalSentData;
 }
+
+std::uint32_t TransporteEnet::DatagramasEnviados() const {
+    return host->totalSentPackets;
+}

@@ -42,6 +42,8 @@ class TransporteEnet : public Transporte {
 
     /// Bytes ENet has sent, its own headers included (not UDP's and IP's).
     std::uint64_t BytesEnviados() const;
+    /// Datagrams ENet has sent.
+    std::uint32_t DatagramasEnviados() const;
 
   private:
     TransporteEnet() = default;

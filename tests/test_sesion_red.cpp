@@ -70,7 +70,8 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     MensajeRed entradas = De(MensajeRed::ENTRADAS);
     entradas.paso = 123456;
     entradas.maquina = 5;
-    entradas.entradas = {0, 15, 9};
+    entradas.pasos = 2;
+    entradas.entradas = {0, 15, 9, 1, 2, 3};
     mensajes.push_back(entradas);
     MensajeRed huella = De(MensajeRed::HUELLA);
     huella.paso = 300;
@@ -119,7 +120,7 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
     e.paso = 10;
     e.maquina = 1;
     e.entradas = {1, 2};
-    const std::string entradas = e.Codificar(); // 7, paso(4), maquina, n, bytes
+    const std::string entradas = e.Codificar(); // 7, paso(4), maquina, n, steps, bytes
     const std::string inicio = Inicio().Codificar();
     MensajeRed h = De(MensajeRed::HOLA);
     h.versionJuego = "1";
@@ -133,7 +134,9 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"unknown kind", std::string(1, 99), "unknown message kind 99"},
         {"cut short", entradas.substr(0, entradas.size() - 1), "cut short"},
         {"bytes after the end", entradas + "x", "bytes follow"},
-        {"input bits above the fourth", Con(entradas, 7, 16), "unknown bits"},
+        {"input bits above the fourth", Con(entradas, 8, 16), "unknown bits"},
+        {"nine steps in one message", Con(entradas, 7, 9), "impossible machine or count"},
+        {"no steps", Con(entradas, 7, 0), "impossible machine or count"},
         {"no machine 8", Con(entradas, 5, 8), "impossible machine"},
         {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
         {"no people", Con(hola, hola.size() - 1, 0), "0 people"},

@@ -222,13 +222,19 @@ int main(int argc, char** argv) {
         if (sesion.Reloj() == antes)
             red->Esperar(1);
     }
-    // A joiner stays until the host has gone (or a few seconds): leaving first would hand
-    // its cars to the computer in the host's last steps.
+    // Nobody leaves before everybody's race is over: a joiner leaving while the host still
+    // runs its last steps would have its cars handed to the computer there. A joiner waits
+    // for the host's room to say no race runs, the host for the joiners to go (at most a
+    // few seconds each).
     const SesionRed::Aviso aviso = sesion.UltimoAviso();
-    red->Vaciar();
     const auto fin = std::chrono::steady_clock::now();
-    while (!o.anfitrion && sesion.EstadoSesion() != SesionRed::Estado::CERRADA &&
-           std::chrono::steady_clock::now() - fin < std::chrono::seconds(3)) {
+    auto esperar = [&] {
+        if (std::chrono::steady_clock::now() - fin > std::chrono::seconds(5) ||
+            sesion.EstadoSesion() == SesionRed::Estado::CERRADA)
+            return false;
+        return o.anfitrion ? sesion.Sala().size() > 1 : sesion.CarreraEnCurso();
+    };
+    while (esperar()) {
         sesion.Atender();
         red->Esperar(5);
     }
