@@ -88,47 +88,60 @@ std::unique_ptr<TransporteEnet> TransporteEnet::Invitado(const std::string& dire
 
 bool TransporteEnet::Servicio(Evento& e, std::uint32_t ms) {
     ENetEvent ev;
-    while (enet_host_service(host, &ev, ms) > 0) {
-        ms = 0;
-        switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            int par = 0;
-            if (!invitado) {
-                par = ++siguiente;
-                pares[par] = ev.peer;
-                enet_peer_timeout(ev.peer, LIMITE_PAQUETES_PERDIDOS, TIEMPO_MINIMO_MS,
-                                  TIEMPO_MAXIMO_MS);
-                ev.peer->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(par));
-            } else if (pares.count(0) == 0) {
-                continue;
-            }
-            e = Evento{Evento::CONECTA, par, std::string()};
+    // Events already received first, without touching the socket; then one exchange with
+    // it per round of calls (what is queued leaves together, in one datagram per peer).
+    for (;;) {
+        int hay = enet_host_check_events(host, &ev);
+        if (hay <= 0 && !servido) {
+            servido = true;
+            hay = enet_host_service(host, &ev, ms);
+        }
+        if (hay <= 0) {
+            servido = false; // the next round may use the socket again
+            return false;
+        }
+        if (Traducir(ev, e))
             return true;
+    }
+}
+
+bool TransporteEnet::Traducir(ENetEvent& ev, Evento& e) {
+    switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+        int par = 0;
+        if (!invitado) {
+            par = ++siguiente;
+            pares[par] = ev.peer;
+            enet_peer_timeout(ev.peer, LIMITE_PAQUETES_PERDIDOS, TIEMPO_MINIMO_MS,
+                              TIEMPO_MAXIMO_MS);
+            ev.peer->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(par));
+        } else if (pares.count(0) == 0) {
+            return false;
         }
-        case ENET_EVENT_TYPE_RECEIVE: {
-            const int par = static_cast<int>(reinterpret_cast<std::intptr_t>(ev.peer->data));
-            const bool vivo = pares.count(par) != 0 && pares[par] == ev.peer;
-            if (vivo)
-                e = Evento{Evento::MENSAJE, par,
-                           std::string(reinterpret_cast<const char*>(ev.packet->data),
-                                       ev.packet->dataLength)};
-            enet_packet_destroy(ev.packet);
-            if (vivo)
-                return true;
-            continue;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-            const int par = static_cast<int>(reinterpret_cast<std::intptr_t>(ev.peer->data));
-            auto it = pares.find(par);
-            if (it == pares.end() || it->second != ev.peer)
-                continue; // closed here: already forgotten
-            pares.erase(it);
-            e = Evento{Evento::DESCONECTA, par, std::string()};
-            return true;
-        }
-        case ENET_EVENT_TYPE_NONE:
-            break;
-        }
+        e = Evento{Evento::CONECTA, par, std::string()};
+        return true;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+        const int par = static_cast<int>(reinterpret_cast<std::intptr_t>(ev.peer->data));
+        const bool vivo = pares.count(par) != 0 && pares[par] == ev.peer;
+        if (vivo)
+            e = Evento{
+                Evento::MENSAJE, par,
+                std::string(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength)};
+        enet_packet_destroy(ev.packet);
+        return vivo;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        const int par = static_cast<int>(reinterpret_cast<std::intptr_t>(ev.peer->data));
+        auto it = pares.find(par);
+        if (it == pares.end() || it->second != ev.peer)
+            return false; // closed here: already forgotten
+        pares.erase(it);
+        e = Evento{Evento::DESCONECTA, par, std::string()};
+        return true;
+    }
+    case ENET_EVENT_TYPE_NONE:
+        break;
     }
     return false;
 }

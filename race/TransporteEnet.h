@@ -7,6 +7,7 @@
 
 #include "race/Transporte.h"
 
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
@@ -48,9 +49,12 @@ class TransporteEnet : public Transporte {
   private:
     TransporteEnet() = default;
     bool Servicio(Evento& evento, std::uint32_t ms);
+    /// ENet's event as ours; false for one that is not passed on.
+    bool Traducir(_ENetEvent& ev, Evento& evento);
 
     _ENetHost* host = nullptr;
     std::map<int, _ENetPeer*> pares;
     int siguiente = 0;
     bool invitado = false;
+    bool servido = false; ///< the socket was used in this round of Recibir calls
 };
