@@ -81,7 +81,7 @@ bool Fallo(std::string& error, const std::string& motivo) {
 
 const char* const CORTO = "the message is cut short";
 
-/// Each machine's people (1..4 each, 1..8 machines, at most 8 people in all).
+/// Each machine's people (1..4 each, 1..8 machines; at most 8 people in all in a start).
 bool LeerMaquinas(Lector& l, MensajeRed& m, bool conListas, std::string& error) {
     unsigned n;
     if (!l.U8(n))
@@ -100,7 +100,8 @@ bool LeerMaquinas(Lector& l, MensajeRed& m, bool conListas, std::string& error) 
         if (conListas)
             m.listas.push_back(listo == 1);
     }
-    if (suma > MensajeRed::PERSONAS_MAXIMAS)
+    // A room may hold more (the host's own people can grow); a race never does.
+    if (!conListas && suma > MensajeRed::PERSONAS_MAXIMAS)
         return Fallo(error, "it lists " + std::to_string(suma) + " people (8 at most)");
     return true;
 }

@@ -51,7 +51,7 @@ struct MensajeRed {
     int motivo = 0;                 ///< REHUSO, FIN
     bool listo = false;             ///< LISTO
     bool enCarrera = false;         ///< SALA
-    /// SALA, INICIO: each machine's people in joining order, the host first; sum <= 8.
+    /// SALA, INICIO: each machine's people in joining order, the host first; INICIO: sum <= 8.
     std::vector<int> jugadoresMaquina;
     std::vector<bool> listas; ///< SALA: whether each machine is ready
     int retardo = 0;          ///< INICIO: input delay in steps, 1..RETARDO_MAXIMO

@@ -356,10 +356,15 @@ bool SesionRed::Empezar(const std::string& nombre, const std::string& texto, int
     nombreCircuito = nombre;
     textoCircuito = texto;
     std::vector<int> jugadoresMaquina{jugadores};
+    int personas = jugadores;
     for (Invitado& i : invitados) {
-        if (i.listo && static_cast<int>(jugadoresMaquina.size()) < MensajeRed::MAQUINAS_MAXIMAS) {
+        // The host's own people may have grown since a machine was let in: those that no
+        // longer fit wait for the next race.
+        if (i.listo && static_cast<int>(jugadoresMaquina.size()) < MensajeRed::MAQUINAS_MAXIMAS &&
+            personas + i.jugadores <= MensajeRed::PERSONAS_MAXIMAS) {
             i.enCarrera = static_cast<int>(jugadoresMaquina.size());
             jugadoresMaquina.push_back(i.jugadores);
+            personas += i.jugadores;
         }
         i.listo = false;
     }

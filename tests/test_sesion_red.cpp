@@ -529,3 +529,29 @@ TEST_F(SesionRedTest, AHostileMachineIsClosedAndTheOthersRaceOn) {
 }
 
 } // namespace
+
+namespace {
+
+/// The host's people grew after a machine was let in: the start leaves out the ready machine
+/// that no longer fits (it waits in the room) instead of sending an impossible start.
+TEST_F(SesionRedTest, AReadyMachineThatNoLongerFitsWaitsForTheNextRace) {
+    Montar({1, 4, 3});
+    Conectar();
+    maquinas[0]->sesion.PonerJugadores(3); // 3 + 4 + 3 > 8
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->corriendo || maquinas[2]->corriendo; }))
+        << static_cast<int>(maquinas[1]->sesion.UltimoAviso()) << " "
+        << maquinas[1]->sesion.DetalleAviso() << " "
+        << static_cast<int>(maquinas[2]->sesion.UltimoAviso()) << " "
+        << maquinas[2]->sesion.DetalleAviso() << " " << maquinas[0]->sesion.Maquinas();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() > 50; }));
+    const int dentro = maquinas[1]->corriendo ? 1 : 2;
+    const int fuera = 3 - dentro;
+    EXPECT_EQ(maquinas[0]->sesion.Maquinas(), 2);
+    EXPECT_EQ(maquinas[0]->sesion.TotalJugadores(), 3 + maquinas[dentro]->sesion.JugadoresDe(1));
+    EXPECT_FALSE(maquinas[fuera]->corriendo);
+    EXPECT_EQ(maquinas[fuera]->sesion.EstadoSesion(), Estado::SALA);
+    EXPECT_EQ(maquinas[fuera]->sesion.UltimoAviso(), Aviso::NINGUNO);
+}
+
+} // namespace
