@@ -194,7 +194,9 @@ struct Maquina {
         try {
             red->Preparar(sesion, *carrera, locales, 640, 480);
         } catch (Excepcion* e) {
-            ADD_FAILURE() << e->mensaje;
+            // As the game does: the connection is closed with the loader's reason.
+            pistaRehusada = e->mensaje;
+            sesion.RehusarPista(e->mensaje);
             delete e;
             return;
         }
@@ -218,6 +220,7 @@ struct Maquina {
     bool salir = false; ///< Esc on the next turn
     int carreras = 0;
     bool silenciada = false;
+    std::string pistaRehusada; ///< why the host's track was refused
 };
 
 class SesionRedTest : public AllegroTest {
@@ -552,6 +555,36 @@ TEST_F(SesionRedTest, AReadyMachineThatNoLongerFitsWaitsForTheNextRace) {
     EXPECT_FALSE(maquinas[fuera]->corriendo);
     EXPECT_EQ(maquinas[fuera]->sesion.EstadoSesion(), Estado::SALA);
     EXPECT_EQ(maquinas[fuera]->sesion.UltimoAviso(), Aviso::NINGUNO);
+}
+
+} // namespace
+
+namespace {
+
+/// A host whose track the loader refuses: the joining machine closes the connection with the
+/// loader's reason and runs no race.
+TEST_F(SesionRedTest, ATrackTheLoaderRefusesClosesTheConnection) {
+    red = std::make_unique<RedFalsa>(13);
+    RedFalsa::Extremo& anfitrion = red->Anfitrion();
+    maquinas.push_back(std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 1));
+    Maquina& unido = *maquinas[0];
+    unido.sesion.PonerListo(true);
+    Transporte::Evento e;
+    ASSERT_TRUE(
+        Hasta([&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
+    MensajeRed bienvenida = De(MensajeRed::BIENVENIDA);
+    anfitrion.Enviar(e.par, bienvenida.Codificar());
+    MensajeRed inicio = Inicio();
+    inicio.jugadoresMaquina = {1, 1};
+    inicio.maquina = 1;
+    inicio.textoCircuito = "cuadrado 1\n0 0 0 500\n1000 250 nan\n";
+    anfitrion.Enviar(e.par, inicio.Codificar());
+    ASSERT_TRUE(Hasta([&] { return unido.sesion.EstadoSesion() == Estado::CERRADA; }));
+    EXPECT_EQ(unido.sesion.UltimoAviso(), Aviso::PISTA_MALA);
+    EXPECT_NE(unido.pistaRehusada.find("the host's track \"anillo.trk\" is refused"),
+              std::string::npos)
+        << unido.pistaRehusada;
+    EXPECT_FALSE(unido.corriendo);
 }
 
 } // namespace
