@@ -18,13 +18,28 @@ SesionRed::SesionRed(Transporte& t, Papel p, int j)
     : transporte(t), papel(p), estado(p == Papel::ANFITRION ? Estado::SALA : Estado::CONECTANDO),
       jugadores(std::clamp(j, 1, MensajeRed::JUGADORES_POR_MAQUINA)) {}
 
+void SesionRed::OlvidarSinSaludo(int par) {
+    sinSaludo.erase(std::remove_if(sinSaludo.begin(), sinSaludo.end(),
+                                   [par](const auto& s) { return s.first == par; }),
+                    sinSaludo.end());
+}
+
 void SesionRed::Atender() {
+    const auto ahora = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < sinSaludo.size();) {
+        if (ahora - sinSaludo[i].second >= plazoSaludo) {
+            transporte.Cerrar(sinSaludo[i].first);
+            sinSaludo.erase(sinSaludo.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
     Transporte::Evento e;
     while (estado != Estado::CERRADA && transporte.Recibir(e)) {
         switch (e.tipo) {
         case Transporte::Evento::CONECTA:
             if (papel == Papel::ANFITRION) {
-                sinSaludo.push_back(e.par);
+                sinSaludo.push_back({e.par, std::chrono::steady_clock::now()});
             } else {
                 MensajeRed hola = De(MensajeRed::HOLA);
                 hola.versionJuego = VUELTA_VERSION;
@@ -82,7 +97,7 @@ void SesionRed::MensajeAnfitrion(int par, const MensajeRed& m) {
             Malo(par, "a message before its hello");
             return;
         }
-        sinSaludo.erase(std::remove(sinSaludo.begin(), sinSaludo.end(), par), sinSaludo.end());
+        OlvidarSinSaludo(par);
         MensajeRed r = De(MensajeRed::REHUSO);
         r.versionJuego = VUELTA_VERSION;
         if (m.protocolo != MensajeRed::PROTOCOLO || m.versionJuego != VUELTA_VERSION) {
@@ -280,7 +295,7 @@ void SesionRed::Desconexion(int par) {
         listo = false;
         return;
     }
-    sinSaludo.erase(std::remove(sinSaludo.begin(), sinSaludo.end(), par), sinSaludo.end());
+    OlvidarSinSaludo(par);
     Invitado* inv = InvitadoDe(par);
     if (inv == nullptr)
         return;

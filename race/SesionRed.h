@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -110,6 +111,10 @@ class SesionRed {
     /// Whether the race runs only to a known last step (the host ended it).
     bool Acabando() const { return pasoFinal != NUNCA; }
 
+    /// Host: how long a connection may stay without its hello before it is closed (it would
+    /// hold one of the seven places).
+    std::chrono::steady_clock::duration plazoSaludo = std::chrono::seconds(10);
+
     /// Bytes of messages sent so far (without the transport's own).
     std::uint64_t BytesEnviados() const { return bytesEnviados; }
 
@@ -138,6 +143,7 @@ class SesionRed {
     void Enviar(int par, const MensajeRed& m);
     void EnviarSala();
     Invitado* InvitadoDe(int par);
+    void OlvidarSinSaludo(int par);
     int PersonasEnSala() const;
 
     void PrepararCarrera(const std::vector<int>& jugadoresMaquina, int yo, int retardo);
@@ -166,8 +172,9 @@ class SesionRed {
     std::string detalle;
 
     std::vector<Invitado> invitados; ///< host: welcomed machines, in joining order
-    std::vector<int> sinSaludo;      ///< host: connections that have not said hello
-    std::vector<Maquina> sala;       ///< joiner: the room as the host told it
+    /// Host: connections that have not said hello, and since when.
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> sinSaludo;
+    std::vector<Maquina> sala; ///< joiner: the room as the host told it
     bool salaEnCarrera = false;
 
     std::string nombreCircuito, textoCircuito;

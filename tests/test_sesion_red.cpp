@@ -588,3 +588,24 @@ TEST_F(SesionRedTest, ATrackTheLoaderRefusesClosesTheConnection) {
 }
 
 } // namespace
+
+namespace {
+
+/// A connection that never says hello is closed once its time is up, so that silent
+/// connections cannot hold the host's places; a machine that says hello in time stays.
+TEST_F(SesionRedTest, AConnectionWithoutHelloIsClosedInTime) {
+    Montar({1});
+    RedFalsa::Extremo& mudo = red->Unir();
+    maquinas[0]->sesion.plazoSaludo = std::chrono::seconds(3600);
+    Transporte::Evento e;
+    ASSERT_TRUE(Hasta([&] { return mudo.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
+    for (int i = 0; i < 20; ++i)
+        Hasta([] { return false; }, 1);
+    EXPECT_FALSE(mudo.Recibir(e)) << "closed before its time";
+    maquinas[0]->sesion.plazoSaludo = std::chrono::seconds(0);
+    ASSERT_TRUE(Hasta([&] { return mudo.Recibir(e); }, 200));
+    EXPECT_EQ(e.tipo, Transporte::Evento::DESCONECTA);
+    EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 1u);
+}
+
+} // namespace
