@@ -35,12 +35,18 @@ esperar_pantalla "the joiner's menu" "$E2E_DIR/b_menu.png" muestra_menu 0
 en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; }
 en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; }
 
-# The joiner's status line changes once Start has made it ready.
+# The host's status line tells when the joiner is connected, and again when it is ready.
+en_a
+esperar_pantalla "the host's line telling of the joiner" "$E2E_DIR/a_conectado.png" region_difiere \
+    "$E2E_DIR/a_menu.png" "${ESTADO[@]}"
 en_b
 captura "$E2E_DIR/b_conectado.png"
 pulsar_hasta Return "the joiner's ready line" "$E2E_DIR/b_listo.png" region_difiere \
     "$E2E_DIR/b_conectado.png" "${ESTADO[@]}"
 muestra_menu "$E2E_DIR/b_listo.png" 0 || fallar "Start on a joining machine left its menu"
+en_a
+esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo.png" region_difiere \
+    "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
 ok "Start on the joiner says ready and keeps its menu"
 
 en_a
