@@ -7,12 +7,20 @@
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
 #include "race/JugarCarrera.h"
+#include "race/JugarCarreraRed.h"
 #include "race/Repeticion.h"
+#include "race/SesionRed.h"
+#include "race/TextoEstadoRed.h"
+#include "race/TransporteEnet.h"
 #include "race/VerRepeticion.h"
+#include "text/ClavesTraduccion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 #include "world/ArchivoMarcas.h"
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 std::atomic<int> ticksPendientes{0};
@@ -89,6 +97,76 @@ void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFo
                      limite);
 }
 
+/// How long a notice (a race ended, a machine refused...) stays on the status line.
+constexpr auto TIEMPO_AVISO = std::chrono::seconds(6);
+
+/// The menu and races of a machine that hosts or joins races over the network. When the
+/// network cannot be used the status line says why and Start runs local races.
+void MenuYCarrerasRed(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
+                      const Opciones& opciones) {
+    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    const bool anfitrion = opciones.anfitrion;
+    std::string error;
+    std::unique_ptr<TransporteEnet> transporte =
+        anfitrion
+            ? TransporteEnet::Anfitrion(static_cast<std::uint16_t>(opciones.puerto), "", error)
+            : TransporteEnet::Invitado(opciones.unirse, static_cast<std::uint16_t>(opciones.puerto),
+                                       error);
+    std::unique_ptr<SesionRed> sesion;
+    if (transporte)
+        sesion = std::make_unique<SesionRed>(
+            *transporte, anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
+            jugadores);
+    else
+        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
+
+    SesionRed::Aviso visto = SesionRed::Aviso::NINGUNO;
+    auto desde = std::chrono::steady_clock::now();
+    const EnlaceRed enlace = [&](int personas, std::string& estado) {
+        if (!sesion) {
+            estado = anfitrion ? strtab_get(CLAVE_NET_PORT_TAKEN, opciones.puerto)
+                               : strtab_get(CLAVE_NET_NO_CONNECTION);
+            return false;
+        }
+        sesion->PonerJugadores(personas);
+        sesion->Atender();
+        const SesionRed::Aviso aviso = sesion->UltimoAviso();
+        const auto ahora = std::chrono::steady_clock::now();
+        if (aviso != visto) {
+            visto = aviso;
+            desde = ahora;
+            if (aviso == SesionRed::Aviso::MENSAJE_MALO)
+                std::fprintf(stderr, "vuelta: a network connection was closed: %s\n",
+                             TextoMostrable(sesion->DetalleAviso()).c_str());
+        } else if (aviso != SesionRed::Aviso::NINGUNO && ahora - desde > TIEMPO_AVISO &&
+                   sesion->EstadoSesion() != SesionRed::Estado::CERRADA) {
+            sesion->OlvidarAviso();
+            visto = SesionRed::Aviso::NINGUNO;
+        }
+        estado = TextoEstadoRed(*sesion, opciones.unirse, opciones.puerto);
+        return !anfitrion && sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
+    };
+    while (!cerrarVentana &&
+           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
+                         cerrarVentana, limite, enlace) == MENU_JUGAR &&
+           !cerrarVentana) {
+        const bool enRed = sesion && sesion->EstadoSesion() != SesionRed::Estado::CERRADA;
+        if (!enRed) {
+            JugarCarrera(video, jugadores, circuito, &marcas, fuentes, ticksPendientes,
+                         cerrarVentana, limite);
+        } else if (anfitrion) {
+            sesion->PonerJugadores(jugadores);
+            EmpezarCarreraRed(video, *sesion, circuito, fuentes, ticksPendientes, cerrarVentana,
+                              limite);
+        } else if (sesion->EstadoSesion() == SesionRed::Estado::CARRERA) {
+            JugarCarreraRed(video, *sesion, fuentes, ticksPendientes, cerrarVentana, limite);
+        } else {
+            sesion->PonerListo(!sesion->Listo()); // Start says ready, or no longer ready
+        }
+    }
+}
+
 } // namespace
 
 void ContarTick() {
@@ -146,7 +224,9 @@ void Aplicacion(const Opciones& opciones) {
         CargarFuentes();
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
-        if (opciones.repeticion.empty())
+        if (opciones.anfitrion || !opciones.unirse.empty())
+            MenuYCarrerasRed(video, jugadores, circuito, limite, opciones);
+        else if (opciones.repeticion.empty())
             MenuYCarreras(video, jugadores, circuito, limite);
         else
             VerRepeticion(video, repeticion, opciones.repeticion,

@@ -14,7 +14,8 @@ namespace {
 const char* const USO = "Usage: vuelta [OPTION]...\n";
 
 const char* const AYUDA =
-    "A top-down car racing game for one to four players on one screen.\n"
+    "A top-down car racing game for one to four players on one screen, and up to\n"
+    "eight on several machines over the network.\n"
     "\n"
     "Options:\n"
     "  -h, --help          show this help and exit\n"
@@ -26,6 +27,12 @@ const char* const AYUDA =
     "                      machine allows); overrides [game] frame_limit\n"
     "      --track NAME    race the track tracks/NAME; overrides [game] track\n"
     "      --replay FILE   watch the race recorded in FILE, then exit\n"
+    "      --host [PORT]   let other machines join this one's races over the network\n"
+    "                      on UDP port PORT (default 28760); Start begins a race on\n"
+    "                      every ready machine, with this machine's players first\n"
+    "      --join ADDRESS[:PORT]\n"
+    "                      join the races of the host at ADDRESS (port default\n"
+    "                      28760); Start tells the host this machine is ready\n"
     "\n"
     "Keys:\n"
     "  menu                Up/Down move, Enter chooses, Left/Right choose the track,\n"
@@ -51,7 +58,15 @@ const char* const AYUDA =
     "lang/*.txt. Files written to $XDG_DATA_HOME/vuelta/ (or\n"
     "~/.local/share/vuelta/): records (lap records) and replays/*.vrp (recorded races).\n";
 
-enum : int { OPCION_ESCALA = 1000, OPCION_VENTANA, OPCION_FPS, OPCION_CIRCUITO, OPCION_REPETICION };
+enum : int {
+    OPCION_ESCALA = 1000,
+    OPCION_VENTANA,
+    OPCION_FPS,
+    OPCION_CIRCUITO,
+    OPCION_REPETICION,
+    OPCION_ANFITRION,
+    OPCION_UNIRSE
+};
 
 const option LARGAS[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -61,6 +76,8 @@ const option LARGAS[] = {
     {"fps", required_argument, nullptr, OPCION_FPS},
     {"track", required_argument, nullptr, OPCION_CIRCUITO},
     {"replay", required_argument, nullptr, OPCION_REPETICION},
+    {"host", optional_argument, nullptr, OPCION_ANFITRION},
+    {"join", required_argument, nullptr, OPCION_UNIRSE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -121,6 +138,30 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
         case OPCION_REPETICION:
             repeticion = optarg;
             break;
+        case OPCION_ANFITRION: {
+            // "--host 28760" as well as "--host=28760": a next word of digits is the port.
+            const char* valor = optarg;
+            if (valor == nullptr && optind < argc && argv[optind][0] >= '0' &&
+                argv[optind][0] <= '9')
+                valor = argv[optind++];
+            anfitrion = true;
+            if (valor != nullptr && !LeerEntero(valor, 1, 65535, puerto))
+                return MalUso(errores, std::string("--host takes a port from 1 to 65535, not \"") +
+                                           valor + "\"");
+            break;
+        }
+        case OPCION_UNIRSE: {
+            const std::string d = optarg;
+            const std::size_t dos = d.rfind(':');
+            unirse = dos == std::string::npos ? d : d.substr(0, dos);
+            const bool puertoMalo =
+                dos != std::string::npos && !LeerEntero(d.c_str() + dos + 1, 1, 65535, puerto);
+            if (unirse.empty() || unirse.size() > 255 || puertoMalo)
+                return MalUso(errores, std::string("--join takes ADDRESS or ADDRESS:PORT (a port "
+                                                   "from 1 to 65535), not \"") +
+                                           d + "\"");
+            break;
+        }
         case ':':
             return MalUso(errores, std::string("option ") + argv[optind - 1] + " needs a value");
         default:
@@ -134,5 +175,11 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
     }
     if (optind < argc)
         return MalUso(errores, std::string("unexpected argument \"") + argv[optind] + "\"");
+    if (anfitrion && !unirse.empty())
+        return MalUso(errores, "--host and --join cannot be used together");
+    if ((anfitrion || !unirse.empty()) && !repeticion.empty())
+        return MalUso(errores, "--replay cannot be used with --host or --join");
+    if ((anfitrion || !unirse.empty()) && puerto == SIN_VALOR)
+        puerto = PUERTO_POR_DEFECTO;
     return -1;
 }

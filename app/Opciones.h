@@ -13,6 +13,9 @@ struct Opciones {
     int fotogramas = SIN_VALOR; ///< --fps N: at most N frames a second (0: no limit)
     std::string circuito;       ///< --track NAME: a file name inside tracks/
     std::string repeticion;     ///< --replay FILE: watch a recorded race
+    bool anfitrion = false;     ///< --host [PORT]: other machines may join this one's races
+    std::string unirse;         ///< --join ADDRESS[:PORT]: the host's address
+    int puerto = SIN_VALOR;     ///< the port of --host or --join
 
     /// Reads argv with getopt_long. Returns -1 when the game should start, otherwise the
     /// exit status: 0 after --help or --version (printed on salida), 2 after an unknown
@@ -24,5 +27,6 @@ struct Opciones {
     static bool LeerEntero(const char* texto, int minimo, int maximo, int& valor);
 
     static constexpr int ESCALA_MAXIMA = 4;
-    static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
+    static constexpr int PUERTO_POR_DEFECTO = 28760; ///< --host and --join without a port
+    static constexpr int FOTOGRAMAS_MAXIMOS = 1000;  ///< per second
 };

@@ -17,6 +17,11 @@ constexpr int MARCO_ARRIBA = 215;
 constexpr int MARCO_ABAJO = 245;
 constexpr int CREDITO_DERECHA_X = 620; // right end of the translator's credit line
 constexpr int CREDITO_Y = 450;         // top of the credit line
+// The network status line (--host, --join only): centred between the track panel's last
+// line and the credit line, the whole width but the edges.
+constexpr int ESTADO_RED_CENTRO_X = 320;
+constexpr int ESTADO_RED_Y = 426; // top of its text
+constexpr int ESTADO_RED_ANCHO = 600;
 } // namespace menu
 
 namespace reloj {

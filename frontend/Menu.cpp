@@ -76,7 +76,8 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     }
 }
 
-void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes) const {
+void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes,
+                   const char* estadoRed) const {
     const int blanco = makecol(255, 255, 255);
     const int gris = makecol(192, 192, 192);
     blit(titulo, destino, 0, 0, 0, 0, destino->w, destino->h);
@@ -107,4 +108,8 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
 
     if (!circuitos.Vacia())
         PanelCircuito::Dibujar(destino, circuitos.Actual(), marcas, fuentes);
+
+    if (estadoRed != nullptr && estadoRed[0] != '\0')
+        textout_centre_ex(destino, fuentes.smallFont, estadoRed, ESTADO_RED_CENTRO_X, ESTADO_RED_Y,
+                          makecol(255, 220, 120), -1);
 }

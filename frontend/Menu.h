@@ -42,8 +42,10 @@ class Menu {
     void Actualizar(const Teclas& teclas, int& jugadores);
 
     /// Draws the title picture, the four items, the selection frame, the credit line and,
-    /// when tracks are listed, the chosen track's panel.
-    void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes) const;
+    /// when tracks are listed, the chosen track's panel; and, when estadoRed is given and not
+    /// empty, the network status line between the panel and the credit line.
+    void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes,
+                 const char* estadoRed = nullptr) const;
 
     int opcion = OPCION_EMPEZAR; ///< selected item, 0 to 3
     bool elegido = false;        ///< an item was chosen; the menu ends after this pass

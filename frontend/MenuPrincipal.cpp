@@ -36,9 +36,18 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+    return MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticks, cerrarVentana, limite,
+                         nullptr);
+}
+
+int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                  const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
+                  const EnlaceRed& red) {
     Menu menu;
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(
         AbrirMenu(menu, video, circuito, marcas, ticks, cerrarVentana));
+    std::string estado;
 
     do {
         // Before the ticks: those that elapse while it sleeps are run before the frame.
@@ -47,7 +56,12 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
             menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
             --ticks;
         }
-        menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes);
+        if (red && red(jugadores, estado) && !menu.elegido) {
+            menu.opcion = Menu::OPCION_EMPEZAR;
+            menu.elegido = true;
+        }
+        menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes,
+                     red ? estado.c_str() : nullptr);
         video.Actualizar();
     } while (!menu.elegido);
     circuito = menu.circuitos.Actual().fichero;

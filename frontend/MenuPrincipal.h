@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "base/Fuentes.h"
@@ -27,3 +28,15 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite);
+
+/// What a race over the network asks of the title menu: called once a frame with the
+/// players item's value, it handles the network, sets the status line's text and returns
+/// true when a race starts without Start chosen here (the host started it).
+using EnlaceRed = std::function<bool(int jugadores, std::string& estado)>;
+
+/// The title menu with a network status line: as above, but it also returns 0 when red
+/// says a race starts.
+int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                  const Fuentes& fuentes, std::atomic<int>& ticks,
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
+                  const EnlaceRed& red);

@@ -1,7 +1,7 @@
 // options: -max_len=16384
 //
 // Any bytes as a replay file: Repeticion::Leer either refuses them with a reason and leaves
-// the replay untouched, or accepts a replay the game can run: 1 to 4 players, a step count
+// the replay untouched, or accepts a replay the game can run: 1 to 8 players, a step count
 // within a day, every player's inputs covering exactly that many steps, one hash per 100
 // steps, at most 8 distinct finishers before the end; and writing it again gives back the
 // very bytes read.
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(r.pasos == 7 && r.textoCircuito.empty(), "a refused file changes nothing");
         return 0;
     }
-    Check(r.jugadores >= 1 && r.jugadores <= Repeticion::JUGADORES_MAXIMOS, "1 to 4 players");
+    Check(r.jugadores >= 1 && r.jugadores <= Repeticion::JUGADORES_MAXIMOS, "1 to 8 players");
     Check(r.pasos <= Repeticion::PASOS_MAXIMOS, "steps within a day");
     Check(!r.textoCircuito.empty() && r.textoCircuito.size() <= Repeticion::TEXTO_CIRCUITO_MAXIMO,
           "a track text of bounded size");

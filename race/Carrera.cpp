@@ -45,17 +45,29 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
 }
 
 void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
-    PrepararCon(numeroJugadores, ficheroCircuito, W, H, nullptr);
+    const int n = LimitarJugadores(numeroJugadores);
+    PrepararCon(n, 0, n, ficheroCircuito, W, H, nullptr);
 }
 
 void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H,
                        Control* const (&controles)[MAX_JUGADORES]) {
-    PrepararCon(numeroJugadores, ficheroCircuito, W, H, controles);
+    const int n = LimitarJugadores(numeroJugadores);
+    PrepararCon(n, 0, n, ficheroCircuito, W, H, controles);
 }
 
-void Carrera::PrepararCon(int numeroJugadores, const char* ficheroCircuito, int W, int H,
-                          Control* const* controles) {
-    jugadores = LimitarJugadores(numeroJugadores);
+void Carrera::PrepararVarios(int numeroJugadores, int primera, int numeroVistas,
+                             const char* ficheroCircuito, int W, int H,
+                             Control* const (&controles)[NUM_COCHES]) {
+    const int n = std::clamp(numeroJugadores, 1, NUM_COCHES);
+    const int v = LimitarJugadores(numeroVistas);
+    PrepararCon(n, std::clamp(primera, 0, NUM_COCHES - v), v, ficheroCircuito, W, H, controles);
+}
+
+void Carrera::PrepararCon(int numeroJugadores, int primera, int numeroVistas,
+                          const char* ficheroCircuito, int W, int H, Control* const* controles) {
+    jugadores = numeroJugadores;
+    primeraVista = primera;
+    vistas = numeroVistas;
     PrepararControles();
     LeerNombresControl(controles != nullptr);
     PrepararCamaras(W, H);
@@ -81,17 +93,18 @@ void Carrera::PrepararControles() {
 }
 
 void Carrera::LeerNombresControl(bool dados) {
-    for (int i = 0; i < MAX_JUGADORES; ++i)
-        nombresControl[i] = dados ? ""
-                                  : get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i],
-                                                      CONTROLES_POR_DEFECTO[i]);
+    for (int i = 0; i < NUM_COCHES; ++i)
+        nombresControl[i] = dados || i >= MAX_JUGADORES
+                                ? ""
+                                : get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i],
+                                                    CONTROLES_POR_DEFECTO[i]);
 }
 
 void Carrera::PrepararCamaras(int W, int H) {
     for (int i = 0; i < MAX_JUGADORES; ++i)
-        camaras[i].objetivo = &cochesCarrera[i];
-    for (int i = 0; i < jugadores; ++i) {
-        const Vista v = Disposicion(jugadores, i, W, H);
+        camaras[i].objetivo = &cochesCarrera[std::min(primeraVista + i, NUM_COCHES - 1)];
+    for (int i = 0; i < vistas; ++i) {
+        const Vista v = Disposicion(vistas, i, W, H);
         camaras[i].ancho = v.ancho;
         camaras[i].alto = v.alto;
     }
@@ -130,6 +143,13 @@ void Carrera::ReiniciarEstado() {
     }
 }
 
+Control* Carrera::ControlConfigurado(int jugador) {
+    if (jugador < 0 || jugador >= MAX_JUGADORES)
+        return nullptr;
+    return ControlPorNombre(get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[jugador],
+                                              CONTROLES_POR_DEFECTO[jugador]));
+}
+
 Control* Carrera::ControlPorNombre(const std::string& nombre) {
     struct Entrada {
         const char* nombre;
@@ -143,13 +163,20 @@ Control* Carrera::ControlPorNombre(const std::string& nombre) {
     return nullptr;
 }
 
+void Carrera::CederAlOrdenador(int coche) {
+    if (coche < 0 || coche >= NUM_COCHES || cochesCarrera[coche].control == nullptr)
+        return;
+    cochesCarrera[coche].PonerControl(&pilotos[coche]);
+    humano[coche] = false;
+}
+
 bool Carrera::DebeSalir(bool esc, bool enter) const {
     return esc || (carreraTerminada && enter);
 }
 
 void Carrera::Paso() {
     circuito.Actualizar();
-    for (int i = 0; i < jugadores; ++i)
+    for (int i = 0; i < vistas; ++i)
         camaras[i].Actualizar();
     for (Coche& coche : cochesCarrera) {
         if (coche.terminado && !Anotado(&coche)) {
@@ -186,8 +213,9 @@ void Carrera::Proponer(int i, Marcas::Tipo tipo, int tiempo) {
     if (!archivoMarcas || !humano[i])
         return;
     const bool record = archivoMarcas->Anotar(claveMarcas, tipo, tiempo, Marcas::FechaDeHoy());
-    if (record && tipo == Marcas::VUELTA && i < jugadores)
-        avisoRecordHasta[i] = reloj + TICKS_AVISO_RECORD;
+    const int vista = i - primeraVista; // the note shows in the car's own viewport
+    if (record && tipo == Marcas::VUELTA && vista >= 0 && vista < vistas)
+        avisoRecordHasta[vista] = reloj + TICKS_AVISO_RECORD;
 }
 
 bool Carrera::AvisoRecord(int jugador) const {

@@ -53,6 +53,16 @@ class Carrera {
     /// peers feed the cars this way. nombresControl is then left empty.
     void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla,
                   Control* const (&controles)[MAX_JUGADORES]);
+    /// A race of people on several machines (or its replay): the first `jugadores` cars (1 to
+    /// NUM_COCHES) are the people's, car i driven by controles[i] (null: the computer's); this
+    /// machine's viewports (1 to MAX_JUGADORES) follow cars primeraVista, primeraVista + 1...
+    void PrepararVarios(int jugadores, int primeraVista, int vistas, const char* ficheroCircuito,
+                        int anchoPantalla, int altoPantalla,
+                        Control* const (&controles)[NUM_COCHES]);
+
+    /// The car's driver becomes the computer's from the next step on (a person who left a
+    /// race of several machines); a car that has finished keeps having none.
+    void CederAlOrdenador(int coche);
 
     /// Whether the loop is left at the top of a turn.
     bool DebeSalir(bool esc, bool enter) const;
@@ -88,6 +98,10 @@ class Carrera {
     /// and their size is the window's, which may differ between two runs of one race.
     std::uint64_t HashEstado() const;
 
+    /// The driver the configuration names for player i (0..3) of this machine, null when it
+    /// names none; its keys are set by Preparar.
+    Control* ControlConfigurado(int jugador);
+
     /// Number of the car in cochesCarrera, -1 for another pointer.
     int NumeroCoche(const Coche* coche) const;
 
@@ -101,10 +115,12 @@ class Carrera {
     ControlJoystick joystick4;
     ControlIA pilotos[NUM_COCHES];
     Camara camaras[MAX_JUGADORES];
-    std::string nombresControl[MAX_JUGADORES];
+    std::string nombresControl[NUM_COCHES];
 
     BITMAP* fondo = nullptr; ///< background picture, owned: destroyed with the race
-    int jugadores = 1;       ///< human players, 1..4
+    int jugadores = 1;       ///< human players, 1..4 (1..8 on several machines)
+    int vistas = 1;          ///< viewports on this screen, 1..4: jugadores in a local race
+    int primeraVista = 0;    ///< the car the first viewport follows
     bool carreraTerminada = false;
     int reloj = 0; ///< race time, ticks of 1/100 s
     std::list<Coche*> llegadas;
@@ -118,8 +134,8 @@ class Carrera {
     std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:
-    void PrepararCon(int jugadores, const char* ficheroCircuito, int anchoPantalla,
-                     int altoPantalla, Control* const* controles);
+    void PrepararCon(int jugadores, int primeraVista, int vistas, const char* ficheroCircuito,
+                     int anchoPantalla, int altoPantalla, Control* const* controles);
     // The steps of Preparar, in order.
     void PrepararControles();            ///< key sets and joystick numbers
     void LeerNombresControl(bool dados); ///< none read when the drivers are given

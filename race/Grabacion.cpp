@@ -32,6 +32,12 @@ void Grabacion::TrasPaso() {
     }
 }
 
+void Grabacion::AnotarRelevo(int jugador) {
+    if (jugador >= 0 && jugador < Carrera::NUM_COCHES && conEntradas[jugador] &&
+        relevo[jugador] == Repeticion::NUNCA && pasos < Repeticion::PASOS_MAXIMOS)
+        relevo[jugador] = pasos;
+}
+
 Repeticion Grabacion::Resultado(const std::string& nombreCircuito,
                                 const std::string& textoCircuito) const {
     Repeticion r;
@@ -43,6 +49,7 @@ Repeticion Grabacion::Resultado(const std::string& nombreCircuito,
     for (int i = 0; i < r.jugadores; ++i) {
         r.nombresControl[i] = carrera != nullptr ? carrera->nombresControl[i] : "";
         r.conEntradas[i] = conEntradas[i];
+        r.relevo[i] = relevo[i];
         r.entradas[i] = flujos[i];
     }
     r.huellas = huellas;

@@ -23,13 +23,20 @@ class Grabacion {
 
     std::uint32_t Pasos() const { return pasos; }
 
+    /// Notes that player i's car is the computer's from the current step on (the caller hands
+    /// it over with Carrera::CederAlOrdenador).
+    void AnotarRelevo(int jugador);
+
   private:
     void TrasPaso();
 
     Carrera* carrera = nullptr;
-    ControlGrabador grabadores[Carrera::MAX_JUGADORES];
-    FlujoEntradas flujos[Carrera::MAX_JUGADORES];
-    bool conEntradas[Carrera::MAX_JUGADORES] = {};
+    ControlGrabador grabadores[Carrera::NUM_COCHES];
+    FlujoEntradas flujos[Carrera::NUM_COCHES];
+    bool conEntradas[Carrera::NUM_COCHES] = {};
+    std::uint32_t relevo[Carrera::NUM_COCHES] = {
+        Repeticion::NUNCA, Repeticion::NUNCA, Repeticion::NUNCA, Repeticion::NUNCA,
+        Repeticion::NUNCA, Repeticion::NUNCA, Repeticion::NUNCA, Repeticion::NUNCA};
     std::vector<std::uint64_t> huellas;
     std::uint32_t pasos = 0;
     std::uint64_t huellaFinal = 0; ///< kept once the recording is full

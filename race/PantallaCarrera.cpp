@@ -77,14 +77,14 @@ void PantallaCarrera::FormatearPosicion(char* texto, std::size_t tam, const char
 
 void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
     LiberarVistas();
-    if (carrera.jugadores == 3)
+    if (carrera.vistas == 3)
         clear_bitmap(B); // the two bottom strips no viewport covers
     // B is the draw bitmap, as large as the screen.
-    for (int i = 0; i < carrera.jugadores; ++i) {
-        const Carrera::Vista v = Carrera::Disposicion(carrera.jugadores, i, B->w, B->h);
+    for (int i = 0; i < carrera.vistas; ++i) {
+        const Carrera::Vista v = Carrera::Disposicion(carrera.vistas, i, B->w, B->h);
         vistas[i] = create_sub_bitmap(B, v.x, v.y, v.ancho, v.alto);
     }
-    for (int i = 0; i < carrera.jugadores; ++i) {
+    for (int i = 0; i < carrera.vistas; ++i) {
         BITMAP* V = vistas[i];
         if (!V)
             continue;
@@ -94,7 +94,7 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
         carrera.circuito.Dibujar(V, carrera.camaras[i]);
     }
     DibujarReloj(B, carrera.reloj);
-    for (int i = 0; i < carrera.jugadores; ++i)
+    for (int i = 0; i < carrera.vistas; ++i)
         if (vistas[i])
             DibujarJugador(vistas[i], carrera, i);
     if (carrera.carreraTerminada)
@@ -115,7 +115,7 @@ void PantallaCarrera::DibujarReloj(BITMAP* B, int reloj) {
 void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
     using namespace disposicion::jugador;
     const Colores c;
-    const Coche& coche = carrera.cochesCarrera[i];
+    const Coche& coche = carrera.cochesCarrera[carrera.primeraVista + i];
     const int w = V->w;
     const int h = V->h;
     char texto[TAM_TEXTO];
@@ -159,7 +159,8 @@ void PantallaCarrera::DibujarMinimapaTranslucido(BITMAP* V, Carrera& carrera, in
     if (!minimapa)
         return;
     clear_to_color(minimapa, 0);
-    DibujarMinimapa(minimapa, carrera.circuito, carrera.cochesCarrera[i], carrera.camaras[i]);
+    DibujarMinimapa(minimapa, carrera.circuito, carrera.cochesCarrera[carrera.primeraVista + i],
+                    carrera.camaras[i]);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, ALFA_MINIMAPA);
     draw_trans_sprite(V, minimapa, V->w - LADO_MINIMAPA, V->h - LADO_MINIMAPA);

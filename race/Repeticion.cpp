@@ -1,5 +1,6 @@
 #include "race/Repeticion.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/DatosUsuario.h"
@@ -87,18 +88,17 @@ bool Fallo(std::string& error, const std::string& motivo) {
 
 const char* const CORTADO = "the file is cut short";
 
-bool LeerCabecera(Cursor& c, Repeticion& r, std::string& error) {
+bool LeerCabecera(Cursor& c, Repeticion& r, unsigned& version, std::string& error) {
     std::string magia;
     if (!c.Bytes(4, magia))
         return Fallo(error, CORTADO);
     if (magia != Repeticion::MAGIA)
         return Fallo(error, "it is not a replay (the file does not start with \"VRPL\")");
-    unsigned version;
     if (!c.U16(version))
         return Fallo(error, CORTADO);
-    if (version != Repeticion::VERSION_FORMATO)
+    if (version < 1 || version > Repeticion::VERSION_FORMATO)
         return Fallo(error, "replay format version " + std::to_string(version) +
-                                " is not known (this game reads version " +
+                                " is not known (this game reads versions 1 to " +
                                 std::to_string(Repeticion::VERSION_FORMATO) + ")");
     if (!c.Texto16(r.versionJuego) || !c.Texto16(r.nombreCircuito))
         return Fallo(error, CORTADO);
@@ -113,13 +113,15 @@ bool LeerCabecera(Cursor& c, Repeticion& r, std::string& error) {
     return true;
 }
 
-bool LeerJugadores(Cursor& c, Repeticion& r, std::string& error) {
+bool LeerJugadores(Cursor& c, Repeticion& r, unsigned version, std::string& error) {
     unsigned jugadores;
     if (!c.U8(jugadores))
         return Fallo(error, CORTADO);
-    if (jugadores < 1 || jugadores > Repeticion::JUGADORES_MAXIMOS)
-        return Fallo(error,
-                     "it names " + std::to_string(jugadores) + " players (1 to 4 are possible)");
+    const unsigned maximo =
+        version == 1 ? Repeticion::JUGADORES_VERSION_1 : Repeticion::JUGADORES_MAXIMOS;
+    if (jugadores < 1 || jugadores > maximo)
+        return Fallo(error, "it names " + std::to_string(jugadores) + " players (1 to " +
+                                std::to_string(maximo) + " are possible)");
     r.jugadores = static_cast<int>(jugadores);
     for (int i = 0; i < r.jugadores; ++i) {
         unsigned conEntradas;
@@ -129,12 +131,18 @@ bool LeerJugadores(Cursor& c, Repeticion& r, std::string& error) {
             return Fallo(error, "the driver kind of player " + std::to_string(i + 1) +
                                     " is neither 0 nor 1");
         r.conEntradas[i] = conEntradas == 1;
+        if (version >= 2 && !c.U32(r.relevo[i]))
+            return Fallo(error, CORTADO);
     }
     if (!c.U32(r.pasos))
         return Fallo(error, CORTADO);
     if (r.pasos > Repeticion::PASOS_MAXIMOS)
         return Fallo(error, "it claims " + std::to_string(r.pasos) +
                                 " steps, more than a day of racing (8640000)");
+    for (int i = 0; i < r.jugadores; ++i)
+        if (r.relevo[i] != Repeticion::NUNCA && (r.relevo[i] > r.pasos || !r.conEntradas[i]))
+            return Fallo(error, "player " + std::to_string(i + 1) +
+                                    " is handed to the computer at a step it cannot be");
     return true;
 }
 
@@ -196,9 +204,17 @@ bool LeerComprobaciones(Cursor& c, Repeticion& r, std::string& error) {
 
 constexpr char Repeticion::MAGIA[5];
 
+int Repeticion::VersionNecesaria() const {
+    bool relevos = false;
+    for (int i = 0; i < jugadores && i < JUGADORES_MAXIMOS; ++i)
+        relevos = relevos || relevo[i] != NUNCA;
+    return std::max(jugadores > JUGADORES_VERSION_1 || relevos ? 2 : 1, versionLeida);
+}
+
 std::string Repeticion::Escribir() const {
+    const int version = VersionNecesaria();
     std::string s(MAGIA, 4);
-    U16(s, VERSION_FORMATO);
+    U16(s, static_cast<unsigned>(version));
     Texto16(s, versionJuego);
     Texto16(s, nombreCircuito);
     U32(s, static_cast<std::uint32_t>(textoCircuito.size()));
@@ -207,6 +223,8 @@ std::string Repeticion::Escribir() const {
     for (int i = 0; i < jugadores; ++i) {
         U8(s, conEntradas[i] ? 1 : 0);
         Texto16(s, nombresControl[i]);
+        if (version >= 2)
+            U32(s, relevo[i]);
     }
     U32(s, pasos);
     for (int i = 0; i < jugadores; ++i) {
@@ -230,7 +248,8 @@ std::string Repeticion::Escribir() const {
 bool Repeticion::Leer(const std::string& bytes, Repeticion& r, std::string& error) {
     Repeticion leida;
     Cursor c(bytes);
-    if (!LeerCabecera(c, leida, error) || !LeerJugadores(c, leida, error) ||
+    unsigned version = 0;
+    if (!LeerCabecera(c, leida, version, error) || !LeerJugadores(c, leida, version, error) ||
         !LeerEntradas(c, leida, error) || !LeerComprobaciones(c, leida, error))
         return false;
     std::string fin;
@@ -238,6 +257,7 @@ bool Repeticion::Leer(const std::string& bytes, Repeticion& r, std::string& erro
         return Fallo(error, CORTADO);
     if (c.Quedan() > 0)
         return Fallo(error, std::to_string(c.Quedan()) + " bytes follow the end of the replay");
+    leida.versionLeida = static_cast<int>(version);
     r = std::move(leida);
     return true;
 }

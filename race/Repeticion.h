@@ -13,8 +13,12 @@
 class Repeticion {
   public:
     static constexpr char MAGIA[5] = "VRPL";
-    static constexpr int VERSION_FORMATO = 1;
-    static constexpr int JUGADORES_MAXIMOS = 4;
+    /// Version 1 holds up to 4 players, all driving to the end; version 2 (written only for
+    /// a race that needs it) up to 8, each possibly handed to the computer at a step.
+    static constexpr int VERSION_FORMATO = 2;
+    static constexpr int JUGADORES_MAXIMOS = 8;
+    static constexpr int JUGADORES_VERSION_1 = 4;
+    static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu; ///< a player never handed over
     static constexpr int COCHES = 8;
     static constexpr int INTERVALO_HUELLA = 100; ///< steps between stored hashes
     /// Longest replay: a day of racing. A longer race is recorded up to here.
@@ -36,12 +40,21 @@ class Repeticion {
     std::string nombresControl[JUGADORES_MAXIMOS]; ///< the configured driver names
     /// Whether player i drove (its inputs are replayed) or its car was the computer's.
     bool conEntradas[JUGADORES_MAXIMOS] = {};
+    /// The step from which player i's car is the computer's (a person who left a race of
+    /// several machines), NUNCA when it never is.
+    std::uint32_t relevo[JUGADORES_MAXIMOS] = {NUNCA, NUNCA, NUNCA, NUNCA,
+                                               NUNCA, NUNCA, NUNCA, NUNCA};
     std::uint32_t pasos = 0;                   ///< world steps recorded
     FlujoEntradas entradas[JUGADORES_MAXIMOS]; ///< each covers exactly pasos steps
     std::vector<std::uint64_t> huellas;        ///< after steps 100, 200, ... up to pasos
     std::uint64_t huellaFinal = 0;             ///< after the last step
     std::vector<Llegada> llegadas;
+    /// The format version the file was read in (0: not read); written again in that version
+    /// when it holds the replay, so that a file read is written back byte for byte.
+    int versionLeida = 0;
 
+    /// The lowest format version that holds this replay, or versionLeida if higher.
+    int VersionNecesaria() const;
     /// The file's bytes.
     std::string Escribir() const;
     /// Reads a file's bytes; false with the reason (naming no file) when they are not a

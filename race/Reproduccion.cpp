@@ -1,11 +1,9 @@
 #include "race/Reproduccion.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/Excepcion.h"
+#include "race/FicheroTemporal.h"
 
 namespace {
 
@@ -16,39 +14,6 @@ std::string Tiempo(std::int64_t ticks) {
     return b;
 }
 
-/// A private temporary file holding texto; removed when it goes out of scope.
-class FicheroTemporal {
-  public:
-    explicit FicheroTemporal(const std::string& texto) {
-        const char* carpeta = std::getenv("TMPDIR");
-        ruta = std::string(carpeta != nullptr && carpeta[0] == '/' ? carpeta : "/tmp") +
-               "/vuelta-pista-XXXXXX";
-        const int fd = mkstemp(&ruta[0]); // created with mode 0600
-        if (fd < 0) {
-            ruta.clear();
-            return;
-        }
-        std::size_t escritos = 0;
-        while (escritos < texto.size()) {
-            const ssize_t n = write(fd, texto.data() + escritos, texto.size() - escritos);
-            if (n <= 0)
-                break;
-            escritos += static_cast<std::size_t>(n);
-        }
-        bien = escritos == texto.size();
-        close(fd);
-    }
-    ~FicheroTemporal() {
-        if (!ruta.empty())
-            unlink(ruta.c_str());
-    }
-    FicheroTemporal(const FicheroTemporal&) = delete;
-    FicheroTemporal& operator=(const FicheroTemporal&) = delete;
-
-    std::string ruta;
-    bool bien = false;
-};
-
 } // namespace
 
 void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carrera& c, int W,
@@ -56,7 +21,7 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
     repeticion = &r;
     carrera = &c;
     fichero = nombre;
-    Control* jugadores[Carrera::MAX_JUGADORES] = {};
+    Control* jugadores[Carrera::NUM_COCHES] = {};
     for (int i = 0; i < r.jugadores; ++i) {
         if (!r.conEntradas[i])
             continue;
@@ -68,7 +33,7 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
         throw new Excepcion("Replay file \"" + fichero +
                             "\": its track cannot be written to a temporary file");
     try {
-        c.Preparar(r.jugadores, pista.ruta.c_str(), W, H, jugadores);
+        c.PrepararVarios(r.jugadores, 0, r.jugadores, pista.ruta.c_str(), W, H, jugadores);
     } catch (Excepcion* e) {
         // The loader names the temporary file; the reason after it is what matters.
         const std::string marca = pista.ruta + "\": ";
@@ -81,6 +46,7 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
     for (int i = 0; i < r.jugadores; ++i)
         c.nombresControl[i] = r.nombresControl[i];
     c.trasPaso = [this] { TrasPaso(); };
+    Relevar();
     if (r.pasos == 0) { // left before the first step: only the starting state to compare
         comprobadas = 1;
         if (c.HashEstado() != r.huellaFinal)
@@ -99,7 +65,14 @@ bool Reproduccion::Terminada() const {
            static_cast<std::uint32_t>(carrera->reloj) >= repeticion->pasos;
 }
 
+void Reproduccion::Relevar() {
+    for (int i = 0; i < repeticion->jugadores; ++i)
+        if (repeticion->relevo[i] == static_cast<std::uint32_t>(carrera->reloj))
+            carrera->CederAlOrdenador(i);
+}
+
 void Reproduccion::TrasPaso() {
+    Relevar();
     if (Diverge())
         return;
     const std::int64_t paso = carrera->reloj;

@@ -34,11 +34,13 @@ class Reproduccion {
 
   private:
     void TrasPaso();
+    /// Hands to the computer the cars whose people left at the current step.
+    void Relevar();
 
     const Repeticion* repeticion = nullptr;
     Carrera* carrera = nullptr;
     std::string fichero;
-    ControlRepeticion controles[Carrera::MAX_JUGADORES];
+    ControlRepeticion controles[Carrera::NUM_COCHES];
     std::int64_t pasoDivergente = -1;
     int comprobadas = 0;
 };

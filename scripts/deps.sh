@@ -8,7 +8,7 @@ set -euo pipefail
 
 PLAY=(
     build-essential cmake pkg-config
-    liballegro4-dev libloadpng4-dev libfreetype-dev
+    liballegro4-dev libloadpng4-dev libfreetype-dev libenet-dev
     fonts-dseg fonts-bebas-neue fonts-dejavu-core fonts-league-spartan
 )
 TEST=(

@@ -44,36 +44,55 @@ std::vector<std::string> Ordenada(std::vector<std::string> v) {
 } // namespace
 
 TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
-    const char* nombres[] = {"language_name",
-                             "author",
-                             "translated_by",
-                             "start",
-                             "players",
-                             "language",
-                             "exit",
-                             "FINISHED",
-                             "lap",
-                             "position",
-                             "press_enter_to_continue",
-                             "track",
-                             "laps",
-                             "best_lap",
-                             "best_race",
-                             "new_lap_record"};
-    const int numero = static_cast<int>(sizeof nombres / sizeof nombres[0]);
+    // Each key with its argument types, in order.
+    const struct {
+        const char* nombre;
+        std::vector<const char*> tipos;
+    } claves[] = {{"language_name", {}},
+                  {"author", {}},
+                  {"translated_by", {"string", "string"}},
+                  {"start", {}},
+                  {"players", {}},
+                  {"language", {}},
+                  {"exit", {}},
+                  {"FINISHED", {}},
+                  {"lap", {}},
+                  {"position", {}},
+                  {"press_enter_to_continue", {}},
+                  {"track", {}},
+                  {"laps", {}},
+                  {"best_lap", {}},
+                  {"best_race", {}},
+                  {"new_lap_record", {}},
+                  {"net_hosting", {"int", "int", "int", "int"}},
+                  {"net_connecting", {"string"}},
+                  {"net_connected", {"int", "int"}},
+                  {"net_ready", {}},
+                  {"net_refused_version", {"string", "string"}},
+                  {"net_refused_full", {}},
+                  {"net_no_connection", {}},
+                  {"net_host_ended", {}},
+                  {"net_diverged", {"int"}},
+                  {"net_bad_message", {}},
+                  {"net_bad_track", {}},
+                  {"net_machine_left", {}},
+                  {"net_port_taken", {"int"}}};
+    const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
     const strtab_format cero = {};
     for (int i = 0; i < numero; ++i) {
         const strtab_key& k = clavesTraduccion.keys[i];
-        EXPECT_STREQ(nombres[i], k.name);
-        EXPECT_EQ(i == CLAVE_TRANSLATED_BY ? 2 : 0, k.arg_count) << k.name;
+        EXPECT_STREQ(claves[i].nombre, k.name);
+        ASSERT_EQ(static_cast<int>(claves[i].tipos.size()), k.arg_count) << k.name;
+        for (int a = 0; a < k.arg_count; ++a)
+            EXPECT_STREQ(claves[i].tipos[a], k.arg_type[a]) << k.name << " arg " << a;
         for (int a = 0; a < 10; ++a)
             EXPECT_EQ(0, std::memcmp(&cero, &k.arg_format[a], sizeof cero))
                 << k.name << " arg " << a;
     }
-    EXPECT_STREQ("string", clavesTraduccion.keys[2].arg_type[0]);
-    EXPECT_STREQ("string", clavesTraduccion.keys[2].arg_type[1]);
+    EXPECT_EQ(CLAVE_TRANSLATED_BY, 2);
+    EXPECT_EQ(CLAVE_NET_PORT_TAKEN, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

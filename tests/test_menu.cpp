@@ -1,11 +1,13 @@
 #include "base/Disposicion.h"
 #include "frontend/Idioma.h"
 #include "frontend/Menu.h"
+#include "frontend/PanelCircuito.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/Pixeles.h"
 #include "tests/test_idioma_directorio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -423,5 +425,44 @@ TEST_F(MenuDibujo, TheTrackPanelShowsTheChoiceOnTheLeftOnly) {
     menu.Dibujar(destino, titulo, 1, fuentes);
     EXPECT_GT(distintos(0, 279), 0) << "the panel did not follow the choice";
     EXPECT_EQ(0, distintos(280, 639));
+    destroy_bitmap(antes);
+}
+
+// The network status line shows between the track panel and the credit line, and hides
+// nothing of the items, the frame, the panel or the credit line: only its own rows change.
+TEST_F(MenuDibujo, TheNetworkStatusLineChangesOnlyItsOwnRows) {
+    DirectorioIdiomas dir("lang_dos");
+    Menu menu = MenuConTresPistas();
+    menu.idioma.ElegirIdiomaConfigurado();
+    menu.Dibujar(destino, titulo, 2, fuentes);
+    BITMAP* antes = create_bitmap(640, 480);
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+    menu.Dibujar(destino, titulo, 2, fuentes, "");
+    int iguales = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            iguales += getpixel(antes, x, y) == getpixel(destino, x, y);
+    EXPECT_EQ(640 * 480, iguales) << "an empty status line draws nothing";
+
+    const std::string linea(70, 'W'); // 560 pixels in the 8-pixel font
+    menu.Dibujar(destino, titulo, 2, fuentes, linea.c_str());
+    const int alto = text_height(font);
+    int arriba = 480, abajo = -1, izquierda = 640, derecha = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (getpixel(antes, x, y) != getpixel(destino, x, y)) {
+                arriba = std::min(arriba, y);
+                abajo = std::max(abajo, y);
+                izquierda = std::min(izquierda, x);
+                derecha = std::max(derecha, x);
+            }
+    ASSERT_GE(abajo, 0) << "no status line";
+    EXPECT_GE(arriba, ESTADO_RED_Y);
+    EXPECT_LT(abajo, ESTADO_RED_Y + alto);
+    // Below the last item's frame and the panel's last line, above the credit line.
+    EXPECT_GT(arriba, MARCO_ABAJO + 3 * SEPARACION_ITEMS);
+    EXPECT_GT(arriba, PanelCircuito::MEJOR_CARRERA_Y + PanelCircuito::FECHA_DEBAJO + alto);
+    EXPECT_LT(abajo, CREDITO_Y);
+    EXPECT_LT(std::abs((izquierda + derecha) / 2 - ESTADO_RED_CENTRO_X), 8);
     destroy_bitmap(antes);
 }

@@ -117,3 +117,56 @@ TEST(Opciones, BadUseEndsWithStatusTwoAndTheUsageOnStandardError) {
         EXPECT_NE(std::string::npos, r.errores.find("Usage: vuelta")) << r.errores;
     }
 }
+
+TEST(Opciones, HostAndJoinTakeTheirPortOrTheDefault) {
+    const struct {
+        std::vector<std::string> argumentos;
+        bool anfitrion;
+        const char* direccion;
+        int puerto;
+    } casos[] = {
+        {{"--host"}, true, "", Opciones::PUERTO_POR_DEFECTO},
+        {{"--host", "4000"}, true, "", 4000},
+        {{"--host=4001"}, true, "", 4001},
+        {{"--host", "--windowed"}, true, "", Opciones::PUERTO_POR_DEFECTO},
+        {{"--join", "192.0.2.7"}, false, "192.0.2.7", Opciones::PUERTO_POR_DEFECTO},
+        {{"--join", "casa.example:65535"}, false, "casa.example", 65535},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos[0] + (c.argumentos.size() > 1 ? " " + c.argumentos[1] : ""));
+        const Salida r = Leer(c.argumentos);
+        ASSERT_EQ(-1, r.estado) << r.errores;
+        EXPECT_EQ(c.anfitrion, r.opciones.anfitrion);
+        EXPECT_EQ(c.direccion, r.opciones.unirse);
+        EXPECT_EQ(c.puerto, r.opciones.puerto);
+    }
+    EXPECT_EQ(Opciones::SIN_VALOR, Leer({}).opciones.puerto);
+    EXPECT_FALSE(Leer({}).opciones.anfitrion);
+    const Salida ayuda = Leer({"--help"});
+    for (const char* mencion : {"--host [PORT]", "--join ADDRESS[:PORT]", "28760"})
+        EXPECT_NE(std::string::npos, ayuda.salida.find(mencion)) << mencion;
+}
+
+TEST(Opciones, BadNetworkOptionsEndWithStatusTwo) {
+    const struct {
+        std::vector<std::string> argumentos;
+        const char* motivo;
+    } casos[] = {
+        {{"--host=0"}, "--host takes a port"},
+        {{"--host", "70000"}, "--host takes a port"},
+        {{"--host", "12ab"}, "--host takes a port"},
+        {{"--join"}, "needs a value"},
+        {{"--join", ""}, "--join takes"},
+        {{"--join", ":4000"}, "--join takes"},
+        {{"--join", "casa:"}, "--join takes"},
+        {{"--join", "casa:99999"}, "--join takes"},
+        {{"--host", "--join", "casa"}, "cannot be used together"},
+        {{"--join", "casa", "--replay", "a.vrp"}, "--replay cannot be used"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos[0]);
+        const Salida r = Leer(c.argumentos);
+        EXPECT_EQ(2, r.estado);
+        EXPECT_NE(std::string::npos, r.errores.find(c.motivo)) << r.errores;
+    }
+}

@@ -185,3 +185,76 @@ TEST(Repeticion, FileErrorsNameTheFile) {
         EXPECT_NE(std::string::npos, error.find(c.motivo)) << error;
     }
 }
+
+namespace {
+
+/// Eight people (a race over the network), two of them handed to the computer.
+Repeticion EjemploOcho() {
+    Repeticion r = Ejemplo();
+    r.jugadores = 8;
+    for (int i = 0; i < 8; ++i) {
+        r.conEntradas[i] = true;
+        r.entradas[i] = FlujoEntradas();
+        for (std::uint32_t p = 0; p < r.pasos; ++p)
+            r.entradas[i].Anadir(static_cast<std::uint8_t>((p / (5 + i)) % 16));
+    }
+    r.relevo[5] = 100;
+    r.relevo[6] = 100;
+    return r;
+}
+
+TEST(RepeticionVersionTest, WritesTheLowestVersionThatHoldsIt) {
+    EXPECT_EQ(Ejemplo().Escribir()[4], 1); // four players or fewer, none handed over
+    Repeticion relevada = Ejemplo();
+    relevada.relevo[0] = 10;
+    EXPECT_EQ(relevada.Escribir()[4], 2);
+    const std::string ocho = EjemploOcho().Escribir();
+    EXPECT_EQ(ocho[4], 2);
+
+    Repeticion l;
+    std::string error;
+    ASSERT_TRUE(Repeticion::Leer(ocho, l, error)) << error;
+    EXPECT_EQ(l.jugadores, 8);
+    EXPECT_EQ(l.relevo[5], 100u);
+    EXPECT_EQ(l.relevo[6], 100u);
+    EXPECT_EQ(l.relevo[7], Repeticion::NUNCA);
+    EXPECT_EQ(l.entradas[7].Codificado(), EjemploOcho().entradas[7].Codificado());
+    EXPECT_EQ(l.Escribir(), ocho);
+}
+
+TEST(RepeticionVersionTest, RefusesImpossibleHandOvers) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(Repeticion&)> estropear;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"after the last step", [](Repeticion& r) { r.relevo[2] = r.pasos + 1; }, "handed"},
+        {"of a computer's car",
+         [](Repeticion& r) {
+             r.conEntradas[3] = false;
+             r.relevo[3] = 5;
+         },
+         "handed"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Repeticion r = EjemploOcho();
+        c.estropear(r);
+        Repeticion l;
+        std::string error;
+        EXPECT_FALSE(Repeticion::Leer(r.Escribir(), l, error));
+        EXPECT_NE(error.find(c.motivo), std::string::npos) << error;
+    }
+    // Version 1 still holds at most four.
+    std::string cinco = Ejemplo().Escribir();
+    Repeticion l;
+    std::string error;
+    const std::size_t jugadores = 4 + 2 + 2 + 5 + 2 + 19 + 4 + std::string(PISTA).size();
+    ASSERT_EQ(cinco[jugadores], 2);
+    cinco[jugadores] = 5;
+    EXPECT_FALSE(Repeticion::Leer(cinco, l, error));
+    EXPECT_NE(error.find("5 players (1 to 4 are possible)"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Every translation shipped in lang/ is complete, is 8-bit Latin-1, has a glyph for each of its
 // characters and fits where the game shows it, measured with the game's own fonts.
 
+#include "base/Disposicion.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
@@ -168,6 +169,33 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
              PanelCircuito::AnchoEtiqueta(smallFont)},
             {"new lap record (small_font)", t[CLAVE_NEW_LAP_RECORD], smallFont, AVISO_RECORD},
         };
+        {
+            // The network status line with its widest values, formatted as the menu does.
+            IniciarTextos();
+            auto poner = [&](int clave, std::vector<std::string> valores) {
+                std::string v = t[clave];
+                for (std::size_t i = 0; i < valores.size(); ++i) {
+                    const std::string marca = "%" + std::to_string(i);
+                    for (size_t p; (p = v.find(marca)) != std::string::npos;)
+                        v.replace(p, marca.size(), valores[i]);
+                }
+                huecos.push_back({"network status (small_font)", v, smallFont,
+                                  disposicion::menu::ESTADO_RED_ANCHO});
+            };
+            poner(CLAVE_NET_HOSTING, {"65535", "8", "8", "8"});
+            poner(CLAVE_NET_CONNECTING, {"host-name-of-forty-letters.example.org"});
+            poner(CLAVE_NET_CONNECTED, {"8", "8"});
+            poner(CLAVE_NET_READY, {});
+            poner(CLAVE_NET_REFUSED_VERSION, {"10.10.10", "10.10.10"});
+            poner(CLAVE_NET_REFUSED_FULL, {});
+            poner(CLAVE_NET_NO_CONNECTION, {});
+            poner(CLAVE_NET_HOST_ENDED, {});
+            poner(CLAVE_NET_DIVERGED, {"8640000"});
+            poner(CLAVE_NET_BAD_MESSAGE, {});
+            poner(CLAVE_NET_BAD_TRACK, {});
+            poner(CLAVE_NET_MACHINE_LEFT, {});
+            poner(CLAVE_NET_PORT_TAKEN, {"65535"});
+        }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
                               newtown, MARCO_ITEMS});

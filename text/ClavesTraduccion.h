@@ -21,7 +21,21 @@ enum ClaveTraduccion {
     CLAVE_BEST_LAP = 13,
     CLAVE_BEST_RACE = 14,
     CLAVE_NEW_LAP_RECORD = 15,
-    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
+    // The network status line of the title menu.
+    CLAVE_NET_HOSTING = 16,    ///< takes {"int", "int", "int", "int"}
+    CLAVE_NET_CONNECTING = 17, ///< takes {"string"}
+    CLAVE_NET_CONNECTED = 18,  ///< takes {"int", "int"}
+    CLAVE_NET_READY = 19,
+    CLAVE_NET_REFUSED_VERSION = 20, ///< takes {"string", "string"}
+    CLAVE_NET_REFUSED_FULL = 21,
+    CLAVE_NET_NO_CONNECTION = 22,
+    CLAVE_NET_HOST_ENDED = 23,
+    CLAVE_NET_DIVERGED = 24, ///< takes {"int"}
+    CLAVE_NET_BAD_MESSAGE = 25,
+    CLAVE_NET_BAD_TRACK = 26,
+    CLAVE_NET_MACHINE_LEFT = 27,
+    CLAVE_NET_PORT_TAKEN = 28, ///< takes {"int"}
+    NUMERO_CLAVES_TRADUCCION   ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

@@ -22,6 +22,7 @@ int main() {
         {"MENU_MARCO_ABAJO", menu::MARCO_ABAJO},
         {"MENU_CREDITO_DERECHA_X", menu::CREDITO_DERECHA_X},
         {"MENU_CREDITO_Y", menu::CREDITO_Y},
+        {"MENU_ESTADO_RED_Y", menu::ESTADO_RED_Y},
         {"RELOJ_PANEL_IZQUIERDA", reloj::PANEL_IZQUIERDA},
         {"RELOJ_PANEL_ARRIBA", reloj::PANEL_ARRIBA},
         {"RELOJ_PANEL_DERECHA", reloj::PANEL_DERECHA},

@@ -1,0 +1,118 @@
+// options: -max_len=8192
+//
+// Any bytes as what the network brings: the first byte chooses the role (a host with one
+// machine connected, or a joining machine that was welcomed and is ready), the rest is cut
+// into messages, each preceded by its length (two bytes). Every message goes through
+// MensajeRed::Decodificar (an accepted one is written back byte for byte) and then to a
+// SesionRed, whose race, once one starts, is stepped between messages as the game does.
+// Nothing received may crash it, hang it, or move it outside what lockstep allows.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "race/MensajeRed.h"
+#include "race/SesionRed.h"
+#include "race/Transporte.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+const char* const PISTA = "cuadrado 1\n0 0 0 500\n1000 250 90\n1000 1000 180\n";
+
+/// Events handed in by the target; what the session sends is only counted.
+class TransporteFuzz : public Transporte {
+  public:
+    bool Recibir(Evento& e) override {
+        if (cola.empty())
+            return false;
+        e = cola.front();
+        cola.pop_front();
+        return true;
+    }
+    void Enviar(int, const std::string& datos) override { enviados += datos.size(); }
+    void Cerrar(int) override { cerrado = true; }
+
+    std::deque<Evento> cola;
+    std::size_t enviados = 0;
+    bool cerrado = false;
+};
+
+void Mensaje(TransporteFuzz& t, int par, const std::string& datos) {
+    t.cola.push_back({Transporte::Evento::MENSAJE, par, datos});
+}
+
+/// The game's loop, a few ticks: inputs sent, due steps performed.
+void Correr(SesionRed& s) {
+    for (int i = 0; i < 4 && s.EstadoSesion() == SesionRed::Estado::CARRERA; ++i) {
+        if (s.QuiereEntradas()) {
+            const std::uint8_t e[4] = {1, 2, 4, 8};
+            s.EnviarEntradas(e);
+        }
+        if (!s.PuedePaso())
+            return;
+        Check(s.Maquinas() >= 1 && s.Maquinas() <= MensajeRed::MAQUINAS_MAXIMAS, "machines");
+        Check(s.Yo() >= 0 && s.Yo() < s.Maquinas(), "this machine is one of them");
+        Check(s.TotalJugadores() >= 1 && s.TotalJugadores() <= MensajeRed::PERSONAS_MAXIMAS,
+              "at most eight people");
+        for (int c = 0; c < s.TotalJugadores(); ++c)
+            Check(s.Entrada(c) < 16, "inputs are four bits");
+        const std::uint32_t antes = s.Reloj();
+        s.Pasado([&] { return static_cast<std::uint64_t>(s.Reloj()) * 7919u; });
+        Check(s.Reloj() == antes + 1 || s.EstadoSesion() != SesionRed::Estado::CARRERA,
+              "one step at a time");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    const bool anfitrion = (data[0] & 1) != 0;
+    TransporteFuzz t;
+    SesionRed s(t, anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
+                1 + (data[0] >> 1) % 4);
+    if (anfitrion) {
+        t.cola.push_back({Transporte::Evento::CONECTA, 1, ""});
+    } else {
+        t.cola.push_back({Transporte::Evento::CONECTA, 0, ""});
+        MensajeRed bienvenida;
+        bienvenida.tipo = MensajeRed::BIENVENIDA;
+        Mensaje(t, 0, bienvenida.Codificar());
+        s.PonerListo(true);
+    }
+    s.Atender();
+    std::size_t i = 1;
+    while (i + 2 <= size) {
+        const std::size_t largo = data[i] | (static_cast<std::size_t>(data[i + 1]) << 8);
+        i += 2;
+        const std::string bytes(reinterpret_cast<const char*>(data + i), std::min(largo, size - i));
+        i += bytes.size();
+        MensajeRed m;
+        std::string error;
+        if (MensajeRed::Decodificar(bytes, m, error))
+            Check(m.Codificar() == bytes, "an accepted message is written back byte for byte");
+        else
+            Check(!error.empty(), "a refusal has a reason");
+        Mensaje(t, anfitrion ? 1 : 0, bytes);
+        s.Atender();
+        if (anfitrion && s.EstadoSesion() == SesionRed::Estado::SALA && s.Sala().size() > 1 &&
+            s.Sala()[1].lista)
+            s.Empezar("cuadrado.trk", PISTA);
+        if (s.EstadoSesion() == SesionRed::Estado::CARRERA && !anfitrion)
+            Check(s.TextoCircuito().size() <= MensajeRed::TEXTO_MAXIMO, "a bounded track text");
+        Correr(s);
+        if (anfitrion && i % 5 == 0)
+            s.SalirCarrera();
+    }
+    return 0;
+}

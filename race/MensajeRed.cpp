@@ -1,0 +1,294 @@
+#include "race/MensajeRed.h"
+
+#include "controls/Entradas.h"
+
+namespace {
+
+void U8(std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+}
+void U16(std::string& s, unsigned v) {
+    U8(s, v);
+    U8(s, v >> 8);
+}
+void U32(std::string& s, std::uint32_t v) {
+    U16(s, v & 0xFFFF);
+    U16(s, v >> 16);
+}
+void U64(std::string& s, std::uint64_t v) {
+    U32(s, static_cast<std::uint32_t>(v));
+    U32(s, static_cast<std::uint32_t>(v >> 32));
+}
+void Texto8(std::string& s, const std::string& t, std::size_t maximo) {
+    const std::string corto = t.substr(0, maximo);
+    U8(s, static_cast<unsigned>(corto.size()));
+    s += corto;
+}
+
+/// Reads fields; every read checks what is left first.
+class Lector {
+  public:
+    explicit Lector(const std::string& bytes) : bytes(bytes) {}
+    bool U8(unsigned& v) {
+        if (posicion >= bytes.size())
+            return false;
+        v = static_cast<unsigned char>(bytes[posicion++]);
+        return true;
+    }
+    bool U16(unsigned& v) {
+        unsigned a, b;
+        if (!U8(a) || !U8(b))
+            return false;
+        v = a | (b << 8);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        unsigned a, b;
+        if (!U16(a) || !U16(b))
+            return false;
+        v = a | (static_cast<std::uint32_t>(b) << 16);
+        return true;
+    }
+    bool U64(std::uint64_t& v) {
+        std::uint32_t a, b;
+        if (!U32(a) || !U32(b))
+            return false;
+        v = a | (static_cast<std::uint64_t>(b) << 32);
+        return true;
+    }
+    bool Bytes(std::size_t n, std::string& t) {
+        if (n > bytes.size() - posicion)
+            return false;
+        t.assign(bytes, posicion, n);
+        posicion += n;
+        return true;
+    }
+    bool Texto8(std::string& t, std::size_t maximo) {
+        unsigned n;
+        return U8(n) && n <= maximo && Bytes(n, t);
+    }
+    bool Fin() const { return posicion == bytes.size(); }
+
+  private:
+    const std::string& bytes;
+    std::size_t posicion = 0;
+};
+
+bool Fallo(std::string& error, const std::string& motivo) {
+    error = motivo;
+    return false;
+}
+
+const char* const CORTO = "the message is cut short";
+
+/// Each machine's people (1..4 each, 1..8 machines; at most 8 people in all in a start).
+bool LeerMaquinas(Lector& l, MensajeRed& m, bool conListas, std::string& error) {
+    unsigned n;
+    if (!l.U8(n))
+        return Fallo(error, CORTO);
+    if (n < 1 || n > static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+        return Fallo(error, "it lists " + std::to_string(n) + " machines (1 to 8 are possible)");
+    int suma = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned j, listo = 0;
+        if (!l.U8(j) || (conListas && !l.U8(listo)))
+            return Fallo(error, CORTO);
+        if (j < 1 || j > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || listo > 1)
+            return Fallo(error, "machine " + std::to_string(i + 1) + " has an impossible entry");
+        suma += static_cast<int>(j);
+        m.jugadoresMaquina.push_back(static_cast<int>(j));
+        if (conListas)
+            m.listas.push_back(listo == 1);
+    }
+    // A room may hold more (the host's own people can grow); a race never does.
+    if (!conListas && suma > MensajeRed::PERSONAS_MAXIMAS)
+        return Fallo(error, "it lists " + std::to_string(suma) + " people (8 at most)");
+    return true;
+}
+
+bool LeerCuerpo(Lector& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0, b = 0;
+    switch (m.tipo) {
+    case MensajeRed::HOLA:
+        if (!l.U16(m.protocolo) || !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA) ||
+            !l.U8(a))
+            return Fallo(error, CORTO);
+        if (a < 1 || a > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
+            return Fallo(error, "a machine with " + std::to_string(a) + " people");
+        m.jugadores = static_cast<int>(a);
+        return true;
+    case MensajeRed::BIENVENIDA:
+    case MensajeRed::ADIOS:
+        return true;
+    case MensajeRed::REHUSO:
+        if (!l.U8(a) || !l.U16(m.protocolo) ||
+            !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA))
+            return Fallo(error, CORTO);
+        if (a != MensajeRed::VERSION && a != MensajeRed::LLENO)
+            return Fallo(error, "an unknown refusal " + std::to_string(a));
+        m.motivo = static_cast<int>(a);
+        return true;
+    case MensajeRed::SALA:
+        if (!l.U8(a))
+            return Fallo(error, CORTO);
+        if (a > 1)
+            return Fallo(error, "the race flag is neither 0 nor 1");
+        m.enCarrera = a == 1;
+        return LeerMaquinas(l, m, true, error);
+    case MensajeRed::LISTO:
+        if (!l.U8(a) || !l.U8(b))
+            return Fallo(error, CORTO);
+        if (a > 1 || b < 1 || b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
+            return Fallo(error, "an impossible ready message");
+        m.listo = a == 1;
+        m.jugadores = static_cast<int>(b);
+        return true;
+    case MensajeRed::INICIO: {
+        if (!l.U8(a))
+            return Fallo(error, CORTO);
+        if (a < 1 || a > static_cast<unsigned>(MensajeRed::RETARDO_MAXIMO))
+            return Fallo(error, "an input delay of " + std::to_string(a) + " steps");
+        m.retardo = static_cast<int>(a);
+        if (!LeerMaquinas(l, m, false, error))
+            return false;
+        if (!l.U8(b))
+            return Fallo(error, CORTO);
+        if (b < 1 || b >= m.jugadoresMaquina.size())
+            return Fallo(error, "it gives this machine the impossible index " + std::to_string(b));
+        m.maquina = static_cast<int>(b);
+        std::uint32_t largo;
+        if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
+            return Fallo(error, CORTO);
+        if (largo < 1 || largo > MensajeRed::TEXTO_MAXIMO)
+            return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
+        if (!l.Bytes(largo, m.textoCircuito))
+            return Fallo(error, CORTO);
+        return true;
+    }
+    case MensajeRed::ENTRADAS: {
+        unsigned k = 0;
+        if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b) || !l.U8(k))
+            return Fallo(error, CORTO);
+        if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS) || b < 1 ||
+            b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || k < 1 ||
+            k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
+            return Fallo(error, "inputs of an impossible machine or count");
+        m.maquina = static_cast<int>(a);
+        m.pasos = static_cast<int>(k);
+        for (unsigned i = 0; i < b * k; ++i) {
+            unsigned e;
+            if (!l.U8(e))
+                return Fallo(error, CORTO);
+            if (e > Entradas::TODAS)
+                return Fallo(error, "an input byte with unknown bits");
+            m.entradas.push_back(static_cast<std::uint8_t>(e));
+        }
+        return true;
+    }
+    case MensajeRed::HUELLA:
+        if (!l.U32(m.paso) || !l.U8(a) || !l.U64(m.huella))
+            return Fallo(error, CORTO);
+        if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+            return Fallo(error, "the hash of an impossible machine");
+        m.maquina = static_cast<int>(a);
+        return true;
+    case MensajeRed::SALIDA:
+        if (!l.U8(a) || !l.U32(m.paso))
+            return Fallo(error, CORTO);
+        if (a < 1 || a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+            return Fallo(error, "an impossible machine leaves");
+        m.maquina = static_cast<int>(a);
+        return true;
+    case MensajeRed::FIN:
+        if (!l.U8(a) || !l.U32(m.paso))
+            return Fallo(error, CORTO);
+        if (a != MensajeRed::ANFITRION_TERMINO && a != MensajeRed::DIVERGENCIA)
+            return Fallo(error, "an unknown end " + std::to_string(a));
+        m.motivo = static_cast<int>(a);
+        return true;
+    }
+    return Fallo(error, "an unknown message kind " + std::to_string(static_cast<int>(m.tipo)));
+}
+
+} // namespace
+
+std::string MensajeRed::Codificar() const {
+    std::string s;
+    U8(s, tipo);
+    switch (tipo) {
+    case HOLA:
+        U16(s, protocolo);
+        Texto8(s, versionJuego, VERSION_MAXIMA);
+        U8(s, static_cast<unsigned>(jugadores));
+        break;
+    case BIENVENIDA:
+    case ADIOS:
+        break;
+    case REHUSO:
+        U8(s, static_cast<unsigned>(motivo));
+        U16(s, protocolo);
+        Texto8(s, versionJuego, VERSION_MAXIMA);
+        break;
+    case SALA:
+        U8(s, enCarrera ? 1 : 0);
+        U8(s, static_cast<unsigned>(jugadoresMaquina.size()));
+        for (std::size_t i = 0; i < jugadoresMaquina.size(); ++i) {
+            U8(s, static_cast<unsigned>(jugadoresMaquina[i]));
+            U8(s, i < listas.size() && listas[i] ? 1 : 0);
+        }
+        break;
+    case LISTO:
+        U8(s, listo ? 1 : 0);
+        U8(s, static_cast<unsigned>(jugadores));
+        break;
+    case INICIO:
+        U8(s, static_cast<unsigned>(retardo));
+        U8(s, static_cast<unsigned>(jugadoresMaquina.size()));
+        for (int j : jugadoresMaquina)
+            U8(s, static_cast<unsigned>(j));
+        U8(s, static_cast<unsigned>(maquina));
+        Texto8(s, nombreCircuito, NOMBRE_MAXIMO);
+        U32(s, static_cast<std::uint32_t>(textoCircuito.size()));
+        s += textoCircuito;
+        break;
+    case ENTRADAS:
+        U32(s, paso);
+        U8(s, static_cast<unsigned>(maquina));
+        U8(s, static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
+        U8(s, static_cast<unsigned>(pasos));
+        for (std::uint8_t e : entradas)
+            U8(s, e);
+        break;
+    case HUELLA:
+        U32(s, paso);
+        U8(s, static_cast<unsigned>(maquina));
+        U64(s, huella);
+        break;
+    case SALIDA:
+        U8(s, static_cast<unsigned>(maquina));
+        U32(s, paso);
+        break;
+    case FIN:
+        U8(s, static_cast<unsigned>(motivo));
+        U32(s, paso);
+        break;
+    }
+    return s;
+}
+
+bool MensajeRed::Decodificar(const std::string& bytes, MensajeRed& m, std::string& error) {
+    if (bytes.size() > BYTES_MAXIMOS)
+        return Fallo(error, "a message of " + std::to_string(bytes.size()) + " bytes");
+    Lector l(bytes);
+    MensajeRed leido;
+    unsigned tipo;
+    if (!l.U8(tipo))
+        return Fallo(error, "an empty message");
+    leido.tipo = static_cast<Tipo>(tipo);
+    if (!LeerCuerpo(l, leido, error))
+        return false;
+    if (!l.Fin())
+        return Fallo(error, "bytes follow the end of the message");
+    m = std::move(leido);
+    return true;
+}

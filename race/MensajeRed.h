@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// One message of the network race protocol, and its bytes. Every message starts with its
+/// kind (one byte); numbers are little-endian. Decodificar checks everything a message can
+/// check by itself (sizes, counts, ranges, no bytes left over); what depends on the session
+/// (whose cars, which steps) SesionRed checks.
+struct MensajeRed {
+    enum Tipo : std::uint8_t {
+        HOLA = 1,   ///< joiner: protocol, game version, people at the machine
+        BIENVENIDA, ///< host: accepted
+        REHUSO,     ///< host: refused (motivo), with the host's versions
+        SALA,       ///< host: the machines waiting (people, ready) and whether a race runs
+        LISTO,      ///< joiner: ready or not, and its people now
+        INICIO,     ///< host: a race starts (delay, machines' people, your index, track)
+        ENTRADAS,   ///< a machine's people's inputs for 1 to PASOS_POR_MENSAJE steps
+        HUELLA,     ///< a machine's race state hash after a step
+        SALIDA,     ///< host: a machine's cars are the computer's from a step on
+        FIN,        ///< the race ends (motivo) at a step
+        ADIOS,      ///< joiner: leaves the race, stays connected
+    };
+    enum Motivo : std::uint8_t {
+        // REHUSO
+        VERSION = 1, ///< another protocol or game version
+        LLENO,       ///< its people do not fit (at most PERSONAS_MAXIMAS)
+        // FIN
+        ANFITRION_TERMINO, ///< the host left the race
+        DIVERGENCIA,       ///< the machines' state hashes differ
+    };
+
+    static constexpr unsigned PROTOCOLO = 1;
+    static constexpr int MAQUINAS_MAXIMAS = 8;
+    static constexpr int PERSONAS_MAXIMAS = 8;
+    static constexpr int JUGADORES_POR_MAQUINA = 4;
+    static constexpr int RETARDO_MAXIMO = 8;
+    static constexpr int PASOS_POR_MENSAJE = 8;             ///< most steps of inputs in one message
+    static constexpr std::size_t VERSION_MAXIMA = 64;       ///< bytes of a game version
+    static constexpr std::size_t NOMBRE_MAXIMO = 255;       ///< bytes of a track name
+    static constexpr std::uint32_t TEXTO_MAXIMO = 1u << 20; ///< bytes of a track text
+    /// The largest message: a start with the largest track.
+    static constexpr std::size_t BYTES_MAXIMOS = TEXTO_MAXIMO + 512;
+
+    Tipo tipo = HOLA;
+    unsigned protocolo = PROTOCOLO; ///< HOLA, REHUSO
+    std::string versionJuego;       ///< HOLA, REHUSO
+    int jugadores = 1;              ///< HOLA, LISTO: people at the sending machine, 1..4
+    int motivo = 0;                 ///< REHUSO, FIN
+    bool listo = false;             ///< LISTO
+    bool enCarrera = false;         ///< SALA
+    /// SALA, INICIO: each machine's people in joining order, the host first; INICIO: sum <= 8.
+    std::vector<int> jugadoresMaquina;
+    std::vector<bool> listas; ///< SALA: whether each machine is ready
+    int retardo = 0;          ///< INICIO: input delay in steps, 1..RETARDO_MAXIMO
+    int maquina = 0;          ///< INICIO: yours (1..); ENTRADAS, HUELLA, SALIDA: whose
+    std::string nombreCircuito, textoCircuito; ///< INICIO
+    std::uint32_t paso = 0;                    ///< ENTRADAS (the first), HUELLA, SALIDA, FIN
+    int pasos = 1;                             ///< ENTRADAS: steps, 1..PASOS_POR_MENSAJE
+    /// ENTRADAS: one packed byte per person and step, the steps in order.
+    std::vector<std::uint8_t> entradas;
+    std::uint64_t huella = 0; ///< HUELLA
+
+    std::string Codificar() const;
+    /// Reads one message; false with the reason when the bytes are no valid message.
+    static bool Decodificar(const std::string& bytes, MensajeRed& m, std::string& error);
+};

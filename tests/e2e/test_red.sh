@@ -1,0 +1,98 @@
+#!/bin/bash
+# A race over the network on the loopback address: a host (--host) and a joining game
+# (--join), each in its own X server. The joiner's Start says ready, the host's Start begins
+# the race on both, both windows show the race with the same clock, and Esc on the host
+# brings both back to their menus, the joiner's with the status line telling why.
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+ESTADO=(0 $((MENU_ESTADO_RED_Y - 2)) 640 20) # the status line's rows: x y w h
+RELOJ=($(region_reloj))
+# Minutes and seconds of the clock: the first five of its eight characters.
+MINUTOS=(${RELOJ[0]} ${RELOJ[1]} $((RELOJ[2] * 5 / 8 - 2)) ${RELOJ[3]})
+
+DISPLAY_A=$DISPLAY
+XVFB_A=$XVFB_PID
+PUERTO=$((20000 + RANDOM % 30000))
+arrancar_juego --host "$PUERTO"
+ANFITRION=$JUEGO_PID
+esperar_ventana
+esperar_pantalla "the host's menu" "$E2E_DIR/a_menu.png" muestra_menu 0
+
+# The joining game: its own X server and data folder.
+iniciar_xvfb
+DISPLAY_B=$DISPLAY
+XVFB_B=$XVFB_PID
+trap 'kill -KILL "$ANFITRION" "$UNIDO" 2>/dev/null; kill "$XVFB_A" 2>/dev/null; limpiar' EXIT
+(cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
+    XDG_DATA_HOME="$E2E_DIR/datos_b" exec ./vuelta --join "127.0.0.1:$PUERTO") \
+    >"$E2E_DIR/unido.log" 2>&1 &
+UNIDO=$!
+JUEGO_PID=$UNIDO
+esperar_ventana
+esperar_pantalla "the joiner's menu" "$E2E_DIR/b_menu.png" muestra_menu 0
+
+en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; }
+en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; }
+
+# The host's status line tells when the joiner is connected, and again when it is ready.
+en_a
+esperar_pantalla "the host's line telling of the joiner" "$E2E_DIR/a_conectado.png" region_difiere \
+    "$E2E_DIR/a_menu.png" "${ESTADO[@]}"
+en_b
+captura "$E2E_DIR/b_conectado.png"
+pulsar_hasta Return "the joiner's ready line" "$E2E_DIR/b_listo.png" region_difiere \
+    "$E2E_DIR/b_conectado.png" "${ESTADO[@]}"
+muestra_menu "$E2E_DIR/b_listo.png" 0 || fallar "Start on a joining machine left its menu"
+en_a
+esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo.png" region_difiere \
+    "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
+ok "Start on the joiner says ready and keeps its menu"
+
+en_a
+captura "$E2E_DIR/a_antes.png"
+pulsar_hasta Return "the race on the host" "$E2E_DIR/a_carrera.png" muestra_carrera
+en_b
+esperar_pantalla "the race on the joiner" "$E2E_DIR/b_carrera.png" muestra_carrera
+ok "the host's Start begins the race on both machines"
+
+# The same clock: after the first second, the two windows show the same minutes and seconds
+# in screenshots taken one right after the other (a second may tick between them: retried).
+mismo_reloj() {
+    local i
+    for i in $(seq 20); do
+        DISPLAY=$DISPLAY_A captura "$E2E_DIR/a_reloj.png"
+        DISPLAY=$DISPLAY_B captura "$E2E_DIR/b_reloj.png"
+        region_difiere "$E2E_DIR/a_reloj.png" "$E2E_DIR/a_carrera.png" "${MINUTOS[@]}" || continue
+        [ "$(firma "$E2E_DIR/a_reloj.png" "${MINUTOS[@]}")" = "$(firma "$E2E_DIR/b_reloj.png" "${MINUTOS[@]}")" ] &&
+            return 0
+        sleep 0.3
+    done
+    return 1
+}
+en_a
+esperar_pantalla "the host's clock past the start" "$E2E_DIR/a_segundo.png" region_difiere \
+    "$E2E_DIR/a_carrera.png" "${MINUTOS[@]}"
+mismo_reloj || fallar "the two windows never showed the same race time"
+ok "both windows show the race with the same clock"
+
+en_a
+pulsar_hasta Escape "the host's menu after Esc" "$E2E_DIR/a_vuelta.png" muestra_menu 0
+en_b
+esperar_pantalla "the joiner's menu after the host's Esc" "$E2E_DIR/b_vuelta.png" muestra_menu 0
+region_difiere "$E2E_DIR/b_vuelta.png" "$E2E_DIR/b_listo.png" "${ESTADO[@]}" ||
+    fallar "the joiner's status line does not tell that the host ended the race"
+ok "Esc on the host brings both back to their menus"
+
+# Both recorded the race, and the replays hold the same inputs.
+a=$(ls "$E2E_DIR"/datos/vuelta/replays/*.vrp 2>/dev/null | head -n 1)
+b=$(ls "$E2E_DIR"/datos_b/vuelta/replays/*.vrp 2>/dev/null | head -n 1)
+[ -n "$a" ] && [ -n "$b" ] || fallar "a machine saved no replay"
+cmp -s "$a" "$b" || fallar "the two machines saved different replays"
+ok "both machines saved the same replay"
+
+kill "$UNIDO" "$ANFITRION" 2>/dev/null
+wait "$UNIDO" "$ANFITRION" 2>/dev/null
+JUEGO_PID=""
+kill "$XVFB_A" 2>/dev/null
+echo "all e2e network checks passed"

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "race/Transporte.h"
+
+/// A stand-in network for SesionRed: a host and joining machines in one process, with a
+/// virtual clock. Messages on a connection arrive after a random delay but in order, as on
+/// ENet's reliable channel; on request the inputs messages (kind 7) are also duplicated and
+/// reordered among themselves, as an unreliable channel would (never ahead of a message of
+/// another kind sent before them). A silenced machine sends and receives nothing
+/// and, like ENet's timeout, its peers are told it left after plazoSilencio ticks.
+class RedFalsa {
+  public:
+    int retardoMinimo = 0;
+    int retardoMaximo = 0;
+    bool desordenar = false; ///< inputs may overtake each other
+    bool duplicar = false;   ///< inputs may arrive twice
+    int plazoSilencio = 50;
+
+    class Extremo : public Transporte {
+      public:
+        bool Recibir(Evento& e) override {
+            auto& cola = red->colas[this];
+            auto it = std::find_if(cola.begin(), cola.end(),
+                                   [&](const Envio& x) { return x.tiempo <= red->ahora; });
+            if (it == cola.end())
+                return false;
+            e = it->evento;
+            cola.erase(it);
+            return true;
+        }
+        void Enviar(int par, const std::string& datos) override { red->Enviar(this, par, datos); }
+        void Cerrar(int par) override { red->Cerrar(this, par); }
+
+        std::uint64_t bytes = 0;
+
+      private:
+        friend class RedFalsa;
+        RedFalsa* red = nullptr;
+        std::map<int, std::pair<Extremo*, int>> enlaces; ///< par -> the other end and its par
+        std::set<int> cerrados;
+        bool silencio = false;
+    };
+
+    explicit RedFalsa(unsigned semilla) : azar(semilla) {
+        extremos.push_back(std::make_unique<Extremo>());
+        extremos[0]->red = this;
+    }
+
+    Extremo& Anfitrion() { return *extremos[0]; }
+
+    /// A joining machine, connected to the host (both told after a delay).
+    Extremo& Unir() {
+        extremos.push_back(std::make_unique<Extremo>());
+        Extremo& e = *extremos.back();
+        e.red = this;
+        const int par = static_cast<int>(extremos.size()) - 1;
+        e.enlaces[0] = {extremos[0].get(), par};
+        extremos[0]->enlaces[par] = {&e, 0};
+        Poner(&e, {Transporte::Evento::CONECTA, 0, ""}, ahora + Retardo());
+        Poner(extremos[0].get(), {Transporte::Evento::CONECTA, par, ""}, ahora + Retardo());
+        return e;
+    }
+
+    void Silenciar(Extremo& e) {
+        e.silencio = true;
+        colas[&e].clear();
+        for (auto& [par, otro] : e.enlaces)
+            Poner(otro.first, {Transporte::Evento::DESCONECTA, otro.second, ""},
+                  ahora + plazoSilencio);
+    }
+
+    void Avanzar() { ++ahora; }
+    int Ahora() const { return ahora; }
+
+  private:
+    struct Envio {
+        int tiempo;
+        Transporte::Evento evento;
+    };
+
+    int Retardo() { return std::uniform_int_distribution<int>(retardoMinimo, retardoMaximo)(azar); }
+
+    void Poner(Extremo* a, Transporte::Evento e, int tiempo) {
+        auto& cola = colas[a];
+        // Kept sorted by time, stable: equal times keep their order.
+        auto it = std::upper_bound(cola.begin(), cola.end(), tiempo,
+                                   [](int t, const Envio& x) { return t < x.tiempo; });
+        cola.insert(it, Envio{tiempo, std::move(e)});
+    }
+
+    void Enviar(Extremo* de, int par, const std::string& datos) {
+        de->bytes += datos.size();
+        auto enlace = de->enlaces.find(par);
+        if (de->silencio || enlace == de->enlaces.end() || de->cerrados.count(par))
+            return;
+        Extremo* a = enlace->second.first;
+        const int suPar = enlace->second.second;
+        if (a->silencio || a->cerrados.count(suPar))
+            return;
+        const bool entradas = !datos.empty() && datos[0] == 7;
+        int t = ahora + Retardo();
+        int& ultimo = ultimos[{de, par}];
+        int& ultimoOtro = ultimosOtros[{de, par}];
+        // In order, like the reliable channel; reordered inputs still keep their place
+        // among the other messages.
+        t = std::max(t, entradas && desordenar ? ultimoOtro : ultimo);
+        ultimo = std::max(ultimo, t);
+        if (!entradas)
+            ultimoOtro = t;
+        Poner(a, {Transporte::Evento::MENSAJE, suPar, datos}, t);
+        if (entradas && duplicar && std::uniform_int_distribution<int>(0, 4)(azar) == 0)
+            Poner(a, {Transporte::Evento::MENSAJE, suPar, datos},
+                  std::max(ahora + Retardo(), ultimoOtro));
+    }
+
+    void Cerrar(Extremo* de, int par) {
+        auto enlace = de->enlaces.find(par);
+        if (enlace == de->enlaces.end() || de->cerrados.count(par))
+            return;
+        de->cerrados.insert(par);
+        // What this end sent first still arrives, then the other end is told.
+        Extremo* a = enlace->second.first;
+        const int t = std::max(ahora, ultimos[{de, par}]) + 1;
+        Poner(a, {Transporte::Evento::DESCONECTA, enlace->second.second, ""}, t);
+        auto& cola = colas[de];
+        cola.erase(std::remove_if(cola.begin(), cola.end(),
+                                  [&](const Envio& x) { return x.evento.par == par; }),
+                   cola.end());
+    }
+
+    std::mt19937 azar;
+    int ahora = 0;
+    std::vector<std::unique_ptr<Extremo>> extremos;
+    std::map<Extremo*, std::deque<Envio>> colas;
+    std::map<std::pair<Extremo*, int>, int> ultimos;
+    std::map<std::pair<Extremo*, int>, int> ultimosOtros; ///< last message not of inputs
+};

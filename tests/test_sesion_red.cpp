@@ -1,0 +1,611 @@
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Excepcion.h"
+#include "base/Version.h"
+#include "controls/ControlIA.h"
+#include "race/Carrera.h"
+#include "race/CarreraRed.h"
+#include "race/MensajeRed.h"
+#include "race/Repeticion.h"
+#include "race/Reproduccion.h"
+#include "race/SesionRed.h"
+#include "tests/support/AllegroFixture.h"
+#include "tests/support/RedFalsa.h"
+
+namespace {
+
+using Estado = SesionRed::Estado;
+using Aviso = SesionRed::Aviso;
+
+const char* const PISTA = "cuadrado 1\n"
+                          "0 0 0 500\n"
+                          "1000 250 90\n"
+                          "1000 1000 180\n"
+                          "-500 1000 270\n"
+                          "-500 250 0\n";
+
+// ---------------------------------------------------------------- the message codec
+
+MensajeRed De(MensajeRed::Tipo tipo) {
+    MensajeRed m;
+    m.tipo = tipo;
+    return m;
+}
+
+MensajeRed Inicio() {
+    MensajeRed m = De(MensajeRed::INICIO);
+    m.retardo = 3;
+    m.jugadoresMaquina = {2, 1, 4};
+    m.maquina = 2;
+    m.nombreCircuito = "anillo.trk";
+    m.textoCircuito = PISTA;
+    return m;
+}
+
+TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
+    std::vector<MensajeRed> mensajes;
+    MensajeRed hola = De(MensajeRed::HOLA);
+    hola.versionJuego = VUELTA_VERSION;
+    hola.jugadores = 3;
+    mensajes.push_back(hola);
+    mensajes.push_back(De(MensajeRed::BIENVENIDA));
+    MensajeRed rehuso = De(MensajeRed::REHUSO);
+    rehuso.motivo = MensajeRed::LLENO;
+    rehuso.versionJuego = "9.9";
+    mensajes.push_back(rehuso);
+    MensajeRed sala = De(MensajeRed::SALA);
+    sala.enCarrera = true;
+    sala.jugadoresMaquina = {1, 4, 2};
+    sala.listas = {true, false, true};
+    mensajes.push_back(sala);
+    MensajeRed listo = De(MensajeRed::LISTO);
+    listo.listo = true;
+    listo.jugadores = 4;
+    mensajes.push_back(listo);
+    mensajes.push_back(Inicio());
+    MensajeRed entradas = De(MensajeRed::ENTRADAS);
+    entradas.paso = 123456;
+    entradas.maquina = 5;
+    entradas.pasos = 2;
+    entradas.entradas = {0, 15, 9, 1, 2, 3};
+    mensajes.push_back(entradas);
+    MensajeRed huella = De(MensajeRed::HUELLA);
+    huella.paso = 300;
+    huella.maquina = 1;
+    huella.huella = 0xFEDCBA9876543210ull;
+    mensajes.push_back(huella);
+    MensajeRed salida = De(MensajeRed::SALIDA);
+    salida.maquina = 2;
+    salida.paso = 77;
+    mensajes.push_back(salida);
+    MensajeRed fin = De(MensajeRed::FIN);
+    fin.motivo = MensajeRed::DIVERGENCIA;
+    fin.paso = 400;
+    mensajes.push_back(fin);
+    mensajes.push_back(De(MensajeRed::ADIOS));
+
+    for (const MensajeRed& m : mensajes) {
+        SCOPED_TRACE(static_cast<int>(m.tipo));
+        MensajeRed l;
+        std::string error;
+        ASSERT_TRUE(MensajeRed::Decodificar(m.Codificar(), l, error)) << error;
+        EXPECT_EQ(l.Codificar(), m.Codificar());
+        EXPECT_EQ(l.tipo, m.tipo);
+    }
+    MensajeRed l;
+    std::string error;
+    ASSERT_TRUE(MensajeRed::Decodificar(Inicio().Codificar(), l, error));
+    EXPECT_EQ(l.textoCircuito, PISTA);
+    EXPECT_EQ(l.jugadoresMaquina, (std::vector<int>{2, 1, 4}));
+    EXPECT_EQ(l.maquina, 2);
+}
+
+struct Malo {
+    const char* nombre;
+    std::string bytes;
+    const char* motivo;
+};
+
+std::string Con(std::string s, std::size_t i, char c) {
+    s[i] = c;
+    return s;
+}
+
+TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
+    MensajeRed e = De(MensajeRed::ENTRADAS);
+    e.paso = 10;
+    e.maquina = 1;
+    e.entradas = {1, 2};
+    const std::string entradas = e.Codificar(); // 7, paso(4), maquina, n, steps, bytes
+    const std::string inicio = Inicio().Codificar();
+    MensajeRed h = De(MensajeRed::HOLA);
+    h.versionJuego = "1";
+    const std::string hola = h.Codificar();
+    std::string inicioLargo = inicio;
+    // The track length field sits after the kind, delay, count, 3 machines, index, name.
+    const std::size_t largo = 1 + 1 + 1 + 3 + 1 + 1 + std::string("anillo.trk").size();
+    inicioLargo[largo + 2] = 0x20; // 2 MiB claimed
+    const std::vector<Malo> casos = {
+        {"empty", "", "empty"},
+        {"unknown kind", std::string(1, 99), "unknown message kind 99"},
+        {"cut short", entradas.substr(0, entradas.size() - 1), "cut short"},
+        {"bytes after the end", entradas + "x", "bytes follow"},
+        {"input bits above the fourth", Con(entradas, 8, 16), "unknown bits"},
+        {"nine steps in one message", Con(entradas, 7, 9), "impossible machine or count"},
+        {"no steps", Con(entradas, 7, 0), "impossible machine or count"},
+        {"no machine 8", Con(entradas, 5, 8), "impossible machine"},
+        {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
+        {"no people", Con(hola, hola.size() - 1, 0), "0 people"},
+        {"delay zero", Con(inicio, 1, 0), "delay of 0"},
+        {"delay nine", Con(inicio, 1, 9), "delay of 9"},
+        {"nine machines", Con(inicio, 2, 9), "9 machines"},
+        {"nine people", Con(inicio, 3, 4), "9 people"},
+        {"the host's own index", Con(inicio, 6, 0), "impossible index 0"},
+        {"an index past the machines", Con(inicio, 6, 3), "impossible index 3"},
+        {"a track of 2 MiB", inicioLargo, "bytes"},
+        {"a message past the largest", std::string(MensajeRed::BYTES_MAXIMOS + 1, 7),
+         "a message of"},
+    };
+    for (const Malo& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        MensajeRed m;
+        m.paso = 4242;
+        std::string error;
+        EXPECT_FALSE(MensajeRed::Decodificar(c.bytes, m, error));
+        EXPECT_NE(error.find(c.motivo), std::string::npos) << error;
+        EXPECT_EQ(m.paso, 4242u); // untouched
+    }
+}
+
+// ---------------------------------------------------------------- sessions over the stand-in
+
+/// A scripted person: the computer's driving with a pattern of extra steering and braking,
+/// different for each car.
+class ControlGuion : public ControlIA {
+  public:
+    void Actualizar() override {
+        ControlIA::Actualizar();
+        ++paso;
+        if (paso % (150 + 17 * numero) < 12)
+            (numero % 2 == 0 ? derecha : izquierda) = true;
+        if (paso % (230 + 11 * numero) < 9)
+            frenar = true;
+    }
+    int paso = 0;
+    int numero = 0;
+};
+
+/// One machine: its session and, once a race starts, the race it drives.
+struct Maquina {
+    Maquina(RedFalsa::Extremo& t, SesionRed::Papel papel, int jugadores)
+        : extremo(&t), sesion(t, papel, jugadores) {}
+
+    void Empezar() {
+        carrera.reset();
+        red = std::make_unique<CarreraRed>();
+        carrera = std::make_unique<Carrera>();
+        Control* locales[Carrera::MAX_JUGADORES] = {};
+        for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
+            locales[i] = &guiones[i];
+        try {
+            red->Preparar(sesion, *carrera, locales, 640, 480);
+        } catch (Excepcion* e) {
+            // As the game does: the connection is closed with the loader's reason.
+            pistaRehusada = e->mensaje;
+            sesion.RehusarPista(e->mensaje);
+            delete e;
+            return;
+        }
+        const int primero = sesion.PrimerCoche(sesion.Yo());
+        for (int i = 0; i < Carrera::MAX_JUGADORES && primero + i < Carrera::NUM_COCHES; ++i) {
+            guiones[i].coche = &carrera->cochesCarrera[primero + i];
+            guiones[i].circuito = &carrera->circuito;
+            guiones[i].numero = primero + i;
+        }
+        corriendo = true;
+        ++carreras;
+    }
+
+    RedFalsa::Extremo* extremo;
+    SesionRed sesion;
+    ControlGuion guiones[Carrera::MAX_JUGADORES];
+    std::unique_ptr<CarreraRed> red; // before the race: its drivers outlive the cars
+    std::unique_ptr<Carrera> carrera;
+    std::atomic<int> ticks{0};
+    bool corriendo = false;
+    bool salir = false; ///< Esc on the next turn
+    int carreras = 0;
+    bool silenciada = false;
+    std::string pistaRehusada; ///< why the host's track was refused
+};
+
+class SesionRedTest : public AllegroTest {
+  protected:
+    void SetUp() override { ruta = testing::TempDir() + "red_cuadrado.trk"; }
+
+    /// A host with jugadores[0] people and a joining machine for each further entry.
+    void Montar(const std::vector<int>& jugadores, unsigned semilla = 1) {
+        red = std::make_unique<RedFalsa>(semilla);
+        red->retardoMaximo = retardoMaximo;
+        red->desordenar = desordenar;
+        red->duplicar = duplicar;
+        maquinas.clear();
+        maquinas.push_back(
+            std::make_unique<Maquina>(red->Anfitrion(), SesionRed::Papel::ANFITRION, jugadores[0]));
+        for (std::size_t i = 1; i < jugadores.size(); ++i)
+            maquinas.push_back(
+                std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, jugadores[i]));
+    }
+
+    /// Runs the virtual clock until cond holds (or the limit): every machine handles its
+    /// messages, starts a race it was told of, and runs one tick of it.
+    template <typename F> bool Hasta(F cond, int limite = 40000) {
+        for (int t = 0; t < limite; ++t) {
+            if (cond())
+                return true;
+            red->Avanzar();
+            for (auto& m : maquinas) {
+                if (m->silenciada)
+                    continue;
+                if (!m->corriendo) {
+                    m->sesion.Atender();
+                    if (m->sesion.EstadoSesion() == Estado::CARRERA)
+                        m->Empezar();
+                    continue;
+                }
+                ++m->ticks;
+                m->corriendo = m->red->Turno(m->salir, false, m->ticks);
+                m->salir = false;
+            }
+        }
+        return cond();
+    }
+
+    void Conectar() {
+        ASSERT_TRUE(Hasta([&] {
+            for (auto& m : maquinas)
+                if (m->sesion.EstadoSesion() != Estado::SALA)
+                    return false;
+            return static_cast<int>(maquinas[0]->sesion.Sala().size()) ==
+                   static_cast<int>(maquinas.size());
+        }));
+        for (std::size_t i = 1; i < maquinas.size(); ++i)
+            maquinas[i]->sesion.PonerListo(true);
+        ASSERT_TRUE(Hasta([&] {
+            const auto sala = maquinas[0]->sesion.Sala();
+            for (const auto& m : sala)
+                if (!m.lista)
+                    return false;
+            return true;
+        }));
+    }
+
+    void Empezar() {
+        ASSERT_TRUE(maquinas[0]->sesion.Empezar("red_cuadrado.trk", PISTA));
+        maquinas[0]->Empezar();
+    }
+
+    bool TodosLlegaron(const Maquina& m) const {
+        return m.carrera->llegadas.size() == static_cast<std::size_t>(Carrera::NUM_COCHES);
+    }
+
+    /// Runs until every car has finished on the host, which then leaves; then until every
+    /// machine's race is over.
+    void CorrerHastaElFinal() {
+        ASSERT_TRUE(Hasta([&] { return TodosLlegaron(*maquinas[0]); }));
+        maquinas[0]->salir = true;
+        ASSERT_TRUE(Hasta([&] {
+            for (auto& m : maquinas)
+                if (m->corriendo && !m->silenciada)
+                    return false;
+            return true;
+        }));
+    }
+
+    /// Every machine still there ended at the same state and order, with the same replay,
+    /// and that replay verifies.
+    void MismoFinal() {
+        const Maquina& a = *maquinas[0];
+        const std::string repeticion = a.red->Resultado().Escribir();
+        for (const auto& m : maquinas) {
+            if (m->silenciada)
+                continue;
+            EXPECT_EQ(m->carrera->reloj, a.carrera->reloj);
+            EXPECT_EQ(m->carrera->HashEstado(), a.carrera->HashEstado());
+            std::vector<int> orden, ordenA;
+            for (const Coche* c : m->carrera->llegadas)
+                orden.push_back(m->carrera->NumeroCoche(c));
+            for (const Coche* c : a.carrera->llegadas)
+                ordenA.push_back(a.carrera->NumeroCoche(c));
+            EXPECT_EQ(orden, ordenA);
+            EXPECT_TRUE(m->red->Resultado().Escribir() == repeticion) << "the replays differ";
+        }
+        Repeticion r;
+        std::string error;
+        ASSERT_TRUE(Repeticion::Leer(repeticion, r, error)) << error;
+        Reproduccion reproduccion;
+        Carrera carrera;
+        reproduccion.Preparar(r, "red", carrera, 640, 480);
+        EXPECT_TRUE(reproduccion.Correr()) << reproduccion.MensajeDivergencia();
+        EXPECT_EQ(reproduccion.Comprobadas(), static_cast<int>(r.pasos / 100 + 1));
+        EXPECT_GT(r.pasos, 400u);
+    }
+
+    int retardoMaximo = 0;
+    bool desordenar = false;
+    bool duplicar = false;
+    std::string ruta;
+    std::unique_ptr<RedFalsa> red;
+    std::vector<std::unique_ptr<Maquina>> maquinas;
+};
+
+TEST_F(SesionRedTest, TwoMachinesRaceToTheSameEnd) {
+    retardoMaximo = 6;
+    Montar({1, 1});
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(maquinas[1]->corriendo || Hasta([&] { return maquinas[1]->corriendo; }));
+    EXPECT_EQ(maquinas[1]->sesion.Yo(), 1);
+    EXPECT_EQ(maquinas[1]->carrera->primeraVista, 1);
+    EXPECT_EQ(maquinas[1]->carrera->jugadores, 2);
+    CorrerHastaElFinal();
+    MismoFinal();
+    EXPECT_EQ(maquinas[1]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+}
+
+TEST_F(SesionRedTest, ThreeMachinesWithEightPeopleUnderDuplicatesAndReordering) {
+    retardoMaximo = 8;
+    desordenar = true;
+    duplicar = true;
+    Montar({4, 1, 3}, 7);
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->corriendo && maquinas[2]->corriendo; }));
+    EXPECT_EQ(maquinas[2]->sesion.PrimerCoche(2), 5); // host's 4, then 1, then these 3
+    EXPECT_EQ(maquinas[2]->carrera->vistas, 3);
+    CorrerHastaElFinal();
+    MismoFinal();
+}
+
+/// The cars of a machine that left (silence, Esc) are the computer's from one step on, on
+/// every machine alike: the others finish with identical states and replays.
+TEST_F(SesionRedTest, AMachineThatLeavesHasItsCarsDrivenByTheComputerEverywhere) {
+    for (bool silencio : {true, false}) {
+        SCOPED_TRACE(silencio ? "silent" : "Esc");
+        retardoMaximo = 3;
+        Montar({1, 2, 1}, 3);
+        Conectar();
+        Empezar();
+        ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 700; }));
+        Maquina& sale = *maquinas[1];
+        if (silencio) {
+            red->Silenciar(*sale.extremo);
+            sale.silenciada = true;
+        } else {
+            sale.salir = true;
+            ASSERT_TRUE(Hasta([&] { return !sale.corriendo; }));
+            sale.silenciada = true; // out of the comparison: its race ended here
+            EXPECT_EQ(sale.sesion.EstadoSesion(), Estado::SALA);
+        }
+        CorrerHastaElFinal();
+        MismoFinal();
+        const Repeticion r = maquinas[0]->red->Resultado();
+        const int primero = sale.sesion.PrimerCoche(sale.sesion.Yo());
+        ASSERT_EQ(sale.sesion.JugadoresDe(sale.sesion.Yo()), 2);
+        for (int i = 0; i < r.jugadores; ++i) {
+            if (i == primero || i == primero + 1)
+                EXPECT_GE(r.relevo[i], 700u);
+            else
+                EXPECT_EQ(r.relevo[i], Repeticion::NUNCA);
+        }
+        EXPECT_EQ(r.relevo[primero], r.relevo[primero + 1]);
+        EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::MAQUINA_SALIO);
+    }
+}
+
+TEST_F(SesionRedTest, EscOnTheHostEndsTheRaceEverywhereAtOneStep) {
+    retardoMaximo = 4;
+    Montar({2, 1, 1}, 5);
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 450; }));
+    maquinas[0]->salir = true;
+    ASSERT_TRUE(Hasta([&] {
+        for (auto& m : maquinas)
+            if (m->corriendo)
+                return false;
+        return true;
+    }));
+    for (std::size_t i = 1; i < maquinas.size(); ++i) {
+        EXPECT_EQ(maquinas[i]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+        EXPECT_EQ(maquinas[i]->sesion.EstadoSesion(), Estado::SALA); // back in the room
+    }
+    MismoFinal();
+    // And a second race starts with the same machines once they are ready again.
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2 && maquinas[2]->carreras == 2; }));
+}
+
+TEST_F(SesionRedTest, DifferentStatesStopTheRaceEverywhereNamingTheStep) {
+    retardoMaximo = 2;
+    Montar({1, 1}, 9);
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(
+        Hasta([&] { return maquinas[1]->corriendo && maquinas[1]->sesion.Reloj() >= 250; }));
+    maquinas[1]->carrera->cochesCarrera[6].x += 1e-9; // the smallest difference
+    ASSERT_TRUE(Hasta([&] { return !maquinas[0]->corriendo && !maquinas[1]->corriendo; }));
+    for (auto& m : maquinas) {
+        EXPECT_EQ(m->sesion.UltimoAviso(), Aviso::DIVERGENCIA);
+        EXPECT_EQ(m->sesion.PasoAviso(), 300u);
+    }
+}
+
+TEST_F(SesionRedTest, TheHostRefusesAnotherVersionAndPeopleThatDoNotFit) {
+    Montar({4, 4});
+    Conectar();
+    // A third machine: no room for its one person.
+    RedFalsa::Extremo& tercera = red->Unir();
+    maquinas.push_back(std::make_unique<Maquina>(tercera, SesionRed::Papel::INVITADO, 1));
+    ASSERT_TRUE(Hasta([&] { return maquinas[2]->sesion.EstadoSesion() == Estado::CERRADA; }));
+    EXPECT_EQ(maquinas[2]->sesion.UltimoAviso(), Aviso::LLENO);
+    EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::LLENO);
+    EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 2u);
+
+    // Another game version, spoken by hand.
+    RedFalsa::Extremo& otra = red->Unir();
+    ASSERT_TRUE(Hasta([&] {
+        Transporte::Evento e;
+        return otra.Recibir(e) && e.tipo == Transporte::Evento::CONECTA;
+    }));
+    MensajeRed hola;
+    hola.tipo = MensajeRed::HOLA;
+    hola.versionJuego = "0.0.1";
+    otra.Enviar(0, hola.Codificar());
+    Transporte::Evento e;
+    ASSERT_TRUE(Hasta([&] { return otra.Recibir(e); }));
+    MensajeRed respuesta;
+    std::string error;
+    ASSERT_TRUE(MensajeRed::Decodificar(e.datos, respuesta, error)) << error;
+    EXPECT_EQ(respuesta.tipo, MensajeRed::REHUSO);
+    EXPECT_EQ(respuesta.motivo, MensajeRed::VERSION);
+    EXPECT_EQ(respuesta.versionJuego, VUELTA_VERSION);
+    EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::VERSION);
+    EXPECT_EQ(maquinas[0]->sesion.DetalleAviso(), "0.0.1");
+}
+
+/// A hostile machine that joined the race: whatever it sends, its connection is closed and
+/// the others race on to the same end.
+TEST_F(SesionRedTest, AHostileMachineIsClosedAndTheOthersRaceOn) {
+    struct Ataque {
+        const char* nombre;
+        std::function<std::string(std::uint32_t reloj)> mensaje;
+    };
+    auto entradas = [](std::uint32_t paso, int maquina, std::vector<std::uint8_t> e) {
+        MensajeRed m;
+        m.tipo = MensajeRed::ENTRADAS;
+        m.paso = paso;
+        m.maquina = maquina;
+        m.entradas = e;
+        return m.Codificar();
+    };
+    const std::vector<Ataque> ataques = {
+        {"the host's cars", [&](std::uint32_t t) { return entradas(t + 3, 0, {1}); }},
+        {"more cars than given",
+         [&](std::uint32_t t) {
+             return entradas(t + 3, 2, {1, 1});
+         }},
+        {"past the window",
+         [&](std::uint32_t t) { return entradas(t + SesionRed::VENTANA + 5, 2, {1}); }},
+        {"garbage", [](std::uint32_t) { return std::string("\x07\xff"); }},
+        {"a start", [](std::uint32_t) { return Inicio().Codificar(); }},
+        {"a hash between checks",
+         [](std::uint32_t t) {
+             MensajeRed m;
+             m.tipo = MensajeRed::HUELLA;
+             m.paso = t + 1 - (t + 1) % 100 + 50;
+             m.maquina = 2;
+             return m.Codificar();
+         }},
+    };
+    for (const Ataque& a : ataques) {
+        SCOPED_TRACE(a.nombre);
+        retardoMaximo = 2;
+        Montar({1, 1, 1}, 11);
+        Conectar();
+        Empezar();
+        ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 300; }));
+        Maquina& hostil = *maquinas[2];
+        hostil.extremo->Enviar(0, a.mensaje(hostil.sesion.Reloj()));
+        hostil.silenciada = true; // it sends nothing more of its own
+        ASSERT_TRUE(
+            Hasta([&] { return maquinas[0]->sesion.UltimoAviso() == Aviso::MENSAJE_MALO; }, 2000));
+        EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 2u);
+        CorrerHastaElFinal();
+        MismoFinal();
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The host's people grew after a machine was let in: the start leaves out the ready machine
+/// that no longer fits (it waits in the room) instead of sending an impossible start.
+TEST_F(SesionRedTest, AReadyMachineThatNoLongerFitsWaitsForTheNextRace) {
+    Montar({1, 4, 3});
+    Conectar();
+    maquinas[0]->sesion.PonerJugadores(3); // 3 + 4 + 3 > 8
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->corriendo || maquinas[2]->corriendo; }))
+        << static_cast<int>(maquinas[1]->sesion.UltimoAviso()) << " "
+        << maquinas[1]->sesion.DetalleAviso() << " "
+        << static_cast<int>(maquinas[2]->sesion.UltimoAviso()) << " "
+        << maquinas[2]->sesion.DetalleAviso() << " " << maquinas[0]->sesion.Maquinas();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() > 50; }));
+    const int dentro = maquinas[1]->corriendo ? 1 : 2;
+    const int fuera = 3 - dentro;
+    EXPECT_EQ(maquinas[0]->sesion.Maquinas(), 2);
+    EXPECT_EQ(maquinas[0]->sesion.TotalJugadores(), 3 + maquinas[dentro]->sesion.JugadoresDe(1));
+    EXPECT_FALSE(maquinas[fuera]->corriendo);
+    EXPECT_EQ(maquinas[fuera]->sesion.EstadoSesion(), Estado::SALA);
+    EXPECT_EQ(maquinas[fuera]->sesion.UltimoAviso(), Aviso::NINGUNO);
+}
+
+} // namespace
+
+namespace {
+
+/// A host whose track the loader refuses: the joining machine closes the connection with the
+/// loader's reason and runs no race.
+TEST_F(SesionRedTest, ATrackTheLoaderRefusesClosesTheConnection) {
+    red = std::make_unique<RedFalsa>(13);
+    RedFalsa::Extremo& anfitrion = red->Anfitrion();
+    maquinas.push_back(std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 1));
+    Maquina& unido = *maquinas[0];
+    unido.sesion.PonerListo(true);
+    Transporte::Evento e;
+    ASSERT_TRUE(
+        Hasta([&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
+    MensajeRed bienvenida = De(MensajeRed::BIENVENIDA);
+    anfitrion.Enviar(e.par, bienvenida.Codificar());
+    MensajeRed inicio = Inicio();
+    inicio.jugadoresMaquina = {1, 1};
+    inicio.maquina = 1;
+    inicio.textoCircuito = "cuadrado 1\n0 0 0 500\n1000 250 nan\n";
+    anfitrion.Enviar(e.par, inicio.Codificar());
+    ASSERT_TRUE(Hasta([&] { return unido.sesion.EstadoSesion() == Estado::CERRADA; }));
+    EXPECT_EQ(unido.sesion.UltimoAviso(), Aviso::PISTA_MALA);
+    EXPECT_NE(unido.pistaRehusada.find("the host's track \"anillo.trk\" is refused"),
+              std::string::npos)
+        << unido.pistaRehusada;
+    EXPECT_FALSE(unido.corriendo);
+}
+
+} // namespace
+
+namespace {
+
+/// A connection that never says hello is closed once its time is up, so that silent
+/// connections cannot hold the host's places; a machine that says hello in time stays.
+TEST_F(SesionRedTest, AConnectionWithoutHelloIsClosedInTime) {
+    Montar({1});
+    RedFalsa::Extremo& mudo = red->Unir();
+    maquinas[0]->sesion.plazoSaludo = std::chrono::seconds(3600);
+    Transporte::Evento e;
+    ASSERT_TRUE(Hasta([&] { return mudo.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
+    for (int i = 0; i < 20; ++i)
+        Hasta([] { return false; }, 1);
+    EXPECT_FALSE(mudo.Recibir(e)) << "closed before its time";
+    maquinas[0]->sesion.plazoSaludo = std::chrono::seconds(0);
+    ASSERT_TRUE(Hasta([&] { return mudo.Recibir(e); }, 200));
+    EXPECT_EQ(e.tipo, Transporte::Evento::DESCONECTA);
+    EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 1u);
+}
+
+} // namespace
