@@ -280,7 +280,8 @@ std::uint64_t Carrera::HashEstado() const {
     Huella h;
     h.Anadir(reloj);
     h.Anadir(jugadores);
-    h.Anadir(carreraTerminada);
+    // carreraTerminada is left out: the loop sets it between turns, whose steps depend on
+    // the frame rate, and nothing in the world reads it.
     for (const Coche& c : cochesCarrera) {
         h.Anadir(c.x);
         h.Anadir(c.y);

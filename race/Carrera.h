@@ -95,7 +95,9 @@ class Carrera {
     /// from step to step), the race order and finishing order (by car number, never by
     /// address), the clock and the track. Equal states give equal hashes; the smallest
     /// difference in a double changes it. The cameras are left out: they follow the cars
-    /// and their size is the window's, which may differ between two runs of one race.
+    /// and their size is the window's, which may differ between two runs of one race; so is
+    /// carreraTerminada, which the loop sets between turns of as many steps as the frame
+    /// rate allows.
     std::uint64_t HashEstado() const;
 
     /// The driver the configuration names for player i (0..3) of this machine, null when it

@@ -71,8 +71,8 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
     while (red.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
         BITMAP* destino = video.ObtenerBitmap();
         acquire_bitmap(destino);
-        // The prompt shows once this machine's people have finished; the flag is not kept in
-        // the race, whose state every machine must share.
+        // The prompt shows once this machine's people have finished, whatever the people of
+        // the other machines are doing; the session, not the flag, decides when Enter leaves.
         carrera.carreraTerminada = red.TerminadaAqui();
         pantalla.Dibujar(destino, carrera);
         carrera.carreraTerminada = false;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -176,5 +178,39 @@ TEST_F(CarreraRepeticionTest, RecordedInputsReplayTheSameRace) {
         EXPECT_EQ(original.tiemposLlegada, repetida.tiemposLlegada);
         for (int i = 0; i < jugadores; ++i)
             EXPECT_FALSE(repetidores[i].Agotado()) << "player " << i;
+    }
+}
+
+TEST_F(CarreraRepeticionTest, HowStepsFallIntoLoopTurnsDoesNotChangeTheHash) {
+    // The game runs every due step of a turn and then notes whether its players have all
+    // finished; how many steps a turn holds depends on the frame rate, so the hashes a replay
+    // stores must not.
+    const auto porTurnos = [](int pasosPorTurno) {
+        ControlGuion guion;
+        Control* jugados[Carrera::MAX_JUGADORES] = {&guion};
+        Carrera carrera;
+        carrera.Preparar(1, Pista().c_str(), 640, 480, jugados);
+        guion.coche = &carrera.cochesCarrera[0];
+        guion.circuito = &carrera.circuito;
+        std::vector<std::uint64_t> huellas;
+        carrera.trasPaso = [&] { huellas.push_back(carrera.HashEstado()); };
+        std::atomic<int> ticks{0};
+        while (huellas.size() < 20000 && carrera.llegadas.size() < 8) {
+            ticks = pasosPorTurno;
+            carrera.Turno(false, false, ticks);
+        }
+        EXPECT_TRUE(carrera.carreraTerminada) << "the scripted player must finish";
+        huellas.resize(std::min<std::size_t>(huellas.size(), 20000));
+        return huellas;
+    };
+    const std::vector<std::uint64_t> deUnPaso = porTurnos(1);
+    for (int pasos : {3, 7}) {
+        std::vector<std::uint64_t> otros = porTurnos(pasos);
+        ASSERT_GE(otros.size(), deUnPaso.size()) << pasos << " steps a turn";
+        // The last turn may run past the last finish.
+        const auto distinta = std::mismatch(deUnPaso.begin(), deUnPaso.end(), otros.begin());
+        EXPECT_TRUE(distinta.first == deUnPaso.end())
+            << pasos << " steps a turn: the hash differs after step "
+            << (distinta.first - deUnPaso.begin() + 1) << " of " << deUnPaso.size();
     }
 }
