@@ -26,6 +26,11 @@ void SesionRed::OlvidarSinSaludo(int par) {
 
 void SesionRed::Atender() {
     const auto ahora = std::chrono::steady_clock::now();
+    if (papel == Papel::INVITADO && estado == Estado::CONECTANDO && ahora - creada >= plazoSaludo) {
+        transporte.Cerrar(0);
+        Desconexion(0);
+        return;
+    }
     for (std::size_t i = 0; i < sinSaludo.size();) {
         if (ahora - sinSaludo[i].second >= plazoSaludo) {
             transporte.Cerrar(sinSaludo[i].first);

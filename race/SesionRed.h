@@ -112,7 +112,8 @@ class SesionRed {
     bool Acabando() const { return pasoFinal != NUNCA; }
 
     /// Host: how long a connection may stay without its hello before it is closed (it would
-    /// hold one of the seven places).
+    /// hold one of the seven places). Joiner: how long it waits to be welcomed before it
+    /// gives up, so that a host that never answers does not leave it connecting for ever.
     std::chrono::steady_clock::duration plazoSaludo = std::chrono::seconds(10);
 
     /// Bytes of messages sent so far (without the transport's own).
@@ -174,6 +175,8 @@ class SesionRed {
     std::vector<Invitado> invitados; ///< host: welcomed machines, in joining order
     /// Host: connections that have not said hello, and since when.
     std::vector<std::pair<int, std::chrono::steady_clock::time_point>> sinSaludo;
+    /// When the session began: a joiner's wait for its welcome counts from here.
+    std::chrono::steady_clock::time_point creada = std::chrono::steady_clock::now();
     std::vector<Maquina> sala; ///< joiner: the room as the host told it
     bool salaEnCarrera = false;
 

@@ -608,4 +608,24 @@ TEST_F(SesionRedTest, AConnectionWithoutHelloIsClosedInTime) {
     EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 1u);
 }
 
+/// A joining machine whose host connects but never welcomes it gives up once its time is up,
+/// with the status line's "no connection", and closes the connection.
+TEST_F(SesionRedTest, AJoinerNeverWelcomedGivesUpInTime) {
+    red = std::make_unique<RedFalsa>(17);
+    RedFalsa::Extremo& anfitrion = red->Anfitrion();
+    maquinas.push_back(std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 1));
+    SesionRed& sesion = maquinas[0]->sesion;
+    sesion.plazoSaludo = std::chrono::seconds(3600);
+    Transporte::Evento e;
+    ASSERT_TRUE(
+        Hasta([&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
+    Hasta([] { return false; }, 200);
+    EXPECT_EQ(sesion.EstadoSesion(), Estado::CONECTANDO) << "gave up before its time";
+    sesion.plazoSaludo = std::chrono::seconds(0);
+    ASSERT_TRUE(Hasta([&] { return sesion.EstadoSesion() == Estado::CERRADA; }, 200));
+    EXPECT_EQ(sesion.UltimoAviso(), Aviso::SIN_CONEXION);
+    ASSERT_TRUE(Hasta(
+        [&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::DESCONECTA; }, 200));
+}
+
 } // namespace
