@@ -1,78 +1,10 @@
 #include "race/MensajeRed.h"
 
+#include "base/EscritorBytes.h"
+#include "base/LectorBytes.h"
 #include "controls/Entradas.h"
 
 namespace {
-
-void U8(std::string& s, unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-}
-void U16(std::string& s, unsigned v) {
-    U8(s, v);
-    U8(s, v >> 8);
-}
-void U32(std::string& s, std::uint32_t v) {
-    U16(s, v & 0xFFFF);
-    U16(s, v >> 16);
-}
-void U64(std::string& s, std::uint64_t v) {
-    U32(s, static_cast<std::uint32_t>(v));
-    U32(s, static_cast<std::uint32_t>(v >> 32));
-}
-void Texto8(std::string& s, const std::string& t, std::size_t maximo) {
-    const std::string corto = t.substr(0, maximo);
-    U8(s, static_cast<unsigned>(corto.size()));
-    s += corto;
-}
-
-/// Reads fields; every read checks what is left first.
-class Lector {
-  public:
-    explicit Lector(const std::string& bytes) : bytes(bytes) {}
-    bool U8(unsigned& v) {
-        if (posicion >= bytes.size())
-            return false;
-        v = static_cast<unsigned char>(bytes[posicion++]);
-        return true;
-    }
-    bool U16(unsigned& v) {
-        unsigned a, b;
-        if (!U8(a) || !U8(b))
-            return false;
-        v = a | (b << 8);
-        return true;
-    }
-    bool U32(std::uint32_t& v) {
-        unsigned a, b;
-        if (!U16(a) || !U16(b))
-            return false;
-        v = a | (static_cast<std::uint32_t>(b) << 16);
-        return true;
-    }
-    bool U64(std::uint64_t& v) {
-        std::uint32_t a, b;
-        if (!U32(a) || !U32(b))
-            return false;
-        v = a | (static_cast<std::uint64_t>(b) << 32);
-        return true;
-    }
-    bool Bytes(std::size_t n, std::string& t) {
-        if (n > bytes.size() - posicion)
-            return false;
-        t.assign(bytes, posicion, n);
-        posicion += n;
-        return true;
-    }
-    bool Texto8(std::string& t, std::size_t maximo) {
-        unsigned n;
-        return U8(n) && n <= maximo && Bytes(n, t);
-    }
-    bool Fin() const { return posicion == bytes.size(); }
-
-  private:
-    const std::string& bytes;
-    std::size_t posicion = 0;
-};
 
 bool Fallo(std::string& error, const std::string& motivo) {
     error = motivo;
@@ -82,7 +14,7 @@ bool Fallo(std::string& error, const std::string& motivo) {
 const char* const CORTO = "the message is cut short";
 
 /// Each machine's people (1..4 each, 1..8 machines; at most 8 people in all in a start).
-bool LeerMaquinas(Lector& l, MensajeRed& m, bool conListas, std::string& error) {
+bool LeerMaquinas(LectorBytes& l, MensajeRed& m, bool conListas, std::string& error) {
     unsigned n;
     if (!l.U8(n))
         return Fallo(error, CORTO);
@@ -106,7 +38,7 @@ bool LeerMaquinas(Lector& l, MensajeRed& m, bool conListas, std::string& error) 
     return true;
 }
 
-bool LeerCuerpo(Lector& l, MensajeRed& m, std::string& error) {
+bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0;
     switch (m.tipo) {
     case MensajeRed::HOLA:
@@ -214,63 +146,64 @@ bool LeerCuerpo(Lector& l, MensajeRed& m, std::string& error) {
 
 std::string MensajeRed::Codificar() const {
     std::string s;
-    U8(s, tipo);
+    EscritorBytes e(s);
+    e.U8(tipo);
     switch (tipo) {
     case HOLA:
-        U16(s, protocolo);
-        Texto8(s, versionJuego, VERSION_MAXIMA);
-        U8(s, static_cast<unsigned>(jugadores));
+        e.U16(protocolo);
+        e.Texto8(versionJuego, VERSION_MAXIMA);
+        e.U8(static_cast<unsigned>(jugadores));
         break;
     case BIENVENIDA:
     case ADIOS:
         break;
     case REHUSO:
-        U8(s, static_cast<unsigned>(motivo));
-        U16(s, protocolo);
-        Texto8(s, versionJuego, VERSION_MAXIMA);
+        e.U8(static_cast<unsigned>(motivo));
+        e.U16(protocolo);
+        e.Texto8(versionJuego, VERSION_MAXIMA);
         break;
     case SALA:
-        U8(s, enCarrera ? 1 : 0);
-        U8(s, static_cast<unsigned>(jugadoresMaquina.size()));
+        e.U8(enCarrera ? 1 : 0);
+        e.U8(static_cast<unsigned>(jugadoresMaquina.size()));
         for (std::size_t i = 0; i < jugadoresMaquina.size(); ++i) {
-            U8(s, static_cast<unsigned>(jugadoresMaquina[i]));
-            U8(s, i < listas.size() && listas[i] ? 1 : 0);
+            e.U8(static_cast<unsigned>(jugadoresMaquina[i]));
+            e.U8(i < listas.size() && listas[i] ? 1 : 0);
         }
         break;
     case LISTO:
-        U8(s, listo ? 1 : 0);
-        U8(s, static_cast<unsigned>(jugadores));
+        e.U8(listo ? 1 : 0);
+        e.U8(static_cast<unsigned>(jugadores));
         break;
     case INICIO:
-        U8(s, static_cast<unsigned>(retardo));
-        U8(s, static_cast<unsigned>(jugadoresMaquina.size()));
+        e.U8(static_cast<unsigned>(retardo));
+        e.U8(static_cast<unsigned>(jugadoresMaquina.size()));
         for (int j : jugadoresMaquina)
-            U8(s, static_cast<unsigned>(j));
-        U8(s, static_cast<unsigned>(maquina));
-        Texto8(s, nombreCircuito, NOMBRE_MAXIMO);
-        U32(s, static_cast<std::uint32_t>(textoCircuito.size()));
+            e.U8(static_cast<unsigned>(j));
+        e.U8(static_cast<unsigned>(maquina));
+        e.Texto8(nombreCircuito, NOMBRE_MAXIMO);
+        e.U32(static_cast<std::uint32_t>(textoCircuito.size()));
         s += textoCircuito;
         break;
     case ENTRADAS:
-        U32(s, paso);
-        U8(s, static_cast<unsigned>(maquina));
-        U8(s, static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
-        U8(s, static_cast<unsigned>(pasos));
-        for (std::uint8_t e : entradas)
-            U8(s, e);
+        e.U32(paso);
+        e.U8(static_cast<unsigned>(maquina));
+        e.U8(static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
+        e.U8(static_cast<unsigned>(pasos));
+        for (std::uint8_t entrada : entradas)
+            e.U8(entrada);
         break;
     case HUELLA:
-        U32(s, paso);
-        U8(s, static_cast<unsigned>(maquina));
-        U64(s, huella);
+        e.U32(paso);
+        e.U8(static_cast<unsigned>(maquina));
+        e.U64(huella);
         break;
     case SALIDA:
-        U8(s, static_cast<unsigned>(maquina));
-        U32(s, paso);
+        e.U8(static_cast<unsigned>(maquina));
+        e.U32(paso);
         break;
     case FIN:
-        U8(s, static_cast<unsigned>(motivo));
-        U32(s, paso);
+        e.U8(static_cast<unsigned>(motivo));
+        e.U32(paso);
         break;
     }
     return s;
@@ -279,7 +212,7 @@ std::string MensajeRed::Codificar() const {
 bool MensajeRed::Decodificar(const std::string& bytes, MensajeRed& m, std::string& error) {
     if (bytes.size() > BYTES_MAXIMOS)
         return Fallo(error, "a message of " + std::to_string(bytes.size()) + " bytes");
-    Lector l(bytes);
+    LectorBytes l(bytes);
     MensajeRed leido;
     unsigned tipo;
     if (!l.U8(tipo))

@@ -4,82 +4,12 @@
 #include <set>
 
 #include "base/DatosUsuario.h"
+#include "base/EscritorBytes.h"
+#include "base/LectorBytes.h"
 
 namespace {
 
 const char FIN[] = "END."; // closes the file: a cut-off file is told from a whole one
-
-void U8(std::string& s, unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-}
-void U16(std::string& s, unsigned v) {
-    U8(s, v);
-    U8(s, v >> 8);
-}
-void U32(std::string& s, std::uint32_t v) {
-    U16(s, v & 0xFFFF);
-    U16(s, v >> 16);
-}
-void U64(std::string& s, std::uint64_t v) {
-    U32(s, static_cast<std::uint32_t>(v));
-    U32(s, static_cast<std::uint32_t>(v >> 32));
-}
-void Texto16(std::string& s, const std::string& t) {
-    const std::string corto = t.substr(0, Repeticion::NOMBRE_MAXIMO);
-    U16(s, static_cast<unsigned>(corto.size()));
-    s += corto;
-}
-
-/// Reads little-endian fields; every read checks what is left, so nothing is sized by a
-/// number before the bytes it claims are known to be there.
-class Cursor {
-  public:
-    explicit Cursor(const std::string& bytes) : bytes(bytes) {}
-
-    bool Bytes(std::size_t n, std::string& salida) {
-        if (n > Quedan())
-            return false;
-        salida.assign(bytes, posicion, n);
-        posicion += n;
-        return true;
-    }
-    bool U8(unsigned& v) {
-        if (Quedan() < 1)
-            return false;
-        v = static_cast<unsigned char>(bytes[posicion++]);
-        return true;
-    }
-    bool U16(unsigned& v) {
-        unsigned a, b;
-        if (!U8(a) || !U8(b))
-            return false;
-        v = a | (b << 8);
-        return true;
-    }
-    bool U32(std::uint32_t& v) {
-        unsigned a, b;
-        if (!U16(a) || !U16(b))
-            return false;
-        v = a | (static_cast<std::uint32_t>(b) << 16);
-        return true;
-    }
-    bool U64(std::uint64_t& v) {
-        std::uint32_t a, b;
-        if (!U32(a) || !U32(b))
-            return false;
-        v = a | (static_cast<std::uint64_t>(b) << 32);
-        return true;
-    }
-    bool Texto16(std::string& t) {
-        unsigned n;
-        return U16(n) && n <= Repeticion::NOMBRE_MAXIMO && Bytes(n, t);
-    }
-    std::size_t Quedan() const { return bytes.size() - posicion; }
-
-  private:
-    const std::string& bytes;
-    std::size_t posicion = 0;
-};
 
 bool Fallo(std::string& error, const std::string& motivo) {
     error = motivo;
@@ -88,7 +18,7 @@ bool Fallo(std::string& error, const std::string& motivo) {
 
 const char* const CORTADO = "the file is cut short";
 
-bool LeerCabecera(Cursor& c, Repeticion& r, unsigned& version, std::string& error) {
+bool LeerCabecera(LectorBytes& c, Repeticion& r, unsigned& version, std::string& error) {
     std::string magia;
     if (!c.Bytes(4, magia))
         return Fallo(error, CORTADO);
@@ -100,7 +30,8 @@ bool LeerCabecera(Cursor& c, Repeticion& r, unsigned& version, std::string& erro
         return Fallo(error, "replay format version " + std::to_string(version) +
                                 " is not known (this game reads versions 1 to " +
                                 std::to_string(Repeticion::VERSION_FORMATO) + ")");
-    if (!c.Texto16(r.versionJuego) || !c.Texto16(r.nombreCircuito))
+    if (!c.Texto16(r.versionJuego, Repeticion::NOMBRE_MAXIMO) ||
+        !c.Texto16(r.nombreCircuito, Repeticion::NOMBRE_MAXIMO))
         return Fallo(error, CORTADO);
     std::uint32_t largo;
     if (!c.U32(largo))
@@ -113,7 +44,7 @@ bool LeerCabecera(Cursor& c, Repeticion& r, unsigned& version, std::string& erro
     return true;
 }
 
-bool LeerJugadores(Cursor& c, Repeticion& r, unsigned version, std::string& error) {
+bool LeerJugadores(LectorBytes& c, Repeticion& r, unsigned version, std::string& error) {
     unsigned jugadores;
     if (!c.U8(jugadores))
         return Fallo(error, CORTADO);
@@ -125,7 +56,7 @@ bool LeerJugadores(Cursor& c, Repeticion& r, unsigned version, std::string& erro
     r.jugadores = static_cast<int>(jugadores);
     for (int i = 0; i < r.jugadores; ++i) {
         unsigned conEntradas;
-        if (!c.U8(conEntradas) || !c.Texto16(r.nombresControl[i]))
+        if (!c.U8(conEntradas) || !c.Texto16(r.nombresControl[i], Repeticion::NOMBRE_MAXIMO))
             return Fallo(error, CORTADO);
         if (conEntradas > 1)
             return Fallo(error, "the driver kind of player " + std::to_string(i + 1) +
@@ -146,7 +77,7 @@ bool LeerJugadores(Cursor& c, Repeticion& r, unsigned version, std::string& erro
     return true;
 }
 
-bool LeerEntradas(Cursor& c, Repeticion& r, std::string& error) {
+bool LeerEntradas(LectorBytes& c, Repeticion& r, std::string& error) {
     for (int i = 0; i < r.jugadores; ++i) {
         std::uint32_t largo;
         std::string codigo;
@@ -163,7 +94,7 @@ bool LeerEntradas(Cursor& c, Repeticion& r, std::string& error) {
     return true;
 }
 
-bool LeerComprobaciones(Cursor& c, Repeticion& r, std::string& error) {
+bool LeerComprobaciones(LectorBytes& c, Repeticion& r, std::string& error) {
     std::uint32_t cuantas;
     if (!c.U32(cuantas))
         return Fallo(error, CORTADO);
@@ -214,32 +145,33 @@ int Repeticion::VersionNecesaria() const {
 std::string Repeticion::Escribir() const {
     const int version = VersionNecesaria();
     std::string s(MAGIA, 4);
-    U16(s, static_cast<unsigned>(version));
-    Texto16(s, versionJuego);
-    Texto16(s, nombreCircuito);
-    U32(s, static_cast<std::uint32_t>(textoCircuito.size()));
+    EscritorBytes e(s);
+    e.U16(static_cast<unsigned>(version));
+    e.Texto16(versionJuego, NOMBRE_MAXIMO);
+    e.Texto16(nombreCircuito, NOMBRE_MAXIMO);
+    e.U32(static_cast<std::uint32_t>(textoCircuito.size()));
     s += textoCircuito;
-    U8(s, static_cast<unsigned>(jugadores));
+    e.U8(static_cast<unsigned>(jugadores));
     for (int i = 0; i < jugadores; ++i) {
-        U8(s, conEntradas[i] ? 1 : 0);
-        Texto16(s, nombresControl[i]);
+        e.U8(conEntradas[i] ? 1 : 0);
+        e.Texto16(nombresControl[i], NOMBRE_MAXIMO);
         if (version >= 2)
-            U32(s, relevo[i]);
+            e.U32(relevo[i]);
     }
-    U32(s, pasos);
+    e.U32(pasos);
     for (int i = 0; i < jugadores; ++i) {
         const std::string codigo = entradas[i].Codificado();
-        U32(s, static_cast<std::uint32_t>(codigo.size()));
+        e.U32(static_cast<std::uint32_t>(codigo.size()));
         s += codigo;
     }
-    U32(s, static_cast<std::uint32_t>(huellas.size()));
+    e.U32(static_cast<std::uint32_t>(huellas.size()));
     for (std::uint64_t h : huellas)
-        U64(s, h);
-    U64(s, huellaFinal);
-    U8(s, static_cast<unsigned>(llegadas.size()));
+        e.U64(h);
+    e.U64(huellaFinal);
+    e.U8(static_cast<unsigned>(llegadas.size()));
     for (const Llegada& l : llegadas) {
-        U8(s, static_cast<unsigned>(l.coche));
-        U32(s, static_cast<std::uint32_t>(l.tiempo));
+        e.U8(static_cast<unsigned>(l.coche));
+        e.U32(static_cast<std::uint32_t>(l.tiempo));
     }
     s += FIN;
     return s;
@@ -247,7 +179,7 @@ std::string Repeticion::Escribir() const {
 
 bool Repeticion::Leer(const std::string& bytes, Repeticion& r, std::string& error) {
     Repeticion leida;
-    Cursor c(bytes);
+    LectorBytes c(bytes);
     unsigned version = 0;
     if (!LeerCabecera(c, leida, version, error) || !LeerJugadores(c, leida, version, error) ||
         !LeerEntradas(c, leida, error) || !LeerComprobaciones(c, leida, error))
