@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/ControlIA.h"
+#include "controls/ControlGuion.h"
 #include "race/Carrera.h"
 #include "race/CarreraRed.h"
 #include "race/SesionRed.h"
@@ -34,19 +34,6 @@ std::string Texto(const char* ruta) {
     s << f.rdbuf();
     return s.str();
 }
-
-/// A scripted person, as in the tests: the computer's driving with extra steering.
-class ControlGuion : public ControlIA {
-  public:
-    void Actualizar() override {
-        ControlIA::Actualizar();
-        ++paso;
-        if (paso % (150 + 17 * numero) < 12)
-            derecha = true;
-    }
-    int paso = 0;
-    int numero = 0;
-};
 
 /// One machine of the measured races.
 struct Maquina {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/ControlGrabador.h"
+#include "controls/ControlGuion.h"
 #include "controls/ControlRepeticion.h"
 #include "controls/Entradas.h"
 #include "controls/FlujoEntradas.h"
@@ -28,21 +29,6 @@ std::string Pista() {
     std::ofstream(ruta) << PISTA_CUADRADA;
     return ruta;
 }
-
-/// A scripted player: the computer's driving with a pattern of extra steering and braking
-/// laid over it, so the inputs differ from any computer car's.
-class ControlGuion : public ControlIA {
-  public:
-    void Actualizar() override {
-        ControlIA::Actualizar();
-        ++paso;
-        if (paso % 150 < 12)
-            derecha = true;
-        if (paso % 230 < 9)
-            frenar = true;
-    }
-    int paso = 0;
-};
 
 class CarreraRepeticionTest : public AllegroTest {
   protected:

@@ -6,7 +6,7 @@
 
 #include "base/Excepcion.h"
 #include "base/Version.h"
-#include "controls/ControlIA.h"
+#include "controls/ControlGuion.h"
 #include "race/Carrera.h"
 #include "race/CarreraRed.h"
 #include "race/MensajeRed.h"
@@ -162,22 +162,6 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
 }
 
 // ---------------------------------------------------------------- sessions over the stand-in
-
-/// A scripted person: the computer's driving with a pattern of extra steering and braking,
-/// different for each car.
-class ControlGuion : public ControlIA {
-  public:
-    void Actualizar() override {
-        ControlIA::Actualizar();
-        ++paso;
-        if (paso % (150 + 17 * numero) < 12)
-            (numero % 2 == 0 ? derecha : izquierda) = true;
-        if (paso % (230 + 11 * numero) < 9)
-            frenar = true;
-    }
-    int paso = 0;
-    int numero = 0;
-};
 
 /// One machine: its session and, once a race starts, the race it drives.
 struct Maquina {

@@ -25,7 +25,7 @@
 
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
-#include "controls/ControlIA.h"
+#include "controls/ControlGuion.h"
 #include "race/Carrera.h"
 #include "race/CarreraRed.h"
 #include "race/Repeticion.h"
@@ -35,22 +35,6 @@
 namespace {
 
 const int TIEMPO_MAXIMO_S = 240;
-
-/// A scripted person: the computer's driving with extra steering and braking, different
-/// for each car, so that its inputs are no computer car's.
-class ControlGuion : public ControlIA {
-  public:
-    void Actualizar() override {
-        ControlIA::Actualizar();
-        ++paso;
-        if (paso % (150 + 17 * numero) < 12)
-            (numero % 2 == 0 ? derecha : izquierda) = true;
-        if (paso % (230 + 11 * numero) < 9)
-            frenar = true;
-    }
-    int paso = 0;
-    int numero = 0;
-};
 
 int Uso() {
     std::fprintf(stderr, "usage: carrerared --host PORT --machines N --track FILE [--players P] "

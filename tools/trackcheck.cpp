@@ -27,6 +27,7 @@
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "base/FormatearTiempo.h"
+#include "controls/ControlGuion.h"
 #include "controls/ControlIA.h"
 #include "race/Carrera.h"
 #include "race/Grabacion.h"
@@ -406,22 +407,6 @@ int VerificarRepeticion(const char* fichero) {
     return 0;
 }
 
-/// A scripted player for recordings: the computer's driving with a pattern of extra steering
-/// and braking laid over it, different for each player, so its inputs are no computer car's.
-class ControlGuion : public ControlIA {
-  public:
-    void Actualizar() override {
-        ControlIA::Actualizar();
-        ++paso;
-        if (paso % (150 + 17 * jugador) < 12)
-            (jugador % 2 == 0 ? derecha : izquierda) = true;
-        if (paso % (230 + 11 * jugador) < 9)
-            frenar = true;
-    }
-    int jugador = 0;
-    int paso = 0;
-};
-
 /// trackcheck <file.trk> --record FILE: 0 when written, 1 when not, 2 when the track is refused.
 int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     std::string texto, error;
@@ -434,7 +419,7 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     ControlGuion guiones[Carrera::MAX_JUGADORES];
     Control* controles[Carrera::MAX_JUGADORES] = {};
     for (int i = 0; i < jugadores; ++i) {
-        guiones[i].jugador = i;
+        guiones[i].numero = i;
         controles[i] = &guiones[i];
     }
     Grabacion grabacion;
