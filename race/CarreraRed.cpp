@@ -20,11 +20,7 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
         c.PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
                          pista.ruta.c_str(), W, H, controles);
     } catch (Excepcion* e) {
-        // The loader names the temporary file; the reason after it is what matters.
-        const std::string marca = pista.ruta + "\": ";
-        const std::size_t en = e->mensaje.find(marca);
-        const std::string motivo =
-            en == std::string::npos ? e->mensaje : e->mensaje.substr(en + marca.size());
+        const std::string motivo = pista.SinRuta(e->mensaje);
         delete e;
         throw new Excepcion(nombre + " is refused: " + motivo);
     }

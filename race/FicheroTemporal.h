@@ -34,6 +34,14 @@ class FicheroTemporal {
     FicheroTemporal(const FicheroTemporal&) = delete;
     FicheroTemporal& operator=(const FicheroTemporal&) = delete;
 
+    /// A loader's message about this file without the file's name, which means nothing to
+    /// people: what follows `"ruta": `, or the whole message when it does not name it.
+    std::string SinRuta(const std::string& mensaje) const {
+        const std::string marca = ruta + "\": ";
+        const std::size_t en = mensaje.find(marca);
+        return en == std::string::npos ? mensaje : mensaje.substr(en + marca.size());
+    }
+
     std::string ruta;
     bool bien = false;
 };

@@ -35,11 +35,7 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
     try {
         c.PrepararVarios(r.jugadores, 0, r.jugadores, pista.ruta.c_str(), W, H, jugadores);
     } catch (Excepcion* e) {
-        // The loader names the temporary file; the reason after it is what matters.
-        const std::string marca = pista.ruta + "\": ";
-        const std::size_t en = e->mensaje.find(marca);
-        const std::string motivo =
-            en == std::string::npos ? e->mensaje : e->mensaje.substr(en + marca.size());
+        const std::string motivo = pista.SinRuta(e->mensaje);
         delete e;
         throw new Excepcion("Replay file \"" + fichero + "\": its track is refused: " + motivo);
     }
