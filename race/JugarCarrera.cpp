@@ -71,12 +71,7 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
     PantallaCarrera pantalla(fuentes);
     // Closing the window leaves like Esc; the shell then ends the program.
     while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
-        BITMAP* destino = video.ObtenerBitmap();
-        acquire_bitmap(destino);
-        pantalla.Dibujar(destino, carrera);
-        release_bitmap(destino);
-        video.Actualizar();
-        pantalla.LiberarVistas();
+        pantalla.Mostrar(video, carrera);
         // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
         limite.Esperar();
     }

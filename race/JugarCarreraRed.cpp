@@ -69,16 +69,10 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
 
     PantallaCarrera pantalla(fuentes);
     while (red.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
-        BITMAP* destino = video.ObtenerBitmap();
-        acquire_bitmap(destino);
         // The prompt shows once this machine's people have finished, whatever the people of
         // the other machines are doing; the session, not the flag, decides when Enter leaves.
         carrera.carreraTerminada = red.TerminadaAqui();
-        pantalla.Dibujar(destino, carrera);
-        carrera.carreraTerminada = false;
-        release_bitmap(destino);
-        video.Actualizar();
-        pantalla.LiberarVistas();
+        pantalla.Mostrar(video, carrera);
         limite.Esperar();
     }
     GuardarRepeticion(red.Resultado());

@@ -11,6 +11,7 @@
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
+#include "video/Video.h"
 #include "world/Baliza.h"
 
 namespace {
@@ -50,6 +51,15 @@ PantallaCarrera::PantallaCarrera(const Fuentes& f)
     : fuentes{O(f.crystal), O(f.newtown), O(f.smallFont)} {}
 
 PantallaCarrera::~PantallaCarrera() {
+    LiberarVistas();
+}
+
+void PantallaCarrera::Mostrar(Video& video, Carrera& carrera) {
+    BITMAP* destino = video.ObtenerBitmap();
+    acquire_bitmap(destino);
+    Dibujar(destino, carrera);
+    release_bitmap(destino);
+    video.Actualizar();
     LiberarVistas();
 }
 

@@ -10,6 +10,7 @@ class Carrera;
 class Circuito;
 class Coche;
 class Camara;
+class Video;
 
 /// Draws one race frame: the players' viewports with background and world, the
 /// clock, each player's readouts and minimap, and the closing prompt. It reads the
@@ -33,6 +34,8 @@ class PantallaCarrera {
     /// The race is only read (the world drawing takes non-const references).
     void Dibujar(BITMAP* destino, Carrera& carrera);
     void LiberarVistas();
+    /// One frame on the screen: drawn into the video's bitmap, presented, its viewports freed.
+    void Mostrar(Video& video, Carrera& carrera);
 
     /// Draws the lines and dots of a player's minimap onto a cleared 96x96 bitmap.
     /// With no markers only the start dot and the car's own dot are drawn.

@@ -31,11 +31,6 @@ void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string
     while (carrera.Turno(key[KEY_ESC] != 0 || key[KEY_ENTER] != 0 || cerrarVentana, false, ticks)) {
         if (reproduccion.Diverge())
             throw new Excepcion(reproduccion.MensajeDivergencia());
-        BITMAP* destino = video.ObtenerBitmap();
-        acquire_bitmap(destino);
-        pantalla.Dibujar(destino, carrera);
-        release_bitmap(destino);
-        video.Actualizar();
-        pantalla.LiberarVistas();
+        pantalla.Mostrar(video, carrera);
     }
 }
