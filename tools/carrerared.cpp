@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carrerared: %s\n", error.c_str());
         return 1;
     }
+    if (o.anfitrion) {
+        std::printf("listening on port %d\n", o.puerto); // joiners may come now
+        std::fflush(stdout);
+    }
     SesionRed sesion(*red, o.anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
                      o.jugadores);
     std::string texto;

@@ -26,11 +26,20 @@ carrera() {
         puerto=$((20000 + RANDOM % 30000))
         timeout 200 "$CARRERARED" --host "$puerto" --machines "$n" --players "$jh" \
             --track "$PISTA" --replay "$DIR/$nombre.0.vrp" >"$DIR/$nombre.0.txt" 2>&1 &
-        local host=$!
+        local host=$! t
         pids+=("$host")
-        sleep 0.2
-        kill -0 "$host" 2>/dev/null && break
+        # Until the host listens, or ends because its port is taken: at most 10 s.
+        for t in $(seq 100); do
+            grep -q '^listening' "$DIR/$nombre.0.txt" && break
+            kill -0 "$host" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q '^listening' "$DIR/$nombre.0.txt" && break
+        kill "$host" 2>/dev/null
+        wait "$host" 2>/dev/null
     done
+    grep -q '^listening' "$DIR/$nombre.0.txt" ||
+        { falla "$nombre: the host never listened: $(cat "$DIR/$nombre.0.txt")"; return; }
     local i=1 js=()
     for j in "${unidos[@]}"; do
         local extra=()
