@@ -68,6 +68,16 @@ void SesionRed::Enviar(int par, const MensajeRed& m) {
     transporte.Enviar(par, datos);
 }
 
+void SesionRed::EnviarALosDemas(const MensajeRed& m, int excepto) {
+    if (papel == Papel::INVITADO) {
+        Enviar(0, m);
+        return;
+    }
+    for (const MaquinaCarrera& mc : carrera)
+        if (mc.par >= 0 && mc.par != excepto && mc.relevo == NUNCA)
+            Enviar(mc.par, m);
+}
+
 void SesionRed::Mensaje(int par, const std::string& datos) {
     MensajeRed m;
     std::string motivo;
@@ -156,9 +166,7 @@ void SesionRed::MensajeAnfitrion(int par, const MensajeRed& m) {
             Malo(par, motivo);
             return;
         }
-        for (const MaquinaCarrera& mc : carrera)
-            if (mc.par >= 0 && mc.par != par && mc.relevo == NUNCA)
-                Enviar(mc.par, m);
+        EnviarALosDemas(m, par);
         return;
     }
     case MensajeRed::HUELLA: {
@@ -511,13 +519,7 @@ void SesionRed::VaciarEntradas() {
     pendiente.tipo = MensajeRed::ENTRADAS;
     pendiente.maquina = yo;
     pendiente.pasos = static_cast<int>(enviado - pendiente.paso);
-    if (papel == Papel::INVITADO) {
-        Enviar(0, pendiente);
-    } else {
-        for (const MaquinaCarrera& mc : carrera)
-            if (mc.par >= 0 && mc.relevo == NUNCA)
-                Enviar(mc.par, pendiente);
-    }
+    EnviarALosDemas(pendiente);
     pendiente.entradas.clear();
 }
 
@@ -556,13 +558,7 @@ void SesionRed::Pasado(const std::function<std::uint64_t()>& huella) {
         m.paso = reloj;
         m.maquina = yo;
         m.huella = h;
-        if (papel == Papel::INVITADO) {
-            Enviar(0, m);
-        } else {
-            for (const MaquinaCarrera& mc : carrera)
-                if (mc.par >= 0 && mc.relevo == NUNCA)
-                    Enviar(mc.par, m);
-        }
+        EnviarALosDemas(m);
         ComprobarHuellas();
     }
     if (estado == Estado::CARRERA && reloj >= pasoFinal)
@@ -641,9 +637,7 @@ void SesionRed::SalirCarrera() {
     MensajeRed fin = De(MensajeRed::FIN);
     fin.motivo = MensajeRed::ANFITRION_TERMINO;
     fin.paso = pasoFinal;
-    for (const MaquinaCarrera& mc : carrera)
-        if (mc.par >= 0 && mc.relevo == NUNCA)
-            Enviar(mc.par, fin);
+    EnviarALosDemas(fin);
 }
 
 void SesionRed::AcabarCarrera(Aviso porque, std::uint32_t paso) {
@@ -653,9 +647,7 @@ void SesionRed::AcabarCarrera(Aviso porque, std::uint32_t paso) {
         MensajeRed fin = De(MensajeRed::FIN);
         fin.motivo = MensajeRed::DIVERGENCIA;
         fin.paso = paso;
-        for (const MaquinaCarrera& mc : carrera)
-            if (mc.par >= 0 && mc.relevo == NUNCA)
-                Enviar(mc.par, fin);
+        EnviarALosDemas(fin);
     }
     if (porque != Aviso::NINGUNO) {
         aviso = porque;

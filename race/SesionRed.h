@@ -142,6 +142,9 @@ class SesionRed {
     /// A bad message from par: its connection is closed.
     void Malo(int par, const std::string& motivo);
     void Enviar(int par, const MensajeRed& m);
+    /// A joiner sends to the host; the host sends to every machine still racing, but the
+    /// connection excepto (a machine's own inputs are not sent back to it).
+    void EnviarALosDemas(const MensajeRed& m, int excepto = -1);
     void EnviarSala();
     Invitado* InvitadoDe(int par);
     void OlvidarSinSaludo(int par);
