@@ -39,9 +39,17 @@ FIN_SENAL=""    # signal number, when a signal ended it
 
 fallar() {
     echo "FAIL: $*" >&2
-    if [ -n "$E2E_DIR" ] && [ -s "$E2E_DIR/juego.log" ]; then
+    if [ -n "$E2E_DIR" ] && [ -s "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" ]; then
         echo "--- game output ---" >&2
-        tail -n 20 "$E2E_DIR/juego.log" >&2
+        tail -n 20 "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" >&2
+    fi
+    if [ -n "$E2E_DIR" ] && [ -s "$MENSAJES" ]; then
+        echo "--- message boxes ---" >&2
+        mensajes >&2
+    fi
+    if [ -n "$E2E_DIR" ] && [ -s "$E2E_DIR/xvfb.log" ]; then
+        echo "--- X server ---" >&2
+        tail -n 5 "$E2E_DIR/xvfb.log" >&2
     fi
     exit 1
 }
@@ -129,6 +137,7 @@ restaurar_juego() {
 # on. What it writes (records) goes to a data folder of the test's own, never the user's.
 arrancar_juego() {
     ARRANQUE=(arrancar_juego "$@")
+    REGISTRO_JUEGO="$E2E_DIR/juego.log"
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
         XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
@@ -150,8 +159,9 @@ ventana_juego() {
 }
 
 # Waits until the game's window is mapped; fails if the game ends first. On a heavily loaded
-# machine the library now and then cannot open the fresh Xvfb display although it answers
-# (the game then says so and ends cleanly): the game is started again, twice at most.
+# machine the library now and then cannot open the fresh Xvfb display although it answers, or
+# cannot set its graphics mode there (the game then says so and ends cleanly): the game is
+# started again the same way (ARRANQUE, REGISTRO_JUEGO), twice at most.
 esperar_ventana() {
     local limite="${1:-20}" intento i
     for intento in 1 2 3; do
@@ -161,9 +171,12 @@ esperar_ventana() {
             sleep 0.1
         done
         juego_vivo && fallar "no game window within $limite s"
-        grep -q "no display to open" "$E2E_DIR/juego.log" && [ "$intento" -lt 3 ] ||
+        { grep -q "no display to open" "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" ||
+            mensajes | grep -q "No se puede poner el modo grafico"; } && [ "$intento" -lt 3 ] ||
             fallar "the game ended before showing its window"
-        echo "the game could not open $DISPLAY (attempt $intento); starting it again"
+        echo "the game could not open $DISPLAY (attempt $intento): $(mensajes); starting it again"
+        : >"$MENSAJES"
+        : >"$MENSAJES.ventana"
         wait "$JUEGO_PID"
         "${ARRANQUE[@]}" # the same start: folder, command and options
     done
@@ -408,6 +421,7 @@ caso() {
 #   arrancar_en FOLDER PROGRAM [ARGS...]
 arrancar_en() {
     ARRANQUE=(arrancar_en "$@")
+    REGISTRO_JUEGO="$E2E_DIR/juego.log"
     local carpeta="$1"
     shift
     (cd "$carpeta" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \

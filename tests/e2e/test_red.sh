@@ -15,8 +15,8 @@ DISPLAY_A=$DISPLAY
 XVFB_A=$XVFB_PID
 PUERTO=$((20000 + RANDOM % 30000))
 arrancar_juego --host "$PUERTO"
-ANFITRION=$JUEGO_PID
 esperar_ventana
+ANFITRION=$JUEGO_PID
 esperar_pantalla "the host's menu" "$E2E_DIR/a_menu.png" muestra_menu 0
 
 # The joining game: its own X server and data folder.
@@ -24,16 +24,22 @@ iniciar_xvfb
 DISPLAY_B=$DISPLAY
 XVFB_B=$XVFB_PID
 trap 'kill -KILL "$ANFITRION" "$UNIDO" 2>/dev/null; kill "$XVFB_A" 2>/dev/null; limpiar' EXIT
-(cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-    XDG_DATA_HOME="$E2E_DIR/datos_b" exec ./vuelta --join "127.0.0.1:$PUERTO") \
-    >"$E2E_DIR/unido.log" 2>&1 &
-UNIDO=$!
-JUEGO_PID=$UNIDO
+# Started like arrancar_juego, so that esperar_ventana can start it again the same way.
+arrancar_unido() {
+    ARRANQUE=(arrancar_unido)
+    REGISTRO_JUEGO="$E2E_DIR/unido.log"
+    (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
+        XDG_DATA_HOME="$E2E_DIR/datos_b" exec ./vuelta --join "127.0.0.1:$PUERTO") \
+        >"$REGISTRO_JUEGO" 2>&1 &
+    UNIDO=$!
+    JUEGO_PID=$UNIDO
+}
+arrancar_unido
 esperar_ventana
 esperar_pantalla "the joiner's menu" "$E2E_DIR/b_menu.png" muestra_menu 0
 
-en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; }
-en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; }
+en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; REGISTRO_JUEGO="$E2E_DIR/juego.log"; }
+en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; REGISTRO_JUEGO="$E2E_DIR/unido.log"; }
 
 # The host's status line tells when the joiner is connected, and again when it is ready.
 en_a
