@@ -73,16 +73,24 @@ limpiar() {
 # Starts Xvfb on a display it picks itself (no clash with other tests or servers) with a
 # 640x480x24 screen (or E2E_PANTALLA): the game's window then covers the root window exactly.
 iniciar_xvfb() {
-    local numero="$E2E_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$numero" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || fallar "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        sleep 0.1
+    local numero intento i
+    for intento in 1 2 3; do
+        # A file of its own for each server: a test may start two.
+        numero=$(mktemp "$E2E_DIR/display.XXXXXX")
+        Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for i in $(seq 100); do
+            grep -q '^[0-9]' "$numero" && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q '^[0-9]' "$numero" && break
+        # Another server started at the same moment may have taken the display this one
+        # picked ("server already running"): start it again, twice at most.
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        [ "$intento" -lt 3 ] || fallar "Xvfb gave no display number: $(cat "$E2E_DIR/xvfb.log")"
     done
-    [ -s "$numero" ] || fallar "Xvfb gave no display number"
     export DISPLAY=":$(head -n 1 "$numero")"
     # The number comes before the server answers; wait until a client gets through.
     for i in $(seq 100); do
