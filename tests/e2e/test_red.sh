@@ -62,24 +62,17 @@ en_b
 esperar_pantalla "the race on the joiner" "$E2E_DIR/b_carrera.png" muestra_carrera
 ok "the host's Start begins the race on both machines"
 
-# The same clock: after the first second, the two windows show the same minutes and seconds
-# in screenshots taken one right after the other (a second may tick between them: retried).
-mismo_reloj() {
-    local i
-    for i in $(seq 20); do
-        DISPLAY=$DISPLAY_A captura "$E2E_DIR/a_reloj.png"
-        DISPLAY=$DISPLAY_B captura "$E2E_DIR/b_reloj.png"
-        region_difiere "$E2E_DIR/a_reloj.png" "$E2E_DIR/a_carrera.png" "${MINUTOS[@]}" || continue
-        [ "$(firma "$E2E_DIR/a_reloj.png" "${MINUTOS[@]}")" = "$(firma "$E2E_DIR/b_reloj.png" "${MINUTOS[@]}")" ] &&
-            return 0
-        sleep 0.3
-    done
-    return 1
+# The same clock: after the first second, the joiner's window, captured right after the host's,
+# shows the same minutes and seconds (a second may tick between the two: waited out).
+mismo_reloj() { # HOST_PICTURE
+    DISPLAY=$DISPLAY_B captura "$E2E_DIR/b_reloj.png"
+    region_difiere "$1" "$E2E_DIR/a_carrera.png" "${MINUTOS[@]}" &&
+        [ "$(firma "$1" "${MINUTOS[@]}")" = "$(firma "$E2E_DIR/b_reloj.png" "${MINUTOS[@]}")" ]
 }
 en_a
 esperar_pantalla "the host's clock past the start" "$E2E_DIR/a_segundo.png" region_difiere \
     "$E2E_DIR/a_carrera.png" "${MINUTOS[@]}"
-mismo_reloj || fallar "the two windows never showed the same race time"
+esperar_pantalla "the same race time in both windows" "$E2E_DIR/a_reloj.png" mismo_reloj
 ok "both windows show the race with the same clock"
 
 en_a
