@@ -56,15 +56,31 @@ fallar() {
 
 ok() { echo "ok: $*"; }
 
+# True while PID is a live child of this script. A child that has ended and been reaped
+# leaves its number free, and with many tests starting processes at once the kernel soon
+# gives it to another test's game: never take that for ours, never kill it.
+hijo_vivo() {
+    local estado
+    estado=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    estado=(${estado##*) }) # the state and the parent's PID follow the command's name
+    [ "${estado[0]}" != Z ] && [ "${estado[1]}" = "$$" ]
+}
+
+# Kills those of the given PIDs that are still live children of this script, and reaps them.
+#   matar_hijos SIGNAL PID...
+matar_hijos() {
+    local senal="$1" pid
+    shift
+    for pid in "$@"; do
+        [ -n "$pid" ] && hijo_vivo "$pid" || continue
+        kill "-$senal" "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
+
 limpiar() {
-    if [ -n "$JUEGO_PID" ] && kill -0 "$JUEGO_PID" 2>/dev/null; then
-        kill -KILL "$JUEGO_PID" 2>/dev/null
-        wait "$JUEGO_PID" 2>/dev/null
-    fi
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    matar_hijos KILL "$JUEGO_PID"
+    matar_hijos TERM "$XVFB_PID"
     if [ -n "$E2E_DIR" ] && [ -z "${E2E_CONSERVAR:-}" ]; then
         rm -rf "$E2E_DIR"
     fi
@@ -81,14 +97,13 @@ iniciar_xvfb() {
         XVFB_PID=$!
         for i in $(seq 100); do
             grep -q '^[0-9]' "$numero" && break
-            kill -0 "$XVFB_PID" 2>/dev/null || break
+            hijo_vivo "$XVFB_PID" || break
             sleep 0.1
         done
         grep -q '^[0-9]' "$numero" && break
         # Another server started at the same moment may have taken the display this one
         # picked ("server already running"): start it again, twice at most.
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
+        matar_hijos TERM "$XVFB_PID"
         [ "$intento" -lt 3 ] || fallar "Xvfb gave no display number: $(cat "$E2E_DIR/xvfb.log")"
     done
     export DISPLAY=":$(head -n 1 "$numero")"
@@ -151,7 +166,7 @@ arrancar_juego() {
     JUEGO_PID=$!
 }
 
-juego_vivo() { kill -0 "$JUEGO_PID" 2>/dev/null; }
+juego_vivo() { hijo_vivo "$JUEGO_PID"; }
 
 # The id of the game's screen window, empty while none is mapped. Allegro's X11 full-screen
 # driver shows a nameless 640x480 window (its named 320x200 one stays unmapped).
@@ -341,8 +356,7 @@ esperar_fin() {
         sleep 0.1
     done
     if juego_vivo; then
-        kill -KILL "$JUEGO_PID" 2>/dev/null
-        wait "$JUEGO_PID" 2>/dev/null
+        matar_hijos KILL "$JUEGO_PID"
         JUEGO_PID=""
         fallar "the game did not end within $limite s"
     fi

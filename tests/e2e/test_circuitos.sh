@@ -91,8 +91,8 @@ pulsar_hasta Return "the menu after the race" "$E2E_DIR/despues.png" muestra_men
 ok "back in the menu, the chosen track's panel shows the best lap"
 
 # Killed, not ended: the record was written when it was set.
-kill -KILL "$JUEGO_PID"
-wait "$JUEGO_PID" 2>/dev/null
+hijo_vivo "$JUEGO_PID" || fallar "the game ended before it could be killed"
+matar_hijos KILL "$JUEGO_PID"
 JUEGO_PID=""
 arrancar_juego --track zeta.trk
 esperar_ventana

@@ -23,7 +23,7 @@ esperar_pantalla "the host's menu" "$E2E_DIR/a_menu.png" muestra_menu 0
 iniciar_xvfb
 DISPLAY_B=$DISPLAY
 XVFB_B=$XVFB_PID
-trap 'kill -KILL "$ANFITRION" "$UNIDO" 2>/dev/null; kill "$XVFB_A" 2>/dev/null; limpiar' EXIT
+trap 'matar_hijos KILL "$ANFITRION" "$UNIDO"; matar_hijos TERM "$XVFB_A"; limpiar' EXIT
 # Started like arrancar_juego, so that esperar_ventana can start it again the same way.
 arrancar_unido() {
     ARRANQUE=(arrancar_unido)
@@ -90,8 +90,7 @@ b=$(ls "$E2E_DIR"/datos_b/vuelta/replays/*.vrp 2>/dev/null | head -n 1)
 cmp -s "$a" "$b" || fallar "the two machines saved different replays"
 ok "both machines saved the same replay"
 
-kill "$UNIDO" "$ANFITRION" 2>/dev/null
-wait "$UNIDO" "$ANFITRION" 2>/dev/null
+matar_hijos TERM "$UNIDO" "$ANFITRION"
 JUEGO_PID=""
-kill "$XVFB_A" 2>/dev/null
+matar_hijos TERM "$XVFB_A"
 echo "all e2e network checks passed"

@@ -10,7 +10,15 @@ TRACKCHECK=$2
 PISTA=$3
 DIR=$(mktemp -d "${TMPDIR:-/tmp}/red_enet.XXXXXX")
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$DIR"' EXIT
+# True while PID is a live child of this script: an ended one's number may already belong to
+# another test's process, which must never be killed.
+vivo() {
+    local estado
+    estado=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    estado=(${estado##*) })
+    [ "${estado[0]}" != Z ] && [ "${estado[1]}" = "$$" ]
+}
+trap 'for p in "${pids[@]}"; do vivo "$p" && kill "$p"; done; rm -rf "$DIR"' EXIT
 fallos=0
 
 falla() {
@@ -31,11 +39,11 @@ carrera() {
         # Until the host listens, or ends because its port is taken: at most 10 s.
         for t in $(seq 100); do
             grep -q '^listening' "$DIR/$nombre.0.txt" && break
-            kill -0 "$host" 2>/dev/null || break
+            vivo "$host" || break
             sleep 0.1
         done
         grep -q '^listening' "$DIR/$nombre.0.txt" && break
-        kill "$host" 2>/dev/null
+        vivo "$host" && kill "$host"
         wait "$host" 2>/dev/null
     done
     grep -q '^listening' "$DIR/$nombre.0.txt" ||
