@@ -194,13 +194,14 @@ esperar_ventana() {
             sleep 0.1
         done
         juego_vivo && fallar "no game window within $limite s"
+        local estado=0
+        wait "$JUEGO_PID" || estado=$?
         { grep -q "no display to open" "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" ||
             mensajes | grep -q "No se puede poner el modo grafico"; } && [ "$intento" -lt 3 ] ||
-            fallar "the game ended before showing its window"
+            fallar "the game ended before showing its window (status $estado)"
         echo "the game could not open $DISPLAY (attempt $intento): $(mensajes); starting it again"
         : >"$MENSAJES"
         : >"$MENSAJES.ventana"
-        wait "$JUEGO_PID"
         "${ARRANQUE[@]}" # the same start: folder, command and options
     done
 }
