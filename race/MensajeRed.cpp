@@ -38,6 +38,20 @@ bool LeerMaquinas(LectorBytes& l, MensajeRed& m, bool conListas, std::string& er
     return true;
 }
 
+/// k steps of n people's inputs (both already checked against their limits).
+bool LeerEntradas(LectorBytes& l, MensajeRed& m, unsigned n, unsigned k, std::string& error) {
+    m.pasos = static_cast<int>(k);
+    for (unsigned i = 0; i < n * k; ++i) {
+        unsigned e;
+        if (!l.U8(e))
+            return Fallo(error, CORTO);
+        if (e > Entradas::TODAS)
+            return Fallo(error, "an input byte with unknown bits");
+        m.entradas.push_back(static_cast<std::uint8_t>(e));
+    }
+    return true;
+}
+
 bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0;
     switch (m.tipo) {
@@ -106,16 +120,16 @@ bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
             k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
             return Fallo(error, "inputs of an impossible machine or count");
         m.maquina = static_cast<int>(a);
-        m.pasos = static_cast<int>(k);
-        for (unsigned i = 0; i < b * k; ++i) {
-            unsigned e;
-            if (!l.U8(e))
-                return Fallo(error, CORTO);
-            if (e > Entradas::TODAS)
-                return Fallo(error, "an input byte with unknown bits");
-            m.entradas.push_back(static_cast<std::uint8_t>(e));
-        }
-        return true;
+        return LeerEntradas(l, m, b, k, error);
+    }
+    case MensajeRed::TODAS: {
+        unsigned k = 0;
+        if (!l.U32(m.paso) || !l.U8(b) || !l.U8(k))
+            return Fallo(error, CORTO);
+        if (b < 1 || b > static_cast<unsigned>(MensajeRed::PERSONAS_MAXIMAS) || k < 1 ||
+            k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
+            return Fallo(error, "inputs of an impossible count");
+        return LeerEntradas(l, m, b, k, error);
     }
     case MensajeRed::HUELLA:
         if (!l.U32(m.paso) || !l.U8(a) || !l.U64(m.huella))
@@ -185,8 +199,10 @@ std::string MensajeRed::Codificar() const {
         s += textoCircuito;
         break;
     case ENTRADAS:
+    case TODAS:
         e.U32(paso);
-        e.U8(static_cast<unsigned>(maquina));
+        if (tipo == ENTRADAS)
+            e.U8(static_cast<unsigned>(maquina));
         e.U8(static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
         e.U8(static_cast<unsigned>(pasos));
         for (std::uint8_t entrada : entradas)

@@ -22,6 +22,9 @@ struct MensajeRed {
         SALIDA,     ///< host: a machine's cars are the computer's from a step on
         FIN,        ///< the race ends (motivo) at a step
         ADIOS,      ///< joiner: leaves the race, stays connected
+        /// host: every other machine's people's inputs (in machine order, the receiver's
+        /// own left out) for 1 to PASOS_POR_MENSAJE steps, once the host holds them all
+        TODAS,
     };
     enum Motivo : std::uint8_t {
         // REHUSO
@@ -32,7 +35,7 @@ struct MensajeRed {
         DIVERGENCIA,       ///< the machines' state hashes differ
     };
 
-    static constexpr unsigned PROTOCOLO = 1;
+    static constexpr unsigned PROTOCOLO = 2;
     static constexpr int MAQUINAS_MAXIMAS = 8;
     static constexpr int PERSONAS_MAXIMAS = 8;
     static constexpr int JUGADORES_POR_MAQUINA = 4;
@@ -57,9 +60,9 @@ struct MensajeRed {
     int retardo = 0;          ///< INICIO: input delay in steps, 1..RETARDO_MAXIMO
     int maquina = 0;          ///< INICIO: yours (1..); ENTRADAS, HUELLA, SALIDA: whose
     std::string nombreCircuito, textoCircuito; ///< INICIO
-    std::uint32_t paso = 0;                    ///< ENTRADAS (the first), HUELLA, SALIDA, FIN
-    int pasos = 1;                             ///< ENTRADAS: steps, 1..PASOS_POR_MENSAJE
-    /// ENTRADAS: one packed byte per person and step, the steps in order.
+    std::uint32_t paso = 0;                    ///< ENTRADAS, TODAS (the first), HUELLA, SALIDA, FIN
+    int pasos = 1;                             ///< ENTRADAS, TODAS: steps, 1..PASOS_POR_MENSAJE
+    /// ENTRADAS, TODAS: one packed byte per person and step, the steps in order.
     std::vector<std::uint8_t> entradas;
     std::uint64_t huella = 0; ///< HUELLA
 

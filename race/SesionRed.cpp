@@ -166,7 +166,7 @@ void SesionRed::MensajeAnfitrion(int par, const MensajeRed& m) {
             Malo(par, motivo);
             return;
         }
-        EnviarALosDemas(m, par);
+        Reenviar();
         return;
     }
     case MensajeRed::HUELLA: {
@@ -259,6 +259,30 @@ void SesionRed::MensajeInvitado(const MensajeRed& m) {
         if (!Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo))
             Malo(0, motivo);
         return;
+    case MensajeRed::TODAS: {
+        if (estado != Estado::CARRERA)
+            return;
+        const int porPaso = TotalJugadores() - carrera[yo].jugadores;
+        if (static_cast<int>(m.entradas.size()) != porPaso * m.pasos) {
+            Malo(0, "inputs for a number of cars the race does not have");
+            return;
+        }
+        const std::uint8_t* e = m.entradas.data();
+        for (int i = 0; i < m.pasos; ++i) {
+            const std::uint32_t paso = m.paso + static_cast<std::uint32_t>(i);
+            for (int j = 0; j < Maquinas(); ++j) {
+                if (j == yo)
+                    continue;
+                // A machine's bytes from its leaving step on are placeholders.
+                if (paso < carrera[j].relevo && !GuardarUno(j, paso, e, motivo)) {
+                    Malo(0, motivo);
+                    return;
+                }
+                e += carrera[j].jugadores;
+            }
+        }
+        return;
+    }
     case MensajeRed::HUELLA:
         if (estado != Estado::CARRERA)
             return;
@@ -287,7 +311,7 @@ void SesionRed::MensajeInvitado(const MensajeRed& m) {
         } else if (m.paso < reloj) {
             Malo(0, "an end at a step already passed");
         } else {
-            // Every input up to that step came before: the race runs to it everywhere.
+            // The race runs to that step everywhere, with the inputs the host still sends.
             pasoFinal = m.paso;
             avisoFinal = Aviso::ANFITRION_TERMINO;
             VaciarEntradas(); // no more are gathered: the host may need these
@@ -440,6 +464,7 @@ void SesionRed::PrepararCarrera(const std::vector<int>& jugadoresMaquina, int y,
     pendiente.entradas.clear();
     reloj = 0;
     enviado = static_cast<std::uint32_t>(d);
+    reenviado = enviado;
     pasoFinal = NUNCA;
     avisoFinal = Aviso::NINGUNO;
     propias.clear();
@@ -505,6 +530,11 @@ void SesionRed::EnviarEntradas(const std::uint8_t* e) {
         return;
     std::string motivo;
     GuardarUno(yo, enviado, e, motivo);
+    if (papel == Papel::ANFITRION) {
+        ++enviado;
+        Reenviar();
+        return;
+    }
     if (pendiente.entradas.empty())
         pendiente.paso = enviado;
     pendiente.entradas.insert(pendiente.entradas.end(), e, e + carrera[yo].jugadores);
@@ -521,6 +551,63 @@ void SesionRed::VaciarEntradas() {
     pendiente.pasos = static_cast<int>(enviado - pendiente.paso);
     EnviarALosDemas(pendiente);
     pendiente.entradas.clear();
+}
+
+void SesionRed::Reenviar() {
+    if (papel != Papel::ANFITRION || estado != Estado::CARRERA)
+        return;
+    auto todos = [&](std::uint32_t paso) {
+        for (int i = 0; i < Maquinas(); ++i)
+            if (carrera[i].relevo > paso && !Tiene(i, paso))
+                return false;
+        return true;
+    };
+    std::uint32_t hasta = reenviado;
+    while (hasta < pasoFinal && hasta < reloj + VENTANA && todos(hasta))
+        ++hasta;
+    // A whole batch, the last steps of an ending race, or steps the host has performed
+    // already (the others may be waiting for them): otherwise more is worth waiting for.
+    const bool enviar = static_cast<int>(hasta - reenviado) >= lote ||
+                        (pasoFinal != NUNCA && hasta >= pasoFinal) || reloj > reenviado;
+    if (hasta == reenviado || !enviar)
+        return;
+    for (const MaquinaCarrera& destino : carrera) {
+        if (destino.par < 0 || destino.relevo != NUNCA)
+            continue;
+        for (std::uint32_t desde = reenviado; desde < hasta;) {
+            MensajeRed m = De(MensajeRed::TODAS);
+            m.paso = desde;
+            m.pasos = static_cast<int>(
+                std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
+            for (int i = 0; i < m.pasos; ++i, ++desde)
+                for (const MaquinaCarrera& mc : carrera) {
+                    if (&mc == &destino)
+                        continue;
+                    const bool tiene = mc.relevo > desde;
+                    for (int j = 0; j < mc.jugadores; ++j)
+                        m.entradas.push_back(tiene ? mc.entradas[desde % VENTANA][j] : 0);
+                }
+            Enviar(destino.par, m);
+        }
+    }
+    reenviado = hasta;
+}
+
+void SesionRed::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta) {
+    const MaquinaCarrera& mc = carrera[maquina];
+    while (desde < hasta) {
+        MensajeRed m = De(MensajeRed::ENTRADAS);
+        m.maquina = maquina;
+        m.paso = desde;
+        m.pasos =
+            static_cast<int>(std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
+        for (int i = 0; i < m.pasos; ++i, ++desde)
+            m.entradas.insert(m.entradas.end(), mc.entradas[desde % VENTANA].begin(),
+                              mc.entradas[desde % VENTANA].begin() + mc.jugadores);
+        for (const MaquinaCarrera& otra : carrera)
+            if (otra.par >= 0 && otra.par != mc.par && otra.relevo == NUNCA)
+                Enviar(otra.par, m);
+    }
 }
 
 bool SesionRed::PuedePaso() const {
@@ -549,6 +636,7 @@ void SesionRed::Pasado(const std::function<std::uint64_t()>& huella) {
     if (estado != Estado::CARRERA)
         return;
     ++reloj;
+    Reenviar();
     if (reloj % INTERVALO_HUELLA == 0) {
         const std::uint64_t h = huella();
         propias[reloj] = h;
@@ -609,6 +697,9 @@ void SesionRed::Relevar(int maquina) {
     std::uint32_t desde = reloj;
     while (Tiene(maquina, desde) && desde < reloj + VENTANA)
         ++desde;
+    // Its inputs the others have not been sent go first: they precede the handover.
+    if (desde > reenviado)
+        ReenviarDe(maquina, reenviado, desde);
     mc.relevo = desde;
     aviso = Aviso::MAQUINA_SALIO;
     MensajeRed s = De(MensajeRed::SALIDA);
@@ -617,6 +708,7 @@ void SesionRed::Relevar(int maquina) {
     for (const MaquinaCarrera& otra : carrera)
         if (otra.par >= 0 && otra.par != mc.par && otra.relevo == NUNCA)
             Enviar(otra.par, s);
+    Reenviar(); // the steps it held back may be complete now
 }
 
 void SesionRed::SalirCarrera() {
@@ -638,6 +730,7 @@ void SesionRed::SalirCarrera() {
     fin.motivo = MensajeRed::ANFITRION_TERMINO;
     fin.paso = pasoFinal;
     EnviarALosDemas(fin);
+    Reenviar(); // the last steps need no batch
 }
 
 void SesionRed::AcabarCarrera(Aviso porque, std::uint32_t paso) {

@@ -13,10 +13,11 @@
 
 /// One machine's side of a race over the network: the waiting room, the start, and the
 /// lockstep of the race itself, over a Transporte. The host relays: every joining machine
-/// talks only to the host, which forwards each machine's inputs to the others in order, so
-/// that a message the host sends (a machine leaving, the end) reaches every machine after
-/// the inputs it follows. Nothing here draws or owns the race; CarreraRed drives a Carrera
-/// with it.
+/// talks only to the host, which, once it holds every machine's inputs for a few steps, sends
+/// each joining machine one message with all the others' (one datagram per batch of steps,
+/// however many machines race), in order, so that a message the host sends (a machine
+/// leaving, the end) reaches every machine after the inputs it follows. Nothing here draws
+/// or owns the race; CarreraRed drives a Carrera with it.
 ///
 /// Lockstep: a machine sends its people's inputs for step t + D (D, the input delay) and
 /// performs step t only once it holds every machine's inputs for t; steps 0 .. D - 1 have
@@ -47,8 +48,8 @@ class SesionRed {
     static constexpr int INTERVALO_HUELLA = 100;
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu;
     /// The input delay a host uses, 40 ms: on the loopback address no turn waits from 2 on,
-    /// and 4 lets one message carry 3 steps, which keeps a person under 2 KB/s (the README's
-    /// network section has the measures).
+    /// and 4 lets one message carry 3 steps, which keeps a person of a race of two machines
+    /// of two under 2 KB/s (the README's network section has the measures).
     static constexpr int RETARDO_POR_DEFECTO = 4;
 
     SesionRed(Transporte& transporte, Papel papel, int jugadores);
@@ -159,6 +160,11 @@ class SesionRed {
                     std::string& motivo);
     /// Sends this machine's inputs gathered and not yet sent.
     void VaciarEntradas();
+    /// Host: sends the joining machines every machine's inputs it holds and has not sent,
+    /// once they make a batch, or the others may be waiting for them.
+    void Reenviar();
+    /// Host: one machine's stored inputs for steps [desde, hasta) to every other one.
+    void ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta);
     bool Tiene(int maquina, std::uint32_t paso) const;
     /// Host: a racing machine left (Esc, silence or a bad message).
     void Relevar(int maquina);
@@ -188,7 +194,8 @@ class SesionRed {
     int yo = 0;
     int retardo = RETARDO_POR_DEFECTO;
     std::uint32_t reloj = 0;
-    std::uint32_t enviado = 0; ///< next step of this machine's inputs to send
+    std::uint32_t enviado = 0;   ///< next step of this machine's inputs to send
+    std::uint32_t reenviado = 0; ///< host: next step of every machine's inputs to send
     /// Steps of inputs one message carries (fewer datagrams): D - 1, at least 1, at most 3,
     /// so that a batch still leaves before the others need it.
     int lote = 1;

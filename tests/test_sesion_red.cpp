@@ -1,5 +1,6 @@
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     entradas.pasos = 2;
     entradas.entradas = {0, 15, 9, 1, 2, 3};
     mensajes.push_back(entradas);
+    MensajeRed todas = De(MensajeRed::TODAS);
+    todas.paso = 99;
+    todas.pasos = 3;
+    todas.entradas = {1, 2, 3, 4, 5, 15};
+    mensajes.push_back(todas);
     MensajeRed huella = De(MensajeRed::HUELLA);
     huella.paso = 300;
     huella.maquina = 1;
@@ -121,6 +127,10 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
     e.maquina = 1;
     e.entradas = {1, 2};
     const std::string entradas = e.Codificar(); // 7, paso(4), maquina, n, steps, bytes
+    MensajeRed t = De(MensajeRed::TODAS);
+    t.paso = 10;
+    t.entradas = {1, 2, 3};
+    const std::string todas = t.Codificar(); // 12, paso(4), n, steps, bytes
     const std::string inicio = Inicio().Codificar();
     MensajeRed h = De(MensajeRed::HOLA);
     h.versionJuego = "1";
@@ -138,6 +148,11 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"nine steps in one message", Con(entradas, 7, 9), "impossible machine or count"},
         {"no steps", Con(entradas, 7, 0), "impossible machine or count"},
         {"no machine 8", Con(entradas, 5, 8), "impossible machine"},
+        {"everyone's inputs for nobody", Con(todas, 5, 0), "impossible count"},
+        {"everyone's inputs for nine people", Con(todas, 5, 9), "impossible count"},
+        {"everyone's inputs for nine steps", Con(todas, 6, 9), "impossible count"},
+        {"everyone's inputs cut short", todas.substr(0, todas.size() - 1), "cut short"},
+        {"everyone's inputs with unknown bits", Con(todas, 7, 16), "unknown bits"},
         {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
         {"no people", Con(hola, hola.size() - 1, 0), "0 people"},
         {"delay zero", Con(inicio, 1, 0), "delay of 0"},
@@ -415,6 +430,25 @@ TEST_F(SesionRedTest, EscOnTheHostEndsTheRaceEverywhereAtOneStep) {
     ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2 && maquinas[2]->carreras == 2; }));
 }
 
+/// However many machines race, the host sends each joining machine one message per batch
+/// of steps with everyone else's inputs, not one per machine.
+TEST_F(SesionRedTest, TheHostSendsEachJoinerOneMessagePerBatchOfSteps) {
+    Montar({1, 1, 1, 1});
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 300; }));
+    const std::map<int, int> antes = red->Anfitrion().porTipo;
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 600; }));
+    std::map<int, int> mensajes = red->Anfitrion().porTipo;
+    for (const auto& [tipo, n] : antes)
+        mensajes[tipo] -= n;
+    const int lote = SesionRed::RETARDO_POR_DEFECTO - 1; // steps per batch
+    EXPECT_NEAR(mensajes[MensajeRed::TODAS], 3 * 300 / lote, 3);
+    EXPECT_EQ(mensajes[MensajeRed::ENTRADAS], 0);
+    CorrerHastaElFinal();
+    MismoFinal();
+}
+
 TEST_F(SesionRedTest, DifferentStatesStopTheRaceEverywhereNamingTheStep) {
     retardoMaximo = 2;
     Montar({1, 1}, 9);
@@ -487,6 +521,14 @@ TEST_F(SesionRedTest, AHostileMachineIsClosedAndTheOthersRaceOn) {
         {"past the window",
          [&](std::uint32_t t) { return entradas(t + SesionRed::VENTANA + 5, 2, {1}); }},
         {"garbage", [](std::uint32_t) { return std::string("\x07\xff"); }},
+        {"everyone's inputs, as only the host sends",
+         [](std::uint32_t t) {
+             MensajeRed m;
+             m.tipo = MensajeRed::TODAS;
+             m.paso = t + 3;
+             m.entradas = {1, 1};
+             return m.Codificar();
+         }},
         {"a start", [](std::uint32_t) { return Inicio().Codificar(); }},
         {"a hash between checks",
          [](std::uint32_t t) {

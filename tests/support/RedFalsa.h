@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "race/MensajeRed.h"
 #include "race/Transporte.h"
 
 /// A stand-in network for SesionRed: a host and joining machines in one process, with a
 /// virtual clock. Messages on a connection arrive after a random delay but in order, as on
-/// ENet's reliable channel; on request the inputs messages (kind 7) are also duplicated and
-/// reordered among themselves, as an unreliable channel would (never ahead of a message of
+/// ENet's reliable channel; on request the inputs messages (ENTRADAS, TODAS) are also duplicated
+/// and reordered among themselves, as an unreliable channel would (never ahead of a message of
 /// another kind sent before them). A silenced machine sends and receives nothing
 /// and, like ENet's timeout, its peers are told it left after plazoSilencio ticks.
 class RedFalsa {
@@ -43,6 +44,7 @@ class RedFalsa {
         void Cerrar(int par) override { red->Cerrar(this, par); }
 
         std::uint64_t bytes = 0;
+        std::map<int, int> porTipo; ///< messages sent, by kind (their first byte)
 
       private:
         friend class RedFalsa;
@@ -101,6 +103,7 @@ class RedFalsa {
 
     void Enviar(Extremo* de, int par, const std::string& datos) {
         de->bytes += datos.size();
+        ++de->porTipo[datos.empty() ? -1 : static_cast<std::uint8_t>(datos[0])];
         auto enlace = de->enlaces.find(par);
         if (de->silencio || enlace == de->enlaces.end() || de->cerrados.count(par))
             return;
@@ -108,7 +111,8 @@ class RedFalsa {
         const int suPar = enlace->second.second;
         if (a->silencio || a->cerrados.count(suPar))
             return;
-        const bool entradas = !datos.empty() && datos[0] == 7;
+        const bool entradas =
+            !datos.empty() && (datos[0] == MensajeRed::ENTRADAS || datos[0] == MensajeRed::TODAS);
         int t = ahora + Retardo();
         int& ultimo = ultimos[{de, par}];
         int& ultimoOtro = ultimosOtros[{de, par}];
