@@ -47,7 +47,7 @@ class SesionRed {
     static constexpr int VENTANA = 128; ///< steps ahead an input may arrive for
     static constexpr int INTERVALO_HUELLA = 100;
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu;
-    /// The input delay a host uses, 40 ms: on the loopback address no turn waits from 2 on,
+    /// The input delay a host uses, 40 ms: on the loopback address hardly a turn waits from 2 on,
     /// and 4 lets one message carry 3 steps, which keeps a person of a race of two machines
     /// of two under 2 KB/s (the README's network section has the measures).
     static constexpr int RETARDO_POR_DEFECTO = 4;
