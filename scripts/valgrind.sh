@@ -24,31 +24,20 @@ e2e_preparar
 
 # valgrind runs the game in its own process, so JUEGO_PID is the game's for lib.sh.
 arrancar_bajo_valgrind() {
+    ARRANQUE=(arrancar_bajo_valgrind)
+    REGISTRO_JUEGO="$E2E_DIR/juego.log"
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" exec valgrind \
         --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
         --track-origins=yes --num-callers=30 --suppressions="$ROOT/tests/valgrind.supp" \
-        --log-file="$LOG" ${VALGRIND_OPCIONES:-} ./vuelta) >"$E2E_DIR/juego.log" 2>&1 &
+        --log-file="$LOG" ${VALGRIND_OPCIONES:-} ./vuelta) >"$REGISTRO_JUEGO" 2>&1 &
     JUEGO_PID=$!
 }
 
 # Under valgrind on a busy machine the library now and then fails to open the fresh Xvfb
-# display (the game then says so and ends): start again, a few times at most.
-for intento in 1 2 3; do
-    echo "waiting for the window on $DISPLAY, attempt $intento (valgrind log: $LOG)"
-    arrancar_bajo_valgrind
-    for i in $(seq 3000); do
-        [ -n "$(ventana_juego)" ] && break
-        juego_vivo || break
-        sleep 0.1
-    done
-    [ -n "$(ventana_juego)" ] && break
-    juego_vivo && fallar "no game window within 300 s"
-    grep -q "no display to open" "$E2E_DIR/juego.log" || fallar "the game ended before showing its window"
-    wait "$JUEGO_PID"
-    JUEGO_PID=""
-    sleep 5
-done
-[ -n "$(ventana_juego)" ] || fallar "the game never opened the display"
+# display (the game then says so and ends): esperar_ventana starts it again the same way.
+echo "waiting for the window on $DISPLAY (valgrind log: $LOG)"
+arrancar_bajo_valgrind
+esperar_ventana 300
 esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
 
 # Two side-by-side viewports: their black frames meet on both sides of VISTAS_DOS_X.
