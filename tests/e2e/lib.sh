@@ -22,6 +22,8 @@
 
 set -u
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/procesos.sh"
+
 E2E_BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/bin"
 E2E_HERRAMIENTAS="${VUELTA_E2E_HERRAMIENTAS:-}"
 E2E_ESPERA="${E2E_ESPERA:-30}" # seconds a step waits for the screen it expects
@@ -56,28 +58,6 @@ fallar() {
 
 ok() { echo "ok: $*"; }
 
-# True while PID is a live child of this script. A child that has ended and been reaped
-# leaves its number free, and with many tests starting processes at once the kernel soon
-# gives it to another test's game: never take that for ours, never kill it.
-hijo_vivo() {
-    local estado
-    estado=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    estado=(${estado##*) }) # the state and the parent's PID follow the command's name
-    [ "${estado[0]}" != Z ] && [ "${estado[1]}" = "$$" ]
-}
-
-# Kills those of the given PIDs that are still live children of this script, and reaps them.
-#   matar_hijos SIGNAL PID...
-matar_hijos() {
-    local senal="$1" pid
-    shift
-    for pid in "$@"; do
-        [ -n "$pid" ] && hijo_vivo "$pid" || continue
-        kill "-$senal" "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-}
-
 limpiar() {
     matar_hijos KILL "$JUEGO_PID"
     matar_hijos TERM "$XVFB_PID"
@@ -88,18 +68,18 @@ limpiar() {
 
 # Starts Xvfb on a display it picks itself (no clash with other tests or servers) with a
 # 640x480x24 screen (or E2E_PANTALLA): the game's window then covers the root window exactly.
+# Whether Xvfb wrote its display number, or ended without one.
+numero_o_fin() { grep -q '^[0-9]' "$1" || ! hijo_vivo "$2"; }
+pantalla_responde() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
 iniciar_xvfb() {
-    local numero intento i
+    local numero intento
     for intento in 1 2 3; do
         # A file of its own for each server: a test may start two.
         numero=$(mktemp "$E2E_DIR/display.XXXXXX")
         Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
-        for i in $(seq 100); do
-            grep -q '^[0-9]' "$numero" && break
-            hijo_vivo "$XVFB_PID" || break
-            sleep 0.1
-        done
+        sondear 10 numero_o_fin "$numero" "$XVFB_PID"
         grep -q '^[0-9]' "$numero" && break
         # Another server started at the same moment may have taken the display this one
         # picked ("server already running"): start it again, twice at most.
@@ -108,11 +88,7 @@ iniciar_xvfb() {
     done
     export DISPLAY=":$(head -n 1 "$numero")"
     # The number comes before the server answers; wait until a client gets through.
-    for i in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fallar "Xvfb on $DISPLAY does not answer"
+    sondear 10 pantalla_responde || fallar "Xvfb on $DISPLAY does not answer"
 }
 
 # Copies the staged game so that a test can remove or spoil its data files.
@@ -167,6 +143,7 @@ arrancar_juego() {
 }
 
 juego_vivo() { hijo_vivo "$JUEGO_PID"; }
+juego_terminado() { ! juego_vivo; }
 
 # The id of the game's screen window, empty while none is mapped. Allegro's X11 full-screen
 # driver shows a nameless 640x480 window (its named 320x200 one stays unmapped).
@@ -181,18 +158,18 @@ ventana_juego() {
     done
 }
 
+# Whether the game's window is mapped, or the game has ended.
+ventana_o_fin() { [ -n "$(ventana_juego)" ] || juego_terminado; }
+
 # Waits until the game's window is mapped; fails if the game ends first. On a heavily loaded
 # machine the library now and then cannot open the fresh Xvfb display although it answers, or
 # cannot set its graphics mode there (the game then says so and ends cleanly): the game is
 # started again the same way (ARRANQUE, REGISTRO_JUEGO), twice at most.
 esperar_ventana() {
-    local limite="${1:-20}" intento i
+    local limite="${1:-20}" intento
     for intento in 1 2 3; do
-        for i in $(seq $((limite * 10))); do
-            [ -n "$(ventana_juego)" ] && return 0
-            juego_vivo || break
-            sleep 0.1
-        done
+        sondear "$limite" ventana_o_fin
+        [ -n "$(ventana_juego)" ] && return 0
         juego_vivo && fallar "no game window within $limite s"
         local estado=0
         wait "$JUEGO_PID" || estado=$?
@@ -221,16 +198,14 @@ soltar() {
 # fails, saying what it waited for, when time runs out or the game ends first.
 #   esperar_pantalla WHAT FILE CONDITION [ARGS...]      (runs CONDITION FILE ARGS...)
 esperar_pantalla() {
-    local que="$1" foto="$2" condicion="$3"
-    shift 3
-    local fin=$((SECONDS + E2E_ESPERA))
-    while :; do
-        juego_vivo || fallar "the game ended while waiting for $que"
-        captura "$foto"
-        "$condicion" "$foto" "$@" && return 0
-        [ "$SECONDS" -lt "$fin" ] || fallar "$que did not show within $E2E_ESPERA s"
-        sleep 0.1
-    done
+    sondear "$E2E_ESPERA" mirar_pantalla "$@" || fallar "$1 did not show within $E2E_ESPERA s"
+}
+
+# One look of esperar_pantalla; fails at once when the game has ended.
+mirar_pantalla() { # WHAT FILE CONDITION [ARGS...]
+    juego_vivo || fallar "the game ended while waiting for $1"
+    captura "$2"
+    "$3" "$2" "${@:4}"
 }
 
 # Holds a key down until the screen shows the step's result, then releases it. The game's
@@ -351,11 +326,8 @@ region_reloj() {
 # Waits until the game ends, at most the given seconds (then kills it and fails).
 # Sets FIN_ESTADO to its exit status, or FIN_SENAL to the signal that ended it.
 esperar_fin() {
-    local limite="${1:-20}" i
-    for i in $(seq $((limite * 10))); do
-        juego_vivo || break
-        sleep 0.1
-    done
+    local limite="${1:-20}"
+    sondear "$limite" juego_terminado
     if juego_vivo; then
         matar_hijos KILL "$JUEGO_PID"
         JUEGO_PID=""
@@ -483,15 +455,10 @@ pantalla_muestra_titulo() {
 # seconds; fails if the game ends first.
 #   esperar_titulo DATAFILE [SECONDS]
 esperar_titulo() {
-    local datos="$1" limite="${2:-20}" titulo="$E2E_DIR/titulo_esperado.png" i
+    local datos="$1" limite="${2:-20}" titulo="$E2E_DIR/titulo_esperado.png"
     dat -e -o "$titulo" "$datos" title >/dev/null 2>&1 && [ -s "$titulo" ] ||
         fallar "cannot extract the picture title from $datos"
     esperar_ventana "$limite"
-    for i in $(seq $((limite * 4))); do
-        juego_vivo || fallar "the game ended before showing the title screen"
-        captura "$E2E_DIR/pantalla.png"
-        pantalla_muestra_titulo "$E2E_DIR/pantalla.png" "$titulo" && return 0
-        sleep 0.25
-    done
-    fallar "the title picture did not appear within $limite s"
+    E2E_ESPERA=$limite esperar_pantalla "the title picture" "$E2E_DIR/pantalla.png" \
+        pantalla_muestra_titulo "$titulo"
 }

@@ -56,11 +56,9 @@ mantener Up
 sleep 1.3
 soltar Up
 mantener Down
-fin=$((SECONDS + 60))
-until grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null || [ "$SECONDS" -ge "$fin" ]; do
-    juego_vivo || fallar "the game ended during the race"
-    sleep 0.2
-done
+vuelta_o_fin() { grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null || juego_terminado; }
+sondear 60 vuelta_o_fin
+juego_vivo || fallar "the game ended during the race"
 soltar Down
 grep -q '^lap Zeta ' "$REGISTRO" 2>/dev/null || fallar "no lap record of Zeta in $REGISTRO within 60 s"
 ok "the race ran on the chosen track and its lap record is in the file at once"

@@ -21,16 +21,11 @@ parte_blanca() { convert "$1" -crop "$2" +repage -fill black +opaque white -form
 # Captures the game's window (not the whole screen, which may be larger) into a file until a
 # check on it passes, at most E2E_ESPERA seconds.
 #   esperar_ventana_muestra FILE CHECK [ARGS...]   (the check gets FILE as its first argument)
-esperar_ventana_muestra() {
-    local archivo="$1" fin=$((SECONDS + E2E_ESPERA))
-    shift
-    while :; do
-        juego_vivo || fallar "the game ended while waiting for its screen"
-        import -window "$(ventana_juego)" "$archivo" 2>/dev/null && "$1" "$archivo" "${@:2}" &&
-            return 0
-        [ "$SECONDS" -lt "$fin" ] || return 1
-        sleep 0.2
-    done
+esperar_ventana_muestra() { sondear "$E2E_ESPERA" mirar_ventana "$@"; }
+
+mirar_ventana() { # FILE CHECK [ARGS...]
+    juego_vivo || fallar "the game ended while waiting for its screen"
+    import -window "$(ventana_juego)" "$1" 2>/dev/null && "$2" "$1" "${@:3}"
 }
 
 # Holds a key until the window shows what the check expects, then releases it.

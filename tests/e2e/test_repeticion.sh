@@ -20,29 +20,15 @@ cian() {
         -fill white -opaque 'rgb(0,224,224)' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# Waits (at most $1 s) until the command given after it succeeds, taking a fresh screenshot
-# into $E2E_DIR/pantalla.png before each try.
-esperar_hasta() {
-    local limite=$1 i
-    shift
-    for i in $(seq $((limite * 5))); do
-        juego_vivo || fallar "the game ended while waiting for: $*"
-        captura "$E2E_DIR/pantalla.png"
-        "$@" && return 0
-        sleep 0.2
-    done
-    fallar "not seen within $limite s: $*"
-}
-
-hay_reloj() { [ "$(cian "$E2E_DIR/pantalla.png" 263 10 125 30)" -gt 0 ]; }
-cambio() { [ "$(firma "$E2E_DIR/pantalla.png" "$@")" != "$ANTES" ]; }
+hay_reloj() { [ "$(cian "$1" 263 10 125 30)" -gt 0 ]; }
+cambio() { [ "$(firma "$@")" != "$ANTES" ]; } # PICTURE X Y W H
 
 # Waits until region x y w h of the screen differs from what it shows now.
 esperar_cambio() {
     local limite=$1 x=$2 y=$3 w=$4 h=$5 que=$6
     captura "$E2E_DIR/pantalla.png"
     ANTES=$(firma "$E2E_DIR/pantalla.png" "$x" "$y" "$w" "$h")
-    esperar_hasta "$limite" cambio "$x" "$y" "$w" "$h"
+    E2E_ESPERA=$limite esperar_pantalla "$que" "$E2E_DIR/pantalla.png" cambio "$x" "$y" "$w" "$h"
     ok "$que"
 }
 
@@ -59,11 +45,8 @@ esperar_cambio 10 263 10 125 30 "the clock moves while steering"
 xdotool keyup Left
 soltar Up
 pulsar_hasta Escape "the menu after the race" "$E2E_DIR/menu.png" muestra_menu 0
-for i in $(seq 100); do
-    [ -s "$REPLAYS/last.vrp" ] && break
-    juego_vivo || fallar "the game ended when the race was left"
-    sleep 0.1
-done
+sondear 10 test -s "$REPLAYS/last.vrp"
+juego_vivo || fallar "the game ended when the race was left"
 [ -s "$REPLAYS/last.vrp" ] || fallar "no replays/last.vrp within 10 s of leaving the race"
 pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
@@ -81,7 +64,7 @@ ok "the headless check verifies it"
 # --- the replay in the window ---
 arrancar_juego --replay "$REPLAYS/last.vrp"
 esperar_ventana
-esperar_hasta 20 hay_reloj
+E2E_ESPERA=20 esperar_pantalla "the replay's clock" "$E2E_DIR/pantalla.png" hay_reloj
 esperar_cambio 10 263 10 125 30 "the replay's clock moves"
 esperar_cambio 10 10 450 150 30 "the replay's speed readout moves"
 pulsar_hasta_fin Escape 30
@@ -130,11 +113,8 @@ esperar_ventana
 esperar_pantalla "the menu" "$E2E_DIR/menu.png" muestra_menu 0
 pulsar_hasta Return "the race" "$E2E_DIR/pantalla.png" muestra_carrera
 pulsar_hasta Escape "the menu after the race" "$E2E_DIR/menu.png" muestra_menu 0
-for i in $(seq 100); do
-    grep -q "not saved as a replay" "$E2E_DIR/juego.log" && break
-    juego_vivo || fallar "the game ended when the race was left"
-    sleep 0.1
-done
+sondear 10 grep -q "not saved as a replay" "$E2E_DIR/juego.log"
+juego_vivo || fallar "the game ended when the race was left"
 grep -q "not saved as a replay" "$E2E_DIR/juego.log" || fallar "no word on standard error"
 [ "$(grep -c "not saved as a replay" "$E2E_DIR/juego.log")" = 1 ] || fallar "more than one line"
 pulsar_hasta_fin Escape 30

@@ -10,21 +10,16 @@ TRACKCHECK=$2
 PISTA=$3
 DIR=$(mktemp -d "${TMPDIR:-/tmp}/red_enet.XXXXXX")
 pids=()
-# True while PID is a live child of this script: an ended one's number may already belong to
-# another test's process, which must never be killed.
-vivo() {
-    local estado
-    estado=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    estado=(${estado##*) })
-    [ "${estado[0]}" != Z ] && [ "${estado[1]}" = "$$" ]
-}
-trap 'for p in "${pids[@]}"; do vivo "$p" && kill "$p"; done; rm -rf "$DIR"' EXIT
+source "$(dirname "$0")/../support/procesos.sh"
+trap 'matar_hijos TERM "${pids[@]}"; rm -rf "$DIR"' EXIT
 fallos=0
 
 falla() {
     echo "FAIL: $*"
     fallos=1
 }
+
+escucha_o_fin() { grep -q '^listening' "$1" || ! hijo_vivo "$2"; } # OUTPUT PID
 
 # carrera NAME HOST_PLAYERS "JOINER_PLAYERS..." [DIE_INDEX DIE_STEP]
 carrera() {
@@ -34,16 +29,12 @@ carrera() {
         puerto=$((20000 + RANDOM % 30000))
         timeout 200 "$CARRERARED" --host "$puerto" --machines "$n" --players "$jh" \
             --track "$PISTA" --replay "$DIR/$nombre.0.vrp" >"$DIR/$nombre.0.txt" 2>&1 &
-        local host=$! t
+        local host=$!
         pids+=("$host")
         # Until the host listens, or ends because its port is taken: at most 10 s.
-        for t in $(seq 100); do
-            grep -q '^listening' "$DIR/$nombre.0.txt" && break
-            vivo "$host" || break
-            sleep 0.1
-        done
+        sondear 10 escucha_o_fin "$DIR/$nombre.0.txt" "$host"
         grep -q '^listening' "$DIR/$nombre.0.txt" && break
-        vivo "$host" && kill "$host"
+        matar_hijos TERM "$host"
         wait "$host" 2>/dev/null
     done
     grep -q '^listening' "$DIR/$nombre.0.txt" ||
