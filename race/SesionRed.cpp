@@ -556,14 +556,8 @@ void SesionRed::VaciarEntradas() {
 void SesionRed::Reenviar() {
     if (papel != Papel::ANFITRION || estado != Estado::CARRERA)
         return;
-    auto todos = [&](std::uint32_t paso) {
-        for (int i = 0; i < Maquinas(); ++i)
-            if (carrera[i].relevo > paso && !Tiene(i, paso))
-                return false;
-        return true;
-    };
     std::uint32_t hasta = reenviado;
-    while (hasta < pasoFinal && hasta < reloj + VENTANA && todos(hasta))
+    while (hasta < pasoFinal && hasta < reloj + VENTANA && TodasTienen(hasta))
         ++hasta;
     // A whole batch, the last steps of an ending race, or steps the host has performed
     // already (the others may be waiting for them): otherwise more is worth waiting for.
@@ -575,22 +569,29 @@ void SesionRed::Reenviar() {
         if (destino.par < 0 || destino.relevo != NUNCA)
             continue;
         for (std::uint32_t desde = reenviado; desde < hasta;) {
-            MensajeRed m = De(MensajeRed::TODAS);
-            m.paso = desde;
-            m.pasos = static_cast<int>(
+            const int pasos = static_cast<int>(
                 std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
-            for (int i = 0; i < m.pasos; ++i, ++desde)
-                for (const MaquinaCarrera& mc : carrera) {
-                    if (&mc == &destino)
-                        continue;
-                    const bool tiene = mc.relevo > desde;
-                    for (int j = 0; j < mc.jugadores; ++j)
-                        m.entradas.push_back(tiene ? mc.entradas[desde % VENTANA][j] : 0);
-                }
-            Enviar(destino.par, m);
+            Enviar(destino.par, Todas(destino, desde, pasos));
+            desde += static_cast<std::uint32_t>(pasos);
         }
     }
     reenviado = hasta;
+}
+
+MensajeRed SesionRed::Todas(const MaquinaCarrera& destino, std::uint32_t desde, int pasos) const {
+    MensajeRed m = De(MensajeRed::TODAS);
+    m.paso = desde;
+    m.pasos = pasos;
+    for (std::uint32_t paso = desde; paso < desde + static_cast<std::uint32_t>(pasos); ++paso)
+        for (const MaquinaCarrera& mc : carrera) {
+            if (&mc == &destino)
+                continue;
+            // A machine that left has none from its leaving step on: placeholders.
+            const bool tiene = mc.relevo > paso;
+            for (int j = 0; j < mc.jugadores; ++j)
+                m.entradas.push_back(tiene ? mc.entradas[paso % VENTANA][j] : 0);
+        }
+    return m;
 }
 
 void SesionRed::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta) {
@@ -604,17 +605,17 @@ void SesionRed::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta
         for (int i = 0; i < m.pasos; ++i, ++desde)
             m.entradas.insert(m.entradas.end(), mc.entradas[desde % VENTANA].begin(),
                               mc.entradas[desde % VENTANA].begin() + mc.jugadores);
-        for (const MaquinaCarrera& otra : carrera)
-            if (otra.par >= 0 && otra.par != mc.par && otra.relevo == NUNCA)
-                Enviar(otra.par, m);
+        EnviarALosDemas(m, mc.par);
     }
 }
 
 bool SesionRed::PuedePaso() const {
-    if (estado != Estado::CARRERA || reloj >= pasoFinal)
-        return false;
+    return estado == Estado::CARRERA && reloj < pasoFinal && TodasTienen(reloj);
+}
+
+bool SesionRed::TodasTienen(std::uint32_t paso) const {
     for (int i = 0; i < Maquinas(); ++i)
-        if (carrera[i].relevo > reloj && !Tiene(i, reloj))
+        if (carrera[i].relevo > paso && !Tiene(i, paso))
             return false;
     return true;
 }
@@ -705,9 +706,7 @@ void SesionRed::Relevar(int maquina) {
     MensajeRed s = De(MensajeRed::SALIDA);
     s.maquina = maquina;
     s.paso = desde;
-    for (const MaquinaCarrera& otra : carrera)
-        if (otra.par >= 0 && otra.par != mc.par && otra.relevo == NUNCA)
-            Enviar(otra.par, s);
+    EnviarALosDemas(s, mc.par);
     Reenviar(); // the steps it held back may be complete now
 }
 

@@ -166,6 +166,10 @@ class SesionRed {
     /// Host: one machine's stored inputs for steps [desde, hasta) to every other one.
     void ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta);
     bool Tiene(int maquina, std::uint32_t paso) const;
+    /// Whether every machine still racing at that step has given its inputs for it.
+    bool TodasTienen(std::uint32_t paso) const;
+    /// Host: every machine's inputs but destino's for pasos steps from desde.
+    MensajeRed Todas(const MaquinaCarrera& destino, std::uint32_t desde, int pasos) const;
     /// Host: a racing machine left (Esc, silence or a bad message).
     void Relevar(int maquina);
     bool Huella(int maquina, std::uint32_t paso, std::uint64_t h, std::string& motivo);
