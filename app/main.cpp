@@ -1,4 +1,5 @@
 #include "app/Aplicacion.h"
+#include "app/HiloFondo.h"
 #include "app/Opciones.h"
 #include "text/strtab.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
         return estado;
 
     set_uformat(U_ASCII);
+    HiloFondo::Instalar();
     // Without a system driver (no display to open) every later call would crash.
     if (allegro_init() != 0) {
         allegro_message("Vuelta cannot start: the Allegro library found no display to open.\n");

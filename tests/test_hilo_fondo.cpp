@@ -1,0 +1,114 @@
+// The background thread that stands in for the library's: it runs what is registered on
+// its own thread, never more often than its period, not while held off, and not after the
+// function is removed or the thread stopped.
+#include "app/HiloFondo.h"
+
+#include <allegro.h>
+#include <allegro/platform/aintunix.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+std::atomic<int> llamadas{0};
+std::atomic<int> fueraDelHilo{0};
+std::atomic<bool> retenido{false};
+std::atomic<int> llamadasRetenido{0};
+
+void Contar(int enHilo) {
+    llamadas++;
+    if (enHilo != 1)
+        fueraDelHilo++;
+    if (retenido)
+        llamadasRetenido++;
+}
+
+template <int N> void Nada(int) {}
+
+// Waits, at most five seconds, until the condition holds.
+bool Esperar(const std::function<bool()>& condicion) {
+    const auto limite = Reloj::now() + std::chrono::seconds(5);
+    while (!condicion()) {
+        if (Reloj::now() > limite)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Periodos(int n) {
+    std::this_thread::sleep_for(std::chrono::microseconds(HiloFondo::PERIODO * n));
+}
+
+} // namespace
+
+TEST(HiloFondo, RunsWhatIsRegisteredOnItsThreadOncePerPeriodAndNotWhileHeldOff) {
+    HiloFondo::Instalar();
+    bg_manager& fondo = _bg_man_pthreads;
+    EXPECT_EQ(1, fondo.multi_threaded);
+    ASSERT_EQ(0, fondo.init());
+    ASSERT_EQ(0, fondo.register_func(Contar));
+
+    // Never more often than the period, however the thread is woken.
+    const auto inicio = Reloj::now();
+    const int antes = llamadas;
+    ASSERT_TRUE(Esperar([&] { return llamadas >= antes + 20; }));
+    const auto transcurrido =
+        std::chrono::duration_cast<std::chrono::microseconds>(Reloj::now() - inicio).count();
+    EXPECT_LE(llamadas - antes, transcurrido / HiloFondo::PERIODO + 2);
+    EXPECT_EQ(0, fueraDelHilo) << "called as if not from a thread";
+
+    // Held off twice: nothing runs until both holds are released.
+    fondo.disable_interrupts();
+    fondo.disable_interrupts();
+    EXPECT_EQ(2, fondo.interrupts_disabled());
+    retenido = true;
+    Periodos(3);
+    fondo.enable_interrupts();
+    EXPECT_EQ(1, fondo.interrupts_disabled());
+    Periodos(3);
+    retenido = false;
+    fondo.enable_interrupts();
+    EXPECT_EQ(0, fondo.interrupts_disabled());
+    EXPECT_EQ(0, llamadasRetenido) << "ran while held off";
+    const int liberado = llamadas;
+    EXPECT_TRUE(Esperar([&] { return llamadas > liberado + 2; })) << "did not run again";
+
+    // Removed: not called any more once the removal returns.
+    ASSERT_EQ(0, fondo.unregister_func(Contar));
+    EXPECT_EQ(-1, fondo.unregister_func(Contar));
+    const int quitado = llamadas;
+    Periodos(5);
+    EXPECT_EQ(quitado, llamadas);
+    fondo.exit();
+}
+
+TEST(HiloFondo, HoldsAsManyFunctionsAsTheLibraryAllowsAndStartsAgainAfterExit) {
+    HiloFondo::Instalar();
+    bg_manager& fondo = _bg_man_pthreads;
+    ASSERT_EQ(0, fondo.init());
+    bg_func funciones[] = {Nada<0>,  Nada<1>,  Nada<2>,  Nada<3>, Nada<4>,  Nada<5>,
+                           Nada<6>,  Nada<7>,  Nada<8>,  Nada<9>, Nada<10>, Nada<11>,
+                           Nada<12>, Nada<13>, Nada<14>, Nada<15>};
+    static_assert(sizeof(funciones) / sizeof(funciones[0]) == HiloFondo::MAXIMO_FUNCIONES);
+    for (bg_func f : funciones)
+        EXPECT_EQ(0, fondo.register_func(f));
+    EXPECT_EQ(-1, fondo.register_func(Contar)) << "one more than the library's limit";
+    fondo.exit();
+
+    // A new start begins empty and runs again.
+    ASSERT_EQ(0, fondo.init());
+    ASSERT_EQ(0, fondo.register_func(Contar));
+    const int antes = llamadas;
+    EXPECT_TRUE(Esperar([&] { return llamadas > antes; }));
+    fondo.exit();
+    const int parado = llamadas;
+    Periodos(3);
+    EXPECT_EQ(parado, llamadas) << "ran after exit";
+}
