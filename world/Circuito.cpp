@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <allegro/internal/aintern.h>
 
 #include "base/Excepcion.h"
 #include "world/Baliza.h"
@@ -18,6 +21,28 @@ constexpr double MEDIO_PI = 1.5707963267948966;
 constexpr double SEPARACION_PARRILLA = 50.0; // world units between cars on the start line
 constexpr int PASO_REJILLA = 64;             // grid spacing, pixels
 constexpr int ALFA_REJILLA = 64;             // grid translucency, of 255
+
+// vline in translucent mode: the library plots such a line pixel by pixel through its
+// general putpixel; on a 16-bit memory bitmap the same blender is applied here directly,
+// to the same clipped pixels, at a fraction of the cost.
+void LineaVerticalTranslucida(BITMAP* destino, int x, int y1, int y2, int color) {
+    if (!is_memory_bitmap(destino) || bitmap_color_depth(destino) != 16) {
+        vline(destino, x, y1, y2, color);
+        return;
+    }
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (destino->clip) {
+        if (x < destino->cl || x >= destino->cr)
+            return;
+        y1 = std::max(y1, destino->ct);
+        y2 = std::min(y2, destino->cb - 1);
+    }
+    for (int y = y1; y <= y2; y++) {
+        auto* pixel = reinterpret_cast<std::uint16_t*>(destino->line[y]) + x;
+        *pixel = static_cast<std::uint16_t>(_blender_func16(color, *pixel, _blender_alpha));
+    }
+}
 
 struct RegistroBaliza {
     double x, y, grados;
@@ -295,7 +320,7 @@ void Circuito::Dibujar(BITMAP* destino, Camara& camara) {
     set_trans_blender(0, 0, 0, ALFA_REJILLA);
     const int verdePalido = makecol(200, 255, 200);
     for (int x = gx; x < ancho; x += PASO_REJILLA)
-        vline(destino, x, 0, alto, verdePalido);
+        LineaVerticalTranslucida(destino, x, 0, alto, verdePalido);
     for (int y = gy; y < alto; y += PASO_REJILLA)
         hline(destino, 0, y, ancho, verdePalido);
     solid_mode();
