@@ -224,6 +224,9 @@ void Aplicacion(const Opciones& opciones) {
         CargarFuentes();
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
+        // A frame limit asks for a game that spares the processor.
+        if (ajustes.fotogramas > 0)
+            video.PresentarEnX();
         if (opciones.anfitrion || !opciones.unirse.empty())
             MenuYCarrerasRed(video, jugadores, circuito, limite, opciones);
         else if (opciones.repeticion.empty())

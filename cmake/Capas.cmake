@@ -35,7 +35,7 @@ else()
 endif()
 target_include_directories(vuelta_base ${alcance_base} ${CMAKE_SOURCE_DIR})
 target_link_libraries(vuelta_base ${alcance_base}
-    ${LOADPNG_LIB} ${ALLEGRO_LIB} ${ENET_LIB} png z m Threads::Threads)
+    ${LOADPNG_LIB} ${ALLEGRO_LIB} ${ENET_LIB} X11 Xext png z m Threads::Threads)
 
 vuelta_capa(text DEPENDS base)
 vuelta_capa(world DEPENDS base)

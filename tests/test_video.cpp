@@ -296,6 +296,23 @@ TEST_P(VideoEscalado, ShowsTheFrameEnlargedPixelForPixel) {
     ASSERT_EQ(1u, pantalla->temporizadores.size());
 }
 
+// Showing frames straight in an X window needs the library's X driver: elsewhere the
+// request is refused and frames still go through the screen.
+TEST_F(VideoTest, PresentingInXIsRefusedWithoutAnXWindow) {
+    Tarjeta(1, 0, false);
+    Video video;
+    EXPECT_FALSE(video.PresentarEnX()) << "before Iniciar";
+    ASSERT_TRUE(video.Iniciar(false, MODO_DOBLE_BUFFER));
+    EXPECT_FALSE(video.PresentarEnX());
+    PintarPatron(video.ObtenerBitmap());
+    video.Actualizar();
+    int distintos = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            distintos += getpixel(screen, x, y) != getpixel(video.ObtenerBitmap(), x, y);
+    EXPECT_EQ(0, distintos);
+}
+
 TEST_P(VideoEscalado, FlippingModesCannotEnlargeAndLeaveNothing) {
     const int escala = GetParam();
     TarjetaGrande(escala);

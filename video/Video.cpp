@@ -1,6 +1,7 @@
 #include "video/Video.h"
 
 #include "base/Excepcion.h"
+#include "video/PresentacionX.h"
 
 #include <loadpng.h>
 
@@ -199,6 +200,10 @@ void Video::Actualizar() {
 
     switch (modo) {
     case MODO_DOBLE_BUFFER:
+        if (presentacionX) {
+            presentacionX->Presentar(subBuffer);
+            return;
+        }
         acquire_bitmap(screen);
         if (escala == 1)
             blit(subBuffer, subPantalla, 0, 0, 0, 0, ancho, alto);
@@ -220,6 +225,13 @@ void Video::Actualizar() {
         return;
     }
     throw new Excepcion("Error interno en Video::Actualizar()");
+}
+
+bool Video::PresentarEnX() {
+    if (modo != MODO_DOBLE_BUFFER || escala != 1 || !is_memory_bitmap(buffer))
+        return false;
+    presentacionX = PresentacionX::Crear(ancho, alto);
+    return presentacionX != nullptr;
 }
 
 void Video::ContarFps(void* param) {

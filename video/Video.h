@@ -3,7 +3,10 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
+
+class PresentacionX;
 
 // Buffering modes: the request to Iniciar and the value of Video::modo.
 constexpr int MODO_AUTOMATICO = 0;
@@ -33,6 +36,11 @@ class Video {
     void Actualizar();
     BITMAP* CrearBitmap(int ancho, int alto, int tipo);
     BITMAP* CargarPng(const std::string& nombre, int tipo);
+
+    /// From now on double buffering shows its frames straight in the X window
+    /// (PresentacionX), the same pixels at less cost. False, and nothing changes, in other
+    /// modes, at other scales or where the library does not show the screen that way.
+    bool PresentarEnX();
 
     /// Timer callback, 10 times a second once Iniciar succeeded; param is the Video.
     static void ContarFps(void* param);
@@ -78,4 +86,5 @@ class Video {
 
     /// Slot of cuadros (1..10) holding the oldest completed interval; timer context only.
     int intervaloMasViejo;
+    std::unique_ptr<PresentacionX> presentacionX;
 };

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Window scaling on a 1280x960 screen: --windowed gives a 640x480 window; --scale 2 fills the
-# screen with that same title screen enlarged pixel for pixel; the configuration's [game] keys
-# do the same and switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480
-# frames, its middle the same as at scale 1, enlarged.
+# Window scaling on a 1280x960 screen: --windowed gives a 640x480 window, with the same
+# pixels at --fps 100, which shows frames another way; --scale 2 fills the screen with that
+# same title screen enlarged pixel for pixel; the configuration's [game] keys do the same and
+# switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480 frames, its
+# middle the same as at scale 1, enlarged.
 E2E_PANTALLA=1280x960
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -73,6 +74,24 @@ pulsar_y_esperar Return "$E2E_DIR/carrera_uno.png" centro_quieto ||
 convert "$E2E_DIR/centro_ahora.png" -scale 200% "$E2E_DIR/centro_x2.png"
 pulsar_y_esperar Escape "$E2E_DIR/menu_uno.png" muestra_titulo 1 ||
     fallar "the menu did not come back after the race at scale 1"
+salir
+
+# --fps 100 shows its frames straight in the X window: the very same pixels, on the title
+# screen and in the middle of the race.
+iguales_uno() { [ "$(diferencia "$1" "$E2E_DIR/uno.png")" = 0 ]; }
+centro_como_sin_limite() {
+    convert "$1" -crop $CENTRO +repage "$E2E_DIR/centro_fps.png" &&
+        [ "$(diferencia "$E2E_DIR/centro_fps.png" "$E2E_DIR/centro_ahora.png")" = 0 ]
+}
+arrancar_juego --windowed --fps 100
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/fps.png" iguales_uno ||
+    fallar "at --fps 100 the title screen differs from the one without a limit: " \
+        "$(diferencia "$E2E_DIR/fps.png" "$E2E_DIR/uno.png") pixels"
+pulsar_y_esperar Return "$E2E_DIR/carrera_fps.png" centro_como_sin_limite ||
+    fallar "at --fps 100 the middle of the race differs from the one without a limit"
+pulsar_y_esperar Escape "$E2E_DIR/fps.png" iguales_uno || fallar "the menu did not come back"
+ok "--fps 100 shows the title screen and the race pixel for pixel as without a limit"
 salir
 
 iguales_x2() { [ "$(diferencia "$1" "$E2E_DIR/uno_x2.png")" = 0 ]; }

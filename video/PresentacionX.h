@@ -1,0 +1,38 @@
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/// Shows 16-bit frames in the library's X window by converting them straight into its X
+/// image, where the library would first copy each frame into its own 16-bit copy of the
+/// screen and convert from there. The colours are the library's own: the conversion table
+/// is filled by its converter, so the pixels on screen are the same.
+class PresentacionX {
+  public:
+    static constexpr int COLORES = 1 << 16;
+
+    /// Null unless the library shows a 16-bit screen through a 32-bit X image with its
+    /// colour converter (the usual X desktop); the frames are ancho x alto.
+    static std::unique_ptr<PresentacionX> Crear(int ancho, int alto);
+
+    /// The 32-bit pixel of every 16-bit colour (COLORES entries) by the library's converter,
+    /// or empty when the library has not set that converter up.
+    static std::vector<std::uint32_t> TablaDeLaBiblioteca();
+
+    /// Converts the ancho x alto pixels of a 16-bit memory bitmap through the table into
+    /// rows of 32-bit pixels, bytesPorFila apart.
+    static void Convertir(const BITMAP* cuadro, const std::vector<std::uint32_t>& tabla,
+                          char* destino, int bytesPorFila, int ancho, int alto);
+
+    /// Puts a frame (a 16-bit memory bitmap of the size given to Crear) in the window.
+    void Presentar(const BITMAP* cuadro);
+
+  private:
+    PresentacionX(std::vector<std::uint32_t> tabla, int ancho, int alto);
+
+    std::vector<std::uint32_t> tabla;
+    int ancho, alto;
+};
