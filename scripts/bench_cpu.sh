@@ -62,7 +62,18 @@ medir() {
     (cd "$tmp/juego" && exec ./vuelta "$@") >"$tmp/juego.log" 2>&1 &
     juego_pid=$!
     for _ in $(seq 200); do ventana_visible && break; sleep 0.1; done
-    ventana_visible || { echo "the game showed no window" >&2; exit 1; }
+    if ! ventana_visible; then
+        if kill -0 "$juego_pid" 2>/dev/null; then
+            echo "the game showed no window in 20 s" >&2
+        else
+            local estado
+            wait "$juego_pid" && estado=0 || estado=$?
+            juego_pid=""
+            echo "the game ended (status $estado) before showing its window" >&2
+        fi
+        sed 's/^/  game: /' "$tmp/juego.log" >&2
+        exit 1
+    fi
     sleep 1
     pulsar Return # Start: a race with one player
     sleep 2       # the race loads its track and picture
