@@ -19,6 +19,7 @@
 #include "world/ArchivoMarcas.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +47,25 @@ const char* const CIRCUITO_POR_DEFECTO = "test.trk";
 // Called from the library's event thread: only raise the flag.
 void AlCerrarVentana() {
     cerrarVentana = true;
+}
+
+// A request to stop (a desktop logging out, Ctrl+C) ends the game like closing its window.
+// The library's own handler would shut it down from inside the signal, which hangs when the
+// signal lands in the middle of a memory allocation. A second request ends it at once.
+void AlPedirFin(int senal) {
+    static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+    if (cerrarVentana.exchange(true)) {
+        std::signal(senal, SIG_DFL);
+        std::raise(senal);
+    }
+}
+
+void AtenderPeticionesDeFin() {
+    struct sigaction accion = {};
+    accion.sa_handler = AlPedirFin;
+    sigemptyset(&accion.sa_mask);
+    for (int senal : {SIGTERM, SIGINT})
+        sigaction(senal, &accion, nullptr);
 }
 
 // The frames stay 640x480; an enlarged picture needs a screen escala times as large.
@@ -220,6 +240,7 @@ void Aplicacion(const Opciones& opciones) {
         if (!opciones.repeticion.empty())
             LeerRepeticion(opciones.repeticion, repeticion);
         set_close_button_callback(AlCerrarVentana);
+        AtenderPeticionesDeFin();
         PonerModoGrafico(ajustes);
         CargarFuentes();
         InstalarTick();

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Closing the window ends the game cleanly, like choosing Exit: from the title menu and
-# from a race.
+# from a race. So does a request to stop (SIGTERM, as a desktop logging out sends, or
+# SIGINT, Ctrl+C) during a race.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
@@ -22,3 +23,15 @@ esperar_fin 10
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "closing the window during a race ends the game"
+
+for senal in TERM INT; do
+    arrancar_juego
+    esperar_ventana
+    esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+    pulsar_hasta Return "the race" "$E2E_DIR/carrera.png" muestra_carrera # Start
+    kill "-$senal" "$JUEGO_PID"
+    esperar_fin 10
+    comprobar_salida_limpia
+    comprobar_sin_mensajes
+    ok "SIG$senal during a race ends the game cleanly"
+done
