@@ -30,7 +30,20 @@ struct Estado {
 // after static destructors.
 Estado& estado = *new Estado;
 
+// True on the thread itself, which holds the lock while the functions run. The library may
+// call back from a function: Xlib ends the program from the input function when the X
+// connection is lost, and the library's exit handler then stops this thread.
+thread_local bool enElHilo = false;
+
+// The lock, unless this is the thread, which holds it already.
+std::unique_lock<std::mutex> Cerrar() {
+    if (enElHilo)
+        return {};
+    return std::unique_lock<std::mutex>(estado.cerrojo);
+}
+
 void Bucle() {
+    enElHilo = true;
     // Signals belong to the main thread, as with the library's own thread.
     sigset_t todas;
     sigfillset(&todas);
@@ -74,8 +87,13 @@ int Iniciar() {
 
 void Terminar() {
     {
-        std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+        auto cerrojo = Cerrar();
         estado.vivo = false;
+    }
+    if (enElHilo) {
+        // It cannot wait for itself: it ends once the function that stopped it returns.
+        estado.hilo.detach();
+        return;
     }
     estado.aviso.notify_all();
     if (estado.hilo.joinable())
@@ -83,7 +101,7 @@ void Terminar() {
 }
 
 int Registrar(bg_func funcion) {
-    std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+    auto cerrojo = Cerrar();
     for (bg_func& f : estado.funciones)
         if (!f) {
             f = funcion;
@@ -93,7 +111,7 @@ int Registrar(bg_func funcion) {
 }
 
 int Quitar(bg_func funcion) {
-    std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+    auto cerrojo = Cerrar();
     for (bg_func& f : estado.funciones)
         if (f == funcion) {
             f = nullptr;
@@ -105,7 +123,7 @@ int Quitar(bg_func funcion) {
 void Habilitar() {
     bool libre;
     {
-        std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+        auto cerrojo = Cerrar();
         libre = --estado.bloqueos == 0;
     }
     if (libre)
@@ -113,7 +131,7 @@ void Habilitar() {
 }
 
 void Deshabilitar() {
-    std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
+    auto cerrojo = Cerrar();
     estado.bloqueos++;
 }
 

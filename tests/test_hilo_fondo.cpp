@@ -1,6 +1,6 @@
 // The background thread that stands in for the library's: it runs what is registered on
 // its own thread, never more often than its period, not while held off, and not after the
-// function is removed or the thread stopped.
+// function is removed or the thread stopped, also when stopped from one of its functions.
 #include "app/HiloFondo.h"
 
 #include <allegro.h>
@@ -30,6 +30,18 @@ void Contar(int enHilo) {
 }
 
 template <int N> void Nada(int) {}
+
+std::atomic<int> paradas{0};
+
+// What the library does when Xlib ends the program from the input function (the X
+// connection lost): it removes its function and stops the thread, from the thread itself.
+void PararDesdeDentro(int) {
+    _bg_man_pthreads.disable_interrupts();
+    _bg_man_pthreads.enable_interrupts();
+    _bg_man_pthreads.unregister_func(PararDesdeDentro);
+    _bg_man_pthreads.exit();
+    paradas++;
+}
 
 // Waits, at most five seconds, until the condition holds.
 bool Esperar(const std::function<bool()>& condicion) {
@@ -111,4 +123,23 @@ TEST(HiloFondo, HoldsAsManyFunctionsAsTheLibraryAllowsAndStartsAgainAfterExit) {
     const int parado = llamadas;
     Periodos(3);
     EXPECT_EQ(parado, llamadas) << "ran after exit";
+}
+
+TEST(HiloFondo, StopsFromOneOfItsOwnFunctionsWithoutWaitingForItself) {
+    HiloFondo::Instalar();
+    bg_manager& fondo = _bg_man_pthreads;
+    ASSERT_EQ(0, fondo.init());
+    ASSERT_EQ(0, fondo.register_func(Contar));
+    ASSERT_EQ(0, fondo.register_func(PararDesdeDentro));
+    ASSERT_TRUE(Esperar([] { return paradas > 0; })) << "the stop from inside never returned";
+    const int parado = llamadas;
+    Periodos(3);
+    EXPECT_EQ(parado, llamadas) << "ran after being stopped";
+    EXPECT_EQ(1, paradas);
+
+    // It starts again as usual.
+    ASSERT_EQ(0, fondo.init());
+    ASSERT_EQ(0, fondo.register_func(Contar));
+    EXPECT_TRUE(Esperar([&] { return llamadas > parado; }));
+    fondo.exit();
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Closing the window ends the game cleanly, like choosing Exit: from the title menu and
 # from a race. So does a request to stop (SIGTERM, as a desktop logging out sends, or
-# SIGINT, Ctrl+C) during a race.
+# SIGINT, Ctrl+C) during a race; and losing the X server ends it rather than leaving it hung.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
@@ -35,3 +35,12 @@ for senal in TERM INT; do
     comprobar_sin_mensajes
     ok "SIG$senal during a race ends the game cleanly"
 done
+
+# Losing the display (the X server ends under it) ends the game as well; it must not be left
+# waiting for itself. Last: the display is gone afterwards.
+arrancar_juego
+esperar_ventana
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+matar_hijos KILL "$XVFB_PID"
+esperar_fin 10
+ok "the game ends when its X server goes away (status ${FIN_ESTADO:-signal $FIN_SENAL})"
