@@ -53,9 +53,8 @@ void Bucle() {
     const auto periodo = std::chrono::microseconds(HiloFondo::PERIODO);
     auto siguiente = Reloj::now() + periodo;
     std::unique_lock<std::mutex> cerrojo(estado.cerrojo);
-    while (estado.vivo) {
-        if (estado.aviso.wait_until(cerrojo, siguiente, [] { return !estado.vivo; }))
-            break;
+    for (;;) {
+        estado.aviso.wait_until(cerrojo, siguiente, [] { return !estado.vivo; });
         estado.aviso.wait(cerrojo, [] { return estado.bloqueos == 0 || !estado.vivo; });
         if (!estado.vivo)
             break;
