@@ -15,6 +15,13 @@ muestra_titulo() { pantalla_muestra_titulo "$1" "$E2E_DIR/title.png" "$2"; }
 # Pixels that differ between two pictures of the same size.
 diferencia() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
+# True when a region of a picture is, pixel for pixel, the reference picture.
+#   recorte_igual PICTURE GEOMETRY REFERENCE
+recorte_igual() {
+    convert "$1" -crop "$2" +repage "$1.recorte.png" &&
+        [ "$(diferencia "$1.recorte.png" "$3")" = 0 ]
+}
+
 # Share (0 to 1) of the pixels of a region that are black, or white.
 parte_negra() { convert "$1" -crop "$2" +repage -fill white +opaque black -format '%[fx:1-mean]' info:; }
 parte_blanca() { convert "$1" -crop "$2" +repage -fill black +opaque white -format '%[fx:mean]' info:; }
@@ -79,10 +86,7 @@ salir
 # --fps 100 shows its frames straight in the X window: the very same pixels, on the title
 # screen and in the middle of the race.
 iguales_uno() { [ "$(diferencia "$1" "$E2E_DIR/uno.png")" = 0 ]; }
-centro_como_sin_limite() {
-    convert "$1" -crop $CENTRO +repage "$E2E_DIR/centro_fps.png" &&
-        [ "$(diferencia "$E2E_DIR/centro_fps.png" "$E2E_DIR/centro_ahora.png")" = 0 ]
-}
+centro_como_sin_limite() { recorte_igual "$1" $CENTRO "$E2E_DIR/centro_ahora.png"; }
 arrancar_juego --windowed --fps 100
 esperar_ventana
 esperar_ventana_muestra "$E2E_DIR/fps.png" iguales_uno ||
@@ -107,10 +111,7 @@ ok "--scale 2 fills 1280x960 with the title screen enlarged pixel for pixel"
 
 # A race at scale 2 is laid out for 640x480 frames: the player's car is in the middle of the
 # screen, with the same surroundings as at scale 1, enlarged.
-centro_como_uno() {
-    convert "$1" -crop 200x200+540+380 +repage "$E2E_DIR/centro_dos.png" &&
-        [ "$(diferencia "$E2E_DIR/centro_dos.png" "$E2E_DIR/centro_x2.png")" = 0 ]
-}
+centro_como_uno() { recorte_igual "$1" 200x200+540+380 "$E2E_DIR/centro_x2.png"; }
 pulsar_y_esperar Return "$E2E_DIR/carrera_dos.png" centro_como_uno ||
     fallar "the middle of the race at scale 2 is not that of scale 1 enlarged"
 pulsar_y_esperar Escape "$E2E_DIR/dos.png" iguales_x2 || fallar "the menu did not come back after the race"
