@@ -44,30 +44,45 @@ TEST_F(PresentacionXTest, ConvertsEveryColourAsTheLibraryWithinTheRows) {
     biblioteca(&origen, &destino);
     _release_colorconv_blitter(biblioteca);
 
-    // Rows wider than the frame, as an X image's may be: the rest of each row stays as it was.
-    constexpr int SOBRA = 5; // pixels past the frame in each row
-    constexpr int FILA = LADO + SOBRA;
-    std::vector<std::uint32_t> imagen(FILA * LADO, RELLENO);
-    PresentacionX::Convertir(cuadro, tabla, reinterpret_cast<char*>(imagen.data()), FILA * 4, LADO,
-                             LADO);
-    int distintos = 0, tocados = 0;
-    for (int y = 0; y < LADO; y++) {
-        for (int x = 0; x < LADO; x++)
-            distintos += imagen[y * FILA + x] != esperado[y * LADO + x];
-        for (int x = LADO; x < FILA; x++)
-            tocados += imagen[y * FILA + x] != RELLENO;
+    for (const bool porCanales : {false, true}) {
+        const ConversorColor conversor(tabla, porCanales);
+#if defined(__x86_64__) || defined(__i386__)
+        if (porCanales && __builtin_cpu_supports("ssse3")) {
+            EXPECT_TRUE(conversor.PorCanales()) << "the library's table is made of channels";
+        }
+#endif
+        // Rows wider than the frame, as an X image's may be, and frames of widths that are
+        // and are not whole steps of the per-channel path: the rest of each row stays.
+        for (const int ancho : {LADO, 37}) {
+            SCOPED_TRACE(::testing::Message() << "channels " << porCanales << ", width " << ancho);
+            constexpr int SOBRA = 5; // pixels past the frame in each row
+            const int fila = ancho + SOBRA;
+            std::vector<std::uint32_t> imagen(fila * LADO, RELLENO);
+            PresentacionX::Convertir(cuadro, conversor, reinterpret_cast<char*>(imagen.data()),
+                                     fila * 4, ancho, LADO);
+            int distintos = 0, tocados = 0;
+            for (int y = 0; y < LADO; y++) {
+                for (int x = 0; x < ancho; x++)
+                    distintos += imagen[y * fila + x] != esperado[y * LADO + x];
+                for (int x = ancho; x < fila; x++)
+                    tocados += imagen[y * fila + x] != RELLENO;
+            }
+            EXPECT_EQ(0, distintos) << "colours converted otherwise than by the library";
+            EXPECT_EQ(0, tocados) << "pixels written past the frame's width";
+        }
     }
-    EXPECT_EQ(0, distintos) << "colours converted otherwise than by the library";
-    EXPECT_EQ(0, tocados) << "pixels written past the frame's width";
 }
 
 TEST_F(PresentacionXTest, ConvertsOnlyTheFramesPartAndNoTableWithoutTheLibrarysConverter) {
+    // A table not made of per-channel parts keeps the table path, and is followed exactly.
     std::vector<std::uint32_t> tabla(PresentacionX::COLORES);
     for (size_t i = 0; i < tabla.size(); i++)
         tabla[i] = static_cast<std::uint32_t>(i) * 3 + 1;
+    const ConversorColor conversor(tabla);
+    EXPECT_FALSE(conversor.PorCanales());
     std::vector<std::uint32_t> imagen(LADO * LADO, RELLENO);
-    PresentacionX::Convertir(cuadro, tabla, reinterpret_cast<char*>(imagen.data()), LADO * 4, 37,
-                             5);
+    PresentacionX::Convertir(cuadro, conversor, reinterpret_cast<char*>(imagen.data()), LADO * 4,
+                             37, 5);
     for (int y = 0; y < LADO; y++)
         for (int x = 0; x < LADO; x++) {
             const bool dentro = x < 37 && y < 5;

@@ -47,18 +47,14 @@ std::unique_ptr<PresentacionX> PresentacionX::Crear(int ancho, int alto) {
     return std::unique_ptr<PresentacionX>(new PresentacionX(std::move(tabla), ancho, alto));
 }
 
-PresentacionX::PresentacionX(std::vector<std::uint32_t> t, int w, int h)
-    : tabla(std::move(t)), ancho(w), alto(h) {}
+PresentacionX::PresentacionX(std::vector<std::uint32_t> tabla, int w, int h)
+    : conversor(std::move(tabla)), ancho(w), alto(h) {}
 
-void PresentacionX::Convertir(const BITMAP* cuadro, const std::vector<std::uint32_t>& tabla,
-                              char* destino, int bytesPorFila, int ancho, int alto) {
-    const std::uint32_t* colores = tabla.data();
-    for (int y = 0; y < alto; y++) {
-        const auto* origen = reinterpret_cast<const std::uint16_t*>(cuadro->line[y]);
-        auto* fila = reinterpret_cast<std::uint32_t*>(destino + y * bytesPorFila);
-        for (int x = 0; x < ancho; x++)
-            fila[x] = colores[origen[x]];
-    }
+void PresentacionX::Convertir(const BITMAP* cuadro, const ConversorColor& conversor, char* destino,
+                              int bytesPorFila, int ancho, int alto) {
+    for (int y = 0; y < alto; y++)
+        conversor.Convertir(reinterpret_cast<const std::uint16_t*>(cuadro->line[y]),
+                            reinterpret_cast<std::uint32_t*>(destino + y * bytesPorFila), ancho);
 }
 
 void PresentacionX::Presentar(const BITMAP* cuadro) {
@@ -66,7 +62,7 @@ void PresentacionX::Presentar(const BITMAP* cuadro) {
     // holds while it reads events and redraws exposed parts from the same image.
     acquire_bitmap(screen);
     XImage* imagen = _xwin.ximage;
-    Convertir(cuadro, tabla, imagen->data, imagen->bytes_per_line, ancho, alto);
+    Convertir(cuadro, conversor, imagen->data, imagen->bytes_per_line, ancho, alto);
     if (_xwin.use_shm)
         XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, imagen, 0, 0, 0, 0, ancho, alto, False);
     else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/ConversorColor.h"
+
 #include <allegro.h>
 
 #include <cstdint>
@@ -12,7 +14,7 @@
 /// is filled by its converter, so the pixels on screen are the same.
 class PresentacionX {
   public:
-    static constexpr int COLORES = 1 << 16;
+    static constexpr int COLORES = ConversorColor::COLORES;
 
     /// Null unless the library shows a 16-bit screen through a 32-bit X image with its
     /// colour converter (the usual X desktop); the frames are ancho x alto.
@@ -22,10 +24,10 @@ class PresentacionX {
     /// or empty when the library has not set that converter up.
     static std::vector<std::uint32_t> TablaDeLaBiblioteca();
 
-    /// Converts the ancho x alto pixels of a 16-bit memory bitmap through the table into
-    /// rows of 32-bit pixels, bytesPorFila apart.
-    static void Convertir(const BITMAP* cuadro, const std::vector<std::uint32_t>& tabla,
-                          char* destino, int bytesPorFila, int ancho, int alto);
+    /// Converts the ancho x alto pixels of a 16-bit memory bitmap into rows of 32-bit
+    /// pixels, bytesPorFila apart.
+    static void Convertir(const BITMAP* cuadro, const ConversorColor& conversor, char* destino,
+                          int bytesPorFila, int ancho, int alto);
 
     /// Puts a frame (a 16-bit memory bitmap of the size given to Crear) in the window.
     void Presentar(const BITMAP* cuadro);
@@ -33,6 +35,6 @@ class PresentacionX {
   private:
     PresentacionX(std::vector<std::uint32_t> tabla, int ancho, int alto);
 
-    std::vector<std::uint32_t> tabla;
+    ConversorColor conversor;
     int ancho, alto;
 };
