@@ -1,6 +1,7 @@
 #include "app/Aplicacion.h"
 
 #include "app/AjustesPantalla.h"
+#include "app/HiloFondo.h"
 #include "app/Opciones.h"
 
 #include "base/DatosUsuario.h"
@@ -245,9 +246,10 @@ void Aplicacion(const Opciones& opciones) {
         CargarFuentes();
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
-        // A frame limit asks for a game that spares the processor.
-        if (ajustes.fotogramas > 0)
-            video.PresentarEnX();
+        // A frame limit asks for a game that spares the processor: frames go to X straight,
+        // and, since they are sent as they are drawn, input is read when it comes.
+        if (ajustes.fotogramas > 0 && video.PresentarEnX(HiloFondo::Despertar))
+            HiloFondo::PorEventos(video.ConexionX());
         if (opciones.anfitrion || !opciones.unirse.empty())
             MenuYCarrerasRed(video, jugadores, circuito, limite, opciones);
         else if (opciones.repeticion.empty())

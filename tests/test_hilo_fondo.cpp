@@ -1,16 +1,23 @@
 // The background thread that stands in for the library's: it runs what is registered on
 // its own thread, never more often than its period, not while held off, and not after the
-// function is removed or the thread stopped, also when stopped from one of its functions.
+// function is removed or the thread stopped, also when stopped from one of its functions;
+// and, running by events, when its connection has input or it is woken, and otherwise
+// seldom.
 #include "app/HiloFondo.h"
 
 #include <allegro.h>
 #include <allegro/platform/aintunix.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +59,17 @@ bool Esperar(const std::function<bool()>& condicion) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Reads what waits in the pipe, as the library's input function reads the X events.
+int tuberia[2] = {-1, -1};
+std::atomic<Reloj::time_point> ultimaLlamada{};
+void Leer(int) {
+    char c;
+    while (read(tuberia[0], &c, 1) == 1) {
+    }
+    ultimaLlamada = Reloj::now();
+    llamadas++;
 }
 
 void Periodos(int n) {
@@ -142,4 +160,58 @@ TEST(HiloFondo, StopsFromOneOfItsOwnFunctionsWithoutWaitingForItself) {
     ASSERT_EQ(0, fondo.register_func(Contar));
     EXPECT_TRUE(Esperar([&] { return llamadas > parado; }));
     fondo.exit();
+}
+
+TEST(HiloFondo, ByEventsRunsOnInputOrWhenWokenAndOtherwiseSeldom) {
+    ASSERT_EQ(0, pipe(tuberia));
+    for (int extremo : tuberia)
+        ASSERT_NE(-1, fcntl(extremo, F_SETFL, O_NONBLOCK));
+    HiloFondo::Instalar();
+    bg_manager& fondo = _bg_man_pthreads;
+    ASSERT_EQ(0, fondo.init());
+    ASSERT_EQ(0, fondo.register_func(Leer));
+    HiloFondo::PorEventos(tuberia[0]);
+    const int primera = llamadas;
+    ASSERT_TRUE(Esperar([&] { return llamadas > primera; }));
+
+    // Idle: only the longest wait brings it back.
+    const int antes = llamadas;
+    const auto inicio = Reloj::now();
+    Periodos(30);
+    const auto transcurrido =
+        std::chrono::duration_cast<std::chrono::microseconds>(Reloj::now() - inicio).count();
+    EXPECT_LE(llamadas - antes, transcurrido / HiloFondo::ESPERA_MAXIMA + 2);
+
+    // Input or a wake-up: it runs well before the longest wait would have ended.
+    using Avisar = std::function<void()>;
+    const Avisar avisos[] = {[] { ASSERT_EQ(1, write(tuberia[1], "k", 1)); },
+                             [] { HiloFondo::Despertar(); }};
+    for (const Avisar& avisar : avisos) {
+        std::vector<long> esperas;
+        for (int i = 0; i < 5; i++) {
+            Periodos(2); // past the period, so only the wait for input is left
+            const int n = llamadas;
+            const auto aviso = Reloj::now();
+            avisar();
+            ASSERT_TRUE(Esperar([&] { return llamadas > n; }));
+            esperas.push_back(static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(ultimaLlamada.load() - aviso)
+                    .count()));
+        }
+        std::sort(esperas.begin(), esperas.end());
+        EXPECT_LT(esperas[esperas.size() / 2], HiloFondo::ESPERA_MAXIMA / 2)
+            << "median microseconds from the notice to the run";
+    }
+
+    // A second function (sound mixing, say) needs the period again.
+    ASSERT_EQ(0, fondo.register_func(Nada<0>));
+    const int conDos = llamadas;
+    Periodos(2);
+    const auto desde = Reloj::now();
+    ASSERT_TRUE(Esperar([&] { return llamadas >= conDos + 12; }));
+    EXPECT_LT(Reloj::now() - desde, std::chrono::microseconds(HiloFondo::ESPERA_MAXIMA * 5))
+        << "ran by the longest wait, not by the period";
+    fondo.exit();
+    for (int extremo : tuberia)
+        close(extremo);
 }

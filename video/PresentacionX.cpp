@@ -57,7 +57,11 @@ void PresentacionX::Convertir(const BITMAP* cuadro, const ConversorColor& conver
                             reinterpret_cast<std::uint32_t*>(destino + y * bytesPorFila), ancho);
 }
 
-void PresentacionX::Presentar(const BITMAP* cuadro) {
+int PresentacionX::Conexion() {
+    return ConnectionNumber(_xwin.display);
+}
+
+bool PresentacionX::Presentar(const BITMAP* cuadro) {
     // For the X screen, acquiring takes the library's X lock, which its input thread
     // holds while it reads events and redraws exposed parts from the same image.
     acquire_bitmap(screen);
@@ -68,6 +72,7 @@ void PresentacionX::Presentar(const BITMAP* cuadro) {
     else
         XPutImage(_xwin.display, _xwin.window, _xwin.gc, imagen, 0, 0, 0, 0, ancho, alto);
     // The library leaves sending to its input thread's next round; the frame goes now.
-    XFlush(_xwin.display);
+    const bool eventos = XPending(_xwin.display) > 0;
     release_bitmap(screen);
+    return eventos;
 }

@@ -29,8 +29,13 @@ class PresentacionX {
     static void Convertir(const BITMAP* cuadro, const ConversorColor& conversor, char* destino,
                           int bytesPorFila, int ancho, int alto);
 
-    /// Puts a frame (a 16-bit memory bitmap of the size given to Crear) in the window.
-    void Presentar(const BITMAP* cuadro);
+    /// Puts a frame (a 16-bit memory bitmap of the size given to Crear) in the window and
+    /// sends it. True when X events wait in Xlib's queue: sending may read them from the
+    /// connection, where a thread that waits for input no longer sees them.
+    bool Presentar(const BITMAP* cuadro);
+
+    /// The X connection's descriptor.
+    static int Conexion();
 
   private:
     PresentacionX(std::vector<std::uint32_t> tabla, int ancho, int alto);

@@ -201,7 +201,8 @@ void Video::Actualizar() {
     switch (modo) {
     case MODO_DOBLE_BUFFER:
         if (presentacionX) {
-            presentacionX->Presentar(subBuffer);
+            if (presentacionX->Presentar(subBuffer) && alQuedarEventos)
+                alQuedarEventos();
             return;
         }
         acquire_bitmap(screen);
@@ -227,11 +228,16 @@ void Video::Actualizar() {
     throw new Excepcion("Error interno en Video::Actualizar()");
 }
 
-bool Video::PresentarEnX() {
+bool Video::PresentarEnX(std::function<void()> conEventos) {
     if (modo != MODO_DOBLE_BUFFER || escala != 1 || !is_memory_bitmap(buffer))
         return false;
     presentacionX = PresentacionX::Crear(ancho, alto);
+    alQuedarEventos = std::move(conEventos);
     return presentacionX != nullptr;
+}
+
+int Video::ConexionX() const {
+    return presentacionX ? PresentacionX::Conexion() : -1;
 }
 
 void Video::ContarFps(void* param) {

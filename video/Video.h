@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,12 @@ class Video {
     /// From now on double buffering shows its frames straight in the X window
     /// (PresentacionX), the same pixels at less cost. False, and nothing changes, in other
     /// modes, at other scales or where the library does not show the screen that way.
-    bool PresentarEnX();
+    /// conEventos, if given, is called after a frame whose sending left X events waiting in
+    /// Xlib's queue.
+    bool PresentarEnX(std::function<void()> conEventos = {});
+
+    /// The X connection's descriptor once PresentarEnX succeeded, else -1.
+    int ConexionX() const;
 
     /// Timer callback, 10 times a second once Iniciar succeeded; param is the Video.
     static void ContarFps(void* param);
@@ -87,4 +93,5 @@ class Video {
     /// Slot of cuadros (1..10) holding the oldest completed interval; timer context only.
     int intervaloMasViejo;
     std::unique_ptr<PresentacionX> presentacionX;
+    std::function<void()> alQuedarEventos;
 };

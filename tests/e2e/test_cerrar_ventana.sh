@@ -14,15 +14,19 @@ comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "closing the window in the title menu ends the game"
 
-arrancar_juego
-esperar_ventana
-esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
-pulsar_hasta Return "the race" "$E2E_DIR/carrera.png" muestra_carrera # Start
-cerrar_ventana
-esperar_fin 10
-comprobar_salida_limpia
-comprobar_sin_mensajes
-ok "closing the window during a race ends the game"
+# With a frame limit the window's events are read as they come rather than every 10 ms.
+for limite in "" "--fps 100"; do
+    # shellcheck disable=SC2086 # no option, or the option and its value
+    arrancar_juego $limite
+    esperar_ventana
+    esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+    pulsar_hasta Return "the race" "$E2E_DIR/carrera.png" muestra_carrera # Start
+    cerrar_ventana
+    esperar_fin 10
+    comprobar_salida_limpia
+    comprobar_sin_mensajes
+    ok "closing the window during a race ends the game${limite:+ ($limite)}"
+done
 
 for senal in TERM INT; do
     arrancar_juego
