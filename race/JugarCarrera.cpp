@@ -69,8 +69,16 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
     ticks = 0; // drop the ticks that elapsed while loading
 
     PantallaCarrera pantalla(fuentes);
+    int relojDibujado = -1; // the race time of the last frame drawn
     // Closing the window leaves like Esc; the shell then ends the program.
     while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
+        // With a frame limit, a turn in which the world did not step would draw the last
+        // frame again: wait for the step instead, and draw it as soon as it comes.
+        if (limite.Activo() && carrera.reloj == relojDibujado) {
+            limite.EsperarPaso();
+            continue;
+        }
+        relojDibujado = carrera.reloj;
         pantalla.Mostrar(video, carrera);
         // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
         limite.Esperar();

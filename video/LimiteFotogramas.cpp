@@ -1,13 +1,11 @@
 #include "video/LimiteFotogramas.h"
 
-#include <allegro.h>
-
 #include <chrono>
+#include <thread>
 
 namespace {
 
 constexpr std::int64_t MICROSEGUNDOS_POR_SEGUNDO = 1000000;
-constexpr std::int64_t MICROSEGUNDOS_POR_MILISEGUNDO = 1000;
 
 std::int64_t Ahora() {
     using namespace std::chrono;
@@ -34,11 +32,21 @@ std::int64_t LimiteFotogramas::Espera(std::int64_t ahora) {
     return espera;
 }
 
+std::int64_t LimiteFotogramas::EsperaPaso(std::int64_t ahora) {
+    empezado = true;
+    siguiente = ahora + ESPERA_PASO + periodo;
+    return ESPERA_PASO;
+}
+
 void LimiteFotogramas::Esperar() {
     if (periodo <= 0)
         return;
-    // Rounded down: the grid, not the sleep, keeps the average rate.
-    const std::int64_t milisegundos = Espera(Ahora()) / MICROSEGUNDOS_POR_MILISEGUNDO;
-    if (milisegundos > 0)
-        rest(static_cast<unsigned int>(milisegundos));
+    // To the microsecond: a frame drawn early could come before the step it should show.
+    const std::int64_t espera = Espera(Ahora());
+    if (espera > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(espera));
+}
+
+void LimiteFotogramas::EsperarPaso() {
+    std::this_thread::sleep_for(std::chrono::microseconds(EsperaPaso(Ahora())));
 }
