@@ -44,17 +44,19 @@ TEST_F(PresentacionXTest, ConvertsEveryColourAsTheLibraryWithinTheRows) {
     biblioteca(&origen, &destino);
     _release_colorconv_blitter(biblioteca);
 
-    for (const bool porCanales : {false, true}) {
-        const ConversorColor conversor(tabla, porCanales);
-#if defined(__x86_64__) || defined(__i386__)
-        if (porCanales && __builtin_cpu_supports("ssse3")) {
-            EXPECT_TRUE(conversor.PorCanales()) << "the library's table is made of channels";
+    using Camino = ConversorColor::Camino;
+    for (const Camino camino : {Camino::TABLA, Camino::SSSE3, Camino::AVX2}) {
+        const ConversorColor conversor(tabla, camino);
+        // The library's table is made of channels: every path this processor has is taken.
+        if (ConversorColor::Disponible(camino)) {
+            EXPECT_EQ(camino, conversor.CaminoUsado());
         }
-#endif
         // Rows wider than the frame, as an X image's may be, and frames of widths that are
         // and are not whole steps of the per-channel path: the rest of each row stays.
         for (const int ancho : {LADO, 37}) {
-            SCOPED_TRACE(::testing::Message() << "channels " << porCanales << ", width " << ancho);
+            SCOPED_TRACE(::testing::Message()
+                         << "path " << static_cast<int>(conversor.CaminoUsado()) << ", width "
+                         << ancho);
             constexpr int SOBRA = 5; // pixels past the frame in each row
             const int fila = ancho + SOBRA;
             std::vector<std::uint32_t> imagen(fila * LADO, RELLENO);
@@ -79,7 +81,7 @@ TEST_F(PresentacionXTest, ConvertsOnlyTheFramesPartAndNoTableWithoutTheLibrarysC
     for (size_t i = 0; i < tabla.size(); i++)
         tabla[i] = static_cast<std::uint32_t>(i) * 3 + 1;
     const ConversorColor conversor(tabla);
-    EXPECT_FALSE(conversor.PorCanales());
+    EXPECT_EQ(ConversorColor::Camino::TABLA, conversor.CaminoUsado());
     std::vector<std::uint32_t> imagen(LADO * LADO, RELLENO);
     PresentacionX::Convertir(cuadro, conversor, reinterpret_cast<char*>(imagen.data()), LADO * 4,
                              37, 5);
