@@ -4,6 +4,7 @@
 // floor (the same Allegro calls replayed with no game code, bench/Suelo.h).
 // Every benchmark also counts heap allocations per iteration (bench/Asignaciones.h).
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include "race/Reproduccion.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/strtab.h"
+#include "video/ConversorColor.h"
+#include "video/PresentacionX.h"
 #include "video/Video.h"
 
 namespace {
@@ -456,6 +459,43 @@ void BM_VerificarRepeticion(benchmark::State& state) {
     state.counters["steps"] = repeticion.pasos;
 }
 
+// ------------------------------------------------------------------ presentation
+
+const char* const NOMBRES_CAMINO[] = {"table", "SSSE3", "AVX2"};
+
+std::string NombreConversion(ConversorColor::Camino camino) {
+    return std::string("16 to 32-bit 640x480, ") + NOMBRES_CAMINO[static_cast<int>(camino)];
+}
+
+/// Converting a race frame for the X window (PresentacionX) by each path the processor has.
+void BM_Convertir(benchmark::State& state, ConversorColor::Camino camino) {
+    if (!ConversorColor::Disponible(camino)) {
+        state.SkipWithError("this processor has not that path");
+        return;
+    }
+    // The library's table exists once it has set up its converter.
+    COLORCONV_BLITTER_FUNC* biblioteca = _get_colorconv_blitter(16, 32);
+    const ConversorColor conversor(PresentacionX::TablaDeLaBiblioteca(), camino);
+    _release_colorconv_blitter(biblioteca);
+    if (conversor.CaminoUsado() != camino) {
+        state.SkipWithError("the path does not give the library's pixels");
+        return;
+    }
+    Escena& e = EscenaDe(1, false);
+    e.pantalla->Dibujar(datos->B, *e.carrera);
+    e.pantalla->LiberarVistas();
+    std::vector<std::uint32_t> imagen(ANCHO * ALTO);
+    const long a0 = AsignacionesHechas();
+    for (auto _ : state) {
+        PresentacionX::Convertir(datos->B, conversor, reinterpret_cast<char*>(imagen.data()),
+                                 ANCHO * 4, ANCHO, ALTO);
+        benchmark::ClobberMemory();
+    }
+    Resultado& r = Anotar(NombreConversion(camino));
+    r.asignaciones = double(AsignacionesHechas() - a0) / state.iterations();
+    state.counters["allocs"] = r.asignaciones;
+}
+
 // ------------------------------------------------------------------ text
 
 void BM_StrtabGet(benchmark::State& state) {
@@ -518,14 +558,17 @@ void Resumen(const Informe& informe) {
         return std::pair<double, double>(-1.0, -1.0);
     };
     // Benchmarks timed by the library itself (the frames time themselves).
-    const std::pair<const char*, const char*> propios[] = {
+    const std::pair<std::string, const char*> propios[] = {
         {"world step, 8 computer cars", "BM_PasoMundo"},
         {"whole 3-lap race, 8 computer cars", "BM_Carrera"},
         {"verify a 3-lap 1-player replay", "BM_VerificarRepeticion"},
         {"blit 640x480 16-bit", "BM_Blit"},
         {"strtab_get(lap)", "BM_StrtabGet/"},
         {"strtab_get(translated_by, 2 strings)", "BM_StrtabGetArgumentos"},
-        {"TextoMonoespaciado(\"01:23:45\")", "BM_TextoMonoespaciado"}};
+        {"TextoMonoespaciado(\"01:23:45\")", "BM_TextoMonoespaciado"},
+        {NombreConversion(ConversorColor::Camino::TABLA), "BM_Convertir/table"},
+        {NombreConversion(ConversorColor::Camino::SSSE3), "BM_Convertir/SSSE3"},
+        {NombreConversion(ConversorColor::Camino::AVX2), "BM_Convertir/AVX2"}};
     for (const auto& [resultado, benchmark] : propios)
         if (resultados.count(resultado))
             std::tie(resultados[resultado].ns, resultados[resultado].nsPared) = tiempo(benchmark);
@@ -553,6 +596,12 @@ void Resumen(const Informe& informe) {
                           Veredicto(r.ns > 0 && r.ns < MAX_CARRERA_S * 1e9 &&
                                     r.asignaciones <= 2 * Carrera::NUM_COCHES) +
                           " (" + std::to_string(int(r.extra)) + " steps)";
+        } else if (nombre.rfind("16 to 32-bit", 0) == 0) {
+            const Resultado& tabla = resultados[NombreConversion(ConversorColor::Camino::TABLA)];
+            char x[64] = "";
+            if (tabla.ns > 0 && r.ns > 0)
+                std::snprintf(x, sizeof x, "%.2f x the table's time", r.ns / tabla.ns);
+            presupuesto = x;
         } else if (nombre.rfind("verify", 0) == 0) {
             const Resultado& carrera = resultados["whole 3-lap race, 8 computer cars"];
             char x[64] = "";
@@ -597,6 +646,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_StrtabGet/", BM_StrtabGet);
     benchmark::RegisterBenchmark("BM_StrtabGetArgumentos", BM_StrtabGetArgumentos);
     benchmark::RegisterBenchmark("BM_TextoMonoespaciado", BM_TextoMonoespaciado);
+    for (const auto camino : {ConversorColor::Camino::TABLA, ConversorColor::Camino::SSSE3,
+                              ConversorColor::Camino::AVX2})
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Convertir/") + NOMBRES_CAMINO[static_cast<int>(camino)]).c_str(),
+            BM_Convertir, camino);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
