@@ -77,10 +77,7 @@ iniciar_xvfb() {
     for intento in 1 2 3; do
         # A file of its own for each server: a test may start two.
         numero=$(mktemp "$E2E_DIR/display.XXXXXX")
-        # -noreset: the server resets when its last client leaves (the probe below), and a
-        # game connecting meanwhile has its connection cut and cannot start.
-        Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp -noreset 3>"$numero" \
-            >"$E2E_DIR/xvfb.log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "${E2E_PANTALLA}x24" -nolisten tcp 3>"$numero" >"$E2E_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         sondear 10 numero_o_fin "$numero" "$XVFB_PID"
         grep -q '^[0-9]' "$numero" && break
