@@ -7,13 +7,13 @@
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "frontend/MenuPrincipal.h"
-#include "race/JugarCarrera.h"
-#include "race/JugarCarreraRed.h"
-#include "race/Repeticion.h"
-#include "race/SesionRed.h"
-#include "race/TextoEstadoRed.h"
-#include "race/TransporteEnet.h"
-#include "race/VerRepeticion.h"
+#include "net/SesionRed.h"
+#include "net/TransporteEnet.h"
+#include "play/JugarCarrera.h"
+#include "play/JugarCarreraRed.h"
+#include "play/TextoEstadoRed.h"
+#include "play/VerRepeticion.h"
+#include "replay/Repeticion.h"
 #include "text/ClavesTraduccion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
@@ -76,9 +76,9 @@ void PonerModoGrafico(const AjustesPantalla& ajustes) {
     set_color_depth(BITS_POR_PIXEL);
     if (set_gfx_mode(ajustes.enVentana ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, ancho, alto, 0,
                      0) != 0)
-        throw new Excepcion("No se puede poner el modo grafico de " + std::to_string(ancho) + "x" +
-                            std::to_string(alto) +
-                            " con 16 bits de color: " + std::string(allegro_error));
+        throw Excepcion("No se puede poner el modo grafico de " + std::to_string(ancho) + "x" +
+                        std::to_string(alto) +
+                        " con 16 bits de color: " + std::string(allegro_error));
 }
 
 DATAFILE* CargarFuente(const char* nombre) {
@@ -87,8 +87,7 @@ DATAFILE* CargarFuente(const char* nombre) {
     if (!dato || dato->type != DAT_FONT) {
         if (dato)
             unload_datafile_object(dato);
-        throw new Excepcion("No se puede cargar la fuente \"" + std::string(nombre) + "\" de " +
-                            DATOS);
+        throw Excepcion("No se puede cargar la fuente \"" + std::string(nombre) + "\" de " + DATOS);
     }
     return dato;
 }
@@ -196,7 +195,7 @@ void ContarTick() {
 
 void CargarFuentes() {
     if (!exists(DATOS))
-        throw new Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
+        throw Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
     datoNewtown = CargarFuente("newtown");
     fuenteNewtown = static_cast<FONT*>(datoNewtown->dat);
     datoSmallFont = CargarFuente("small_font");
@@ -224,7 +223,7 @@ namespace {
 void LeerRepeticion(const std::string& fichero, Repeticion& repeticion) {
     std::string error;
     if (!Repeticion::LeerFichero(fichero, repeticion, error))
-        throw new Excepcion(error);
+        throw Excepcion(error);
 }
 
 } // namespace
@@ -259,11 +258,10 @@ void Aplicacion(const Opciones& opciones) {
                           {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
                           cerrarVentana);
         LiberarRecursos();
-    } catch (Excepcion* e) {
+    } catch (const Excepcion& e) {
         LiberarRecursos();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("%s", e->mensaje.c_str());
+        allegro_message("%s", e.what());
         // The program ends next; freeing it keeps leak checkers quiet about a real end.
-        delete e;
     }
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
-/// The one error type of the game. Created with new and thrown as a pointer;
-/// only Aplicacion catches it, shows the message and ends the program.
-class Excepcion {
+/// An error that ends the game: thrown by value, caught by reference in the shell
+/// (Aplicacion), which leaves graphics mode, shows what() and ends with a non-zero status.
+///
+/// Expected failures (a file refused, a peer turned away) are not exceptions: a function that
+/// can fail that way returns bool and fills a std::string& error with a message naming what
+/// failed and why; the caller decides what to tell the player.
+class Excepcion : public std::runtime_error {
   public:
-    explicit Excepcion(const std::string& mensaje, int codigo = -1)
-        : mensaje(mensaje), codigo(codigo) {}
-
-    std::string mensaje; ///< text shown to the user
-    int codigo;          ///< always -1 for the game's own errors
+    explicit Excepcion(const std::string& mensaje) : std::runtime_error(mensaje) {}
 };

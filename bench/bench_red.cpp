@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "controls/ControlGuion.h"
+#include "net/SesionRed.h"
+#include "net/TransporteEnet.h"
+#include "play/CarreraRed.h"
 #include "race/Carrera.h"
-#include "race/CarreraRed.h"
-#include "race/SesionRed.h"
-#include "race/TransporteEnet.h"
 
 namespace {
 

@@ -2,7 +2,12 @@
 # The same table drives the include check (cmake/ComprobarCapas.cmake, a CTest test) and the
 # linking of tests, tools, benchmarks and fuzz targets, so it is written only here.
 #
-#   app -> race, frontend -> world, controls, video, text -> base
+#   app -> play -> replay -> race -> controls -> world -> base
+#   play -> net -> base;  app -> frontend -> world, video, text -> base
+#
+#   race: one race's set-up, rules, loop and display; replay: the replay format, recording,
+#   playback and folder; net: the network session and its transport; play: the ways a race
+#   is played in the window (on this machine, over the network, a replay watched).
 
 set(VUELTA_CAPAS "")
 
@@ -41,10 +46,13 @@ vuelta_capa(text DEPENDS base)
 vuelta_capa(world DEPENDS base)
 vuelta_capa(controls DEPENDS world)
 vuelta_capa(video DEPENDS base)
+vuelta_capa(net DEPENDS base)
 vuelta_capa(race DEPENDS world controls video text)
+vuelta_capa(replay DEPENDS race)
+vuelta_capa(play DEPENDS replay net)
 vuelta_capa(frontend DEPENDS world video text)
-vuelta_capa(app DEPENDS race frontend)
-set(VUELTA_NOMBRES_CAPAS base text world controls video race frontend app)
+vuelta_capa(app DEPENDS play frontend)
+set(VUELTA_NOMBRES_CAPAS base text world controls video net race replay play frontend app)
 
 # Collects the quoted includes of a file and, one level at a time, of the project headers
 # outside the layers that it includes (test support, fuzz and bench helpers).

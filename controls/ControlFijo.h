@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "controls/Entradas.h"
+#include "base/Entradas.h"
 #include "world/Control.h"
 
 /// A driver whose outputs are set from outside before each step: a car of a race over the

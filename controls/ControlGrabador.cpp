@@ -1,6 +1,6 @@
 #include "controls/ControlGrabador.h"
 
-#include "controls/Entradas.h"
+#include "base/Entradas.h"
 
 void ControlGrabador::Actualizar() {
     std::uint8_t entradas = 0;

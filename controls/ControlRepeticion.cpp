@@ -1,6 +1,6 @@
 #include "controls/ControlRepeticion.h"
 
-#include "controls/Entradas.h"
+#include "base/Entradas.h"
 
 void ControlRepeticion::Leer(const FlujoEntradas& flujo) {
     lector.emplace(flujo);

@@ -1,6 +1,6 @@
 #include "controls/FlujoEntradas.h"
 
-#include "controls/Entradas.h"
+#include "base/Entradas.h"
 
 namespace {
 

@@ -41,10 +41,10 @@ void Idioma::CargarIdioma(int indice) {
         strtab_select(nullptr);
     }
     if (indice < 0 || indice >= static_cast<int>(idiomas.size()))
-        throw new Excepcion("Error loading translation file");
+        throw Excepcion("Error loading translation file");
     tablaIdioma = strtab_load(&clavesTraduccion, Ruta(idiomas[indice]).c_str(), 0);
     if (!tablaIdioma)
-        throw new Excepcion("Error loading translation file");
+        throw Excepcion("Error loading translation file");
     strtab_select(tablaIdioma);
     nombreIdioma = strtab_get(CLAVE_LANGUAGE_NAME);
     autorIdioma = strtab_get(CLAVE_AUTHOR);
@@ -54,7 +54,7 @@ void Idioma::ElegirIdiomaConfigurado() {
     idiomas.clear();
     ListarIdiomas(idiomas);
     if (idiomas.empty())
-        throw new Excepcion("No valid language files found!");
+        throw Excepcion("No valid language files found!");
     const std::string configurado = get_config_string("game", "language", "en.txt");
     idiomaActual = 0;
     for (size_t i = 0; i < idiomas.size(); ++i) {
@@ -68,7 +68,7 @@ void Idioma::ElegirIdiomaConfigurado() {
 
 void Idioma::SiguienteIdioma() {
     if (idiomas.empty())
-        throw new Excepcion("Error loading translation file");
+        throw Excepcion("Error loading translation file");
     idiomaActual = (idiomaActual + 1) % static_cast<int>(idiomas.size());
     CargarIdioma(idiomaActual);
 }

@@ -13,8 +13,7 @@ bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCirc
     Circuito circuito;
     try {
         circuito.Cargar(ruta.c_str());
-    } catch (Excepcion* e) {
-        delete e;
+    } catch (const Excepcion& e) {
         return false;
     }
     FichaCircuito f;

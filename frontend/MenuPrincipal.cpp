@@ -21,8 +21,8 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
     menu.idioma.ElegirIdiomaConfigurado();
     menu.circuitos.Listar();
     if (menu.circuitos.Vacia())
-        throw new Excepcion(std::string("No valid track files found in ") +
-                            ListaCircuitos::CARPETA + " (trackcheck tells why a track is refused)");
+        throw Excepcion(std::string("No valid track files found in ") + ListaCircuitos::CARPETA +
+                        " (trackcheck tells why a track is refused)");
     menu.circuitos.Elegir(circuito);
     marcas.Cargar();
     menu.marcas = marcas.Actuales();

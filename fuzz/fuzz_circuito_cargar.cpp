@@ -27,10 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         circuito.AgregarCoche(&c);
     try {
         circuito.Cargar(nombre.c_str());
-    } catch (Excepcion* e) {
-        Check(!e->mensaje.empty(), "a refusal has a message");
-        Check(e->mensaje.find(nombre) != std::string::npos, "a refusal names the file");
-        delete e;
+    } catch (const Excepcion& e) {
+        Check(!(e.what()[0] == 0), "a refusal has a message");
+        Check(std::string(e.what()).find(nombre) != std::string::npos, "a refusal names the file");
         Check(circuito.balizas.empty() && circuito.objetos.size() == 8,
               "a refused file adds nothing");
         Check(circuito.numeroVueltas == 0 && circuito.salidaX1 == 0.0 && circuito.salidaY2 == 0.0,

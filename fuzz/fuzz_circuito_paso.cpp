@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Circuito& circuito = parrilla.circuito;
     try {
         circuito.Cargar(nombre.c_str());
-    } catch (Excepcion* e) {
-        delete e;
+    } catch (const Excepcion& e) {
         return 0;
     }
 

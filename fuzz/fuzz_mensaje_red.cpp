@@ -13,9 +13,9 @@
 #include <deque>
 #include <string>
 
-#include "race/MensajeRed.h"
-#include "race/SesionRed.h"
-#include "race/Transporte.h"
+#include "net/MensajeRed.h"
+#include "net/SesionRed.h"
+#include "net/Transporte.h"
 
 namespace {
 

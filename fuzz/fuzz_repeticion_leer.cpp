@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "race/CarpetaRepeticiones.h"
-#include "race/Repeticion.h"
+#include "replay/CarpetaRepeticiones.h"
+#include "replay/Repeticion.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Entradas.h"
 #include "controls/ControlGrabador.h"
 #include "controls/ControlGuion.h"
 #include "controls/ControlRepeticion.h"
-#include "controls/Entradas.h"
 #include "controls/FlujoEntradas.h"
 #include "race/Carrera.h"
 #include "tests/support/AllegroFixture.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Entradas.h"
 #include "controls/ControlGrabador.h"
 #include "controls/ControlRepeticion.h"
-#include "controls/Entradas.h"
 #include "controls/FlujoEntradas.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 namespace {
 

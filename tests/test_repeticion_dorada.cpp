@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "race/Carrera.h"
-#include "race/Repeticion.h"
-#include "race/Reproduccion.h"
+#include "replay/Repeticion.h"
+#include "replay/Reproduccion.h"
 
 namespace {
 

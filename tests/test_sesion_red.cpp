@@ -8,12 +8,12 @@
 #include "base/Excepcion.h"
 #include "base/Version.h"
 #include "controls/ControlGuion.h"
+#include "net/MensajeRed.h"
+#include "net/SesionRed.h"
+#include "play/CarreraRed.h"
 #include "race/Carrera.h"
-#include "race/CarreraRed.h"
-#include "race/MensajeRed.h"
-#include "race/Repeticion.h"
-#include "race/Reproduccion.h"
-#include "race/SesionRed.h"
+#include "replay/Repeticion.h"
+#include "replay/Reproduccion.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/RedFalsa.h"
 
@@ -192,11 +192,10 @@ struct Maquina {
             locales[i] = &guiones[i];
         try {
             red->Preparar(sesion, *carrera, locales, 640, 480);
-        } catch (Excepcion* e) {
+        } catch (const Excepcion& e) {
             // As the game does: the connection is closed with the loader's reason.
-            pistaRehusada = e->mensaje;
-            sesion.RehusarPista(e->mensaje);
-            delete e;
+            pistaRehusada = e.what();
+            sesion.RehusarPista(e.what());
             return;
         }
         const int primero = sesion.PrimerCoche(sesion.Yo());

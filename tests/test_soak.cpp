@@ -40,9 +40,8 @@ class Soak : public ::testing::Test, protected ParrillaIA {
         const std::string pista = std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk";
         try {
             circuito.Cargar(pista.c_str());
-        } catch (Excepcion* e) {
-            const std::string mensaje = e->mensaje;
-            delete e;
+        } catch (const Excepcion& e) {
+            const std::string mensaje = e.what();
             FAIL() << mensaje;
         }
         circuito.numeroVueltas = VUELTAS_SIN_FIN;

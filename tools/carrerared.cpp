@@ -26,11 +26,11 @@
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
 #include "controls/ControlGuion.h"
+#include "net/SesionRed.h"
+#include "net/TransporteEnet.h"
+#include "play/CarreraRed.h"
 #include "race/Carrera.h"
-#include "race/CarreraRed.h"
-#include "race/Repeticion.h"
-#include "race/SesionRed.h"
-#include "race/TransporteEnet.h"
+#include "replay/Repeticion.h"
 
 namespace {
 
@@ -179,10 +179,9 @@ int main(int argc, char** argv) {
         locales[i] = &guiones[i];
     try {
         carreraRed.Preparar(sesion, carrera, locales, 640, 480);
-    } catch (Excepcion* e) {
-        sesion.RehusarPista(e->mensaje);
-        std::fprintf(stderr, "carrerared: %s\n", e->mensaje.c_str());
-        delete e;
+    } catch (const Excepcion& e) {
+        sesion.RehusarPista(e.what());
+        std::fprintf(stderr, "carrerared: %s\n", e.what());
         return 1;
     }
     const int primero = sesion.PrimerCoche(sesion.Yo());

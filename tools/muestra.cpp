@@ -22,7 +22,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/Excepcion.h"
 #include "base/FormatearTiempo.h"
 #include "base/Fuentes.h"
 #include "frontend/Menu.h"
@@ -231,10 +230,6 @@ int main(int argc, char** argv) {
         MuestraDosJugadores(video, fuentes, salida);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "muestra: error: %s\n", e.what());
-        return 1;
-    } catch (Excepcion* e) {
-        std::fprintf(stderr, "muestra: error: %s\n", e->mensaje.c_str());
-        delete e;
         return 1;
     }
     return 0;

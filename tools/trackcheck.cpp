@@ -30,9 +30,9 @@
 #include "controls/ControlGuion.h"
 #include "controls/ControlIA.h"
 #include "race/Carrera.h"
-#include "race/Grabacion.h"
-#include "race/Repeticion.h"
-#include "race/Reproduccion.h"
+#include "replay/Grabacion.h"
+#include "replay/Repeticion.h"
+#include "replay/Reproduccion.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -304,9 +304,8 @@ bool Comprobar(const char* pista, const char* png, int ticks, int numeroCoches, 
     }
     try {
         circuito.Cargar(pista);
-    } catch (Excepcion* e) {
-        std::fprintf(stderr, "%s\n", e->mensaje.c_str());
-        delete e;
+    } catch (const Excepcion& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return false;
     }
 
@@ -392,9 +391,8 @@ int VerificarRepeticion(const char* fichero) {
     Carrera carrera;
     try {
         reproduccion.Preparar(repeticion, fichero, carrera, 640, 480);
-    } catch (Excepcion* e) {
-        std::fprintf(stderr, "%s\n", e->mensaje.c_str());
-        delete e;
+    } catch (const Excepcion& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
     const bool bien = reproduccion.Correr();
@@ -426,9 +424,8 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     Carrera carrera;
     try {
         carrera.Preparar(jugadores, pista, 640, 480, controles);
-    } catch (Excepcion* e) {
-        std::fprintf(stderr, "%s\n", e->mensaje.c_str());
-        delete e;
+    } catch (const Excepcion& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
     for (int i = 0; i < jugadores; ++i) {

@@ -170,7 +170,7 @@ BITMAP* Video::ObtenerBitmap() {
     case MODO_TRIPLE_BUFFER:
         return subPaginas[(pagina + 1) % 3];
     }
-    throw new Excepcion("Imposible obtener el bitmap a la pantalla");
+    throw Excepcion("Imposible obtener el bitmap a la pantalla");
 }
 
 void Video::Adquirir() {
@@ -225,7 +225,7 @@ void Video::Actualizar() {
         request_video_bitmap(paginas[pagina]);
         return;
     }
-    throw new Excepcion("Error interno en Video::Actualizar()");
+    throw Excepcion("Error interno en Video::Actualizar()");
 }
 
 bool Video::PresentarEnX(std::function<void()> conEventos) {
@@ -258,7 +258,7 @@ BITMAP* Video::CrearBitmap(int w, int h, int tipo) {
     if (!b)
         b = create_bitmap(w, h);
     if (!b)
-        throw new Excepcion("Error al crear el bitmap");
+        throw Excepcion("Error al crear el bitmap");
     return b;
 }
 
@@ -268,7 +268,7 @@ BITMAP* Video::CargarPng(const std::string& nombre, int tipo) {
     BITMAP* cargado = load_png(nombre.c_str(), paleta);
     set_color_conversion(COLORCONV_TOTAL);
     if (!cargado)
-        throw new Excepcion("Error al cargar el png " + nombre);
+        throw Excepcion("Error al cargar el png " + nombre);
 
     const int bits = bitmap_color_depth(cargado);
     if (bits == 32)
@@ -279,7 +279,7 @@ BITMAP* Video::CargarPng(const std::string& nombre, int tipo) {
     BITMAP* resultado;
     try {
         resultado = CrearBitmap(cargado->w, cargado->h, tipo);
-    } catch (Excepcion*) {
+    } catch (const Excepcion&) {
         destroy_bitmap(cargado);
         throw;
     }

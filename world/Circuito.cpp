@@ -72,7 +72,7 @@ Lectura LeerReal(std::istream& entrada, double& valor) {
 }
 
 [[noreturn]] void Rechazar(const std::string& fichero, const std::string& motivo) {
-    throw new Excepcion("Track file \"" + fichero + "\": " + motivo);
+    throw Excepcion("Track file \"" + fichero + "\": " + motivo);
 }
 
 bool Acotada(double v, double cota) {

@@ -6,16 +6,13 @@
 
 #include "base/Excepcion.h"
 
-/// Runs accion, which must throw an Excepcion (code -1, as every thrower sets it), and
-/// returns its message; a failure of the calling test when nothing is thrown.
+/// Runs accion, which must throw an Excepcion by value, and returns its message; a failure
+/// of the calling test when nothing is thrown.
 template <typename F> std::string MensajeDe(F&& accion) {
     try {
         accion();
-    } catch (Excepcion* e) {
-        std::string mensaje = e->mensaje;
-        EXPECT_EQ(-1, e->codigo);
-        delete e;
-        return mensaje;
+    } catch (const Excepcion& e) {
+        return e.what();
     }
     ADD_FAILURE() << "no Excepcion thrown";
     return "(no exception)";

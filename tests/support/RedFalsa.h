@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "race/MensajeRed.h"
-#include "race/Transporte.h"
+#include "net/MensajeRed.h"
+#include "net/Transporte.h"
 
 /// A stand-in network for SesionRed: a host and joining machines in one process, with a
 /// virtual clock. Messages on a connection arrive after a random delay but in order, as on

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "race/SesionRed.h"
+#include "net/SesionRed.h"
 
 /// The title menu's network status line in the current language: the last notice when
 /// there is one, else what the session is doing. direccion is the host's address as typed

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "race/Transporte.h"
+#include "net/Transporte.h"
 
 struct _ENetEvent;
 struct _ENetHost;

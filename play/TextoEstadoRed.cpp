@@ -1,4 +1,4 @@
-#include "race/TextoEstadoRed.h"
+#include "play/TextoEstadoRed.h"
 
 #include "base/Version.h"
 #include "text/ClavesTraduccion.h"

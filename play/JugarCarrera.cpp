@@ -1,4 +1,4 @@
-#include "race/JugarCarrera.h"
+#include "play/JugarCarrera.h"
 
 #include <allegro.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/DatosUsuario.h"
-#include "race/CarpetaRepeticiones.h"
+#include "replay/CarpetaRepeticiones.h"
 #include "race/Carrera.h"
-#include "race/Grabacion.h"
+#include "replay/Grabacion.h"
 #include "race/PantallaCarrera.h"
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 #include "world/Marcas.h"

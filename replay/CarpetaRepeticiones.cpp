@@ -1,4 +1,4 @@
-#include "race/CarpetaRepeticiones.h"
+#include "replay/CarpetaRepeticiones.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "base/DatosUsuario.h"
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 namespace {
 

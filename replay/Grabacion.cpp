@@ -1,4 +1,4 @@
-#include "race/Grabacion.h"
+#include "replay/Grabacion.h"
 
 #include "base/Version.h"
 

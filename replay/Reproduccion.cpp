@@ -1,4 +1,4 @@
-#include "race/Reproduccion.h"
+#include "replay/Reproduccion.h"
 
 #include <cstdio>
 
@@ -30,14 +30,13 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
     }
     FicheroTemporal pista(r.textoCircuito);
     if (!pista.bien)
-        throw new Excepcion("Replay file \"" + fichero +
+        throw Excepcion("Replay file \"" + fichero +
                             "\": its track cannot be written to a temporary file");
     try {
         c.PrepararVarios(r.jugadores, 0, r.jugadores, pista.ruta.c_str(), W, H, jugadores);
-    } catch (Excepcion* e) {
-        const std::string motivo = pista.SinRuta(e->mensaje);
-        delete e;
-        throw new Excepcion("Replay file \"" + fichero + "\": its track is refused: " + motivo);
+    } catch (const Excepcion& e) {
+        const std::string motivo = pista.SinRuta(e.what());
+        throw Excepcion("Replay file \"" + fichero + "\": its track is refused: " + motivo);
     }
     for (int i = 0; i < r.jugadores; ++i)
         c.nombresControl[i] = r.nombresControl[i];

@@ -7,7 +7,7 @@
 #include "controls/ControlGrabador.h"
 #include "controls/FlujoEntradas.h"
 #include "race/Carrera.h"
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 /// Records a race as it is played: the inputs each human player's car read in every step
 /// and a hash of the race state every Repeticion::INTERVALO_HUELLA steps. Declare it before

@@ -1,4 +1,4 @@
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "race/CarreraRed.h"
+#include "play/CarreraRed.h"
 
 #include "base/Excepcion.h"
 #include "race/FicheroTemporal.h"
@@ -15,14 +15,13 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
     const std::string nombre = "the host's track \"" + s.NombreCircuito() + "\"";
     FicheroTemporal pista(s.TextoCircuito());
     if (!pista.bien)
-        throw new Excepcion(nombre + " cannot be written to a temporary file");
+        throw Excepcion(nombre + " cannot be written to a temporary file");
     try {
         c.PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
                          pista.ruta.c_str(), W, H, controles);
-    } catch (Excepcion* e) {
-        const std::string motivo = pista.SinRuta(e->mensaje);
-        delete e;
-        throw new Excepcion(nombre + " is refused: " + motivo);
+    } catch (const Excepcion& e) {
+        const std::string motivo = pista.SinRuta(e.what());
+        throw Excepcion(nombre + " is refused: " + motivo);
     }
     grabacion.Conectar(c);
 }

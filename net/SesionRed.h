@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "race/MensajeRed.h"
-#include "race/Transporte.h"
+#include "net/MensajeRed.h"
+#include "net/Transporte.h"
 
 /// One machine's side of a race over the network: the waiting room, the start, and the
 /// lockstep of the race itself, over a Transporte. The host relays: every joining machine

@@ -1,10 +1,10 @@
-#include "race/TransporteEnet.h"
+#include "net/TransporteEnet.h"
 
 #include <enet/enet.h>
 
 #include <cstdint>
 
-#include "race/MensajeRed.h"
+#include "net/MensajeRed.h"
 
 namespace {
 

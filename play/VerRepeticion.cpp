@@ -1,12 +1,12 @@
-#include "race/VerRepeticion.h"
+#include "play/VerRepeticion.h"
 
 #include <allegro.h>
 
 #include "base/Excepcion.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
-#include "race/Repeticion.h"
-#include "race/Reproduccion.h"
+#include "replay/Repeticion.h"
+#include "replay/Reproduccion.h"
 #include "video/Video.h"
 
 namespace {
@@ -30,7 +30,7 @@ void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string
     // A replay ends on Esc or Enter at any time: there is nothing to finish.
     while (carrera.Turno(key[KEY_ESC] != 0 || key[KEY_ENTER] != 0 || cerrarVentana, false, ticks)) {
         if (reproduccion.Diverge())
-            throw new Excepcion(reproduccion.MensajeDivergencia());
+            throw Excepcion(reproduccion.MensajeDivergencia());
         pantalla.Mostrar(video, carrera);
     }
 }

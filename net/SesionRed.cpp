@@ -1,4 +1,4 @@
-#include "race/SesionRed.h"
+#include "net/SesionRed.h"
 
 #include <algorithm>
 

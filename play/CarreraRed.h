@@ -5,9 +5,9 @@
 
 #include "controls/ControlFijo.h"
 #include "race/Carrera.h"
-#include "race/Grabacion.h"
-#include "race/Repeticion.h"
-#include "race/SesionRed.h"
+#include "replay/Grabacion.h"
+#include "replay/Repeticion.h"
+#include "net/SesionRed.h"
 
 /// Drives a Carrera in lockstep with the other machines of a SesionRed: every person's car
 /// is fed the inputs all machines agreed on, this machine's people's drivers are read once

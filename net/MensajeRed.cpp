@@ -1,8 +1,8 @@
-#include "race/MensajeRed.h"
+#include "net/MensajeRed.h"
 
 #include "base/EscritorBytes.h"
 #include "base/LectorBytes.h"
-#include "controls/Entradas.h"
+#include "base/Entradas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "race/JugarCarreraRed.h"
+#include "play/JugarCarreraRed.h"
 
 #include <allegro.h>
 
@@ -7,12 +7,12 @@
 
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
-#include "race/CarpetaRepeticiones.h"
+#include "replay/CarpetaRepeticiones.h"
 #include "race/Carrera.h"
-#include "race/CarreraRed.h"
+#include "play/CarreraRed.h"
 #include "race/PantallaCarrera.h"
-#include "race/Repeticion.h"
-#include "race/SesionRed.h"
+#include "replay/Repeticion.h"
+#include "net/SesionRed.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
@@ -59,10 +59,9 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
         locales[i] = carrera.ControlConfigurado(i);
     try {
         red.Preparar(sesion, carrera, locales, video.ancho, video.alto);
-    } catch (Excepcion* e) {
-        std::fprintf(stderr, "vuelta: %s\n", e->mensaje.c_str());
-        sesion.RehusarPista(e->mensaje);
-        delete e;
+    } catch (const Excepcion& e) {
+        std::fprintf(stderr, "vuelta: %s\n", e.what());
+        sesion.RehusarPista(e.what());
         return;
     }
     ticks = 0; // drop the ticks that elapsed while loading

@@ -5,7 +5,7 @@
 
 #include "controls/ControlRepeticion.h"
 #include "race/Carrera.h"
-#include "race/Repeticion.h"
+#include "replay/Repeticion.h"
 
 /// Runs a recorded race again: sets a Carrera up from a Repeticion, with a replay driver for
 /// every player whose inputs were recorded, and compares the race state with the stored
