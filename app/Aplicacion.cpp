@@ -6,6 +6,7 @@
 
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
+#include "frontend/Idioma.h"
 #include "frontend/MenuPrincipal.h"
 #include "net/SesionRed.h"
 #include "net/TransporteEnet.h"
@@ -226,6 +227,15 @@ void LeerRepeticion(const std::string& fichero, Repeticion& repeticion) {
         throw Excepcion(error);
 }
 
+/// A replay on the command line, labelled in the configured language like a race.
+void MostrarRepeticion(Video& video, const Repeticion& repeticion, const std::string& fichero,
+                       LimiteFotogramas& limite) {
+    Idioma idioma;
+    idioma.ElegirIdiomaConfigurado();
+    VerRepeticion(video, repeticion, fichero, {fuenteCrystal, fuenteNewtown, fuenteSmallFont},
+                  ticksPendientes, cerrarVentana, limite);
+}
+
 } // namespace
 
 void Aplicacion(const Opciones& opciones) {
@@ -254,9 +264,7 @@ void Aplicacion(const Opciones& opciones) {
         else if (opciones.repeticion.empty())
             MenuYCarreras(video, jugadores, circuito, limite);
         else
-            VerRepeticion(video, repeticion, opciones.repeticion,
-                          {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
-                          cerrarVentana);
+            MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();
     } catch (const Excepcion& e) {
         LiberarRecursos();

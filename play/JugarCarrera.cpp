@@ -3,23 +3,32 @@
 #include <allegro.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "base/DatosUsuario.h"
-#include "replay/CarpetaRepeticiones.h"
 #include "race/Carrera.h"
 #include "replay/Grabacion.h"
-#include "race/PantallaCarrera.h"
+#include "play/GuardarRepeticion.h"
+#include "race/BucleCarrera.h"
 #include "replay/Repeticion.h"
-#include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 #include "world/Marcas.h"
 
 namespace {
 
 const char* const CARPETA_CIRCUITOS = "tracks/";
-const char* const IMAGEN_FONDO = "data.dat#back";
+
+/// A race on this machine: every due tick is a step.
+class ModoLocal : public ModoCarrera {
+  public:
+    explicit ModoLocal(Carrera& carrera) : carrera(carrera) {}
+    bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
+        return carrera.Turno(teclas.salir, teclas.enter, ticks);
+    }
+
+  private:
+    Carrera& carrera;
+};
 
 /// The track's text, as the replay will hold it; false with the reason when it cannot be read.
 bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& error) {
@@ -31,22 +40,6 @@ bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& err
     return existe;
 }
 
-/// Saves the race just left in the replays folder. A failure costs only the replay: it is
-/// told once per run, on standard error.
-void GuardarRepeticion(const Grabacion& grabacion, const char* ficheroCircuito,
-                       const std::string& textoCircuito, std::string error) {
-    static bool avisado = false;
-    std::string ruta;
-    const bool bien = error.empty() && CarpetaRepeticiones::Guardar(
-                                           CarpetaRepeticiones::Ruta(),
-                                           grabacion.Resultado(ficheroCircuito, textoCircuito),
-                                           std::time(nullptr), ruta, error);
-    if (!bien && !avisado) {
-        std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n", error.c_str());
-        avisado = true;
-    }
-}
-
 } // namespace
 
 void JugarCarrera(Video& video, int jugadores, const std::string& circuito, ArchivoMarcas* marcas,
@@ -56,7 +49,6 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
     // recording's drivers outlive the cars that use them.
     Grabacion grabacion;
     Carrera carrera;
-    carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
     const std::string ruta = CARPETA_CIRCUITOS + circuito;
     // Read before the track is loaded: the replay holds the text this race runs on.
     std::string textoCircuito, errorTexto;
@@ -66,22 +58,12 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
     carrera.UsarMarcas(marcas,
                        Marcas::ClaveDe(carrera.circuito.nombre, Marcas::HuellaFichero(ruta)));
     grabacion.Conectar(carrera);
-    ticks = 0; // drop the ticks that elapsed while loading
 
-    PantallaCarrera pantalla(fuentes);
-    int relojDibujado = -1; // the race time of the last frame drawn
-    // Closing the window leaves like Esc; the shell then ends the program.
-    while (carrera.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
-        // With a frame limit, a turn in which the world did not step would draw the last
-        // frame again: wait for the step instead, and draw it as soon as it comes.
-        if (limite.Activo() && carrera.reloj == relojDibujado) {
-            limite.EsperarPaso();
-            continue;
-        }
-        relojDibujado = carrera.reloj;
-        pantalla.Mostrar(video, carrera);
-        // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
-        limite.Esperar();
-    }
-    GuardarRepeticion(grabacion, ruta.c_str(), textoCircuito, errorTexto);
+    ModoLocal modo(carrera);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite);
+    if (errorTexto.empty())
+        GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
+    else
+        std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n",
+                     errorTexto.c_str());
 }

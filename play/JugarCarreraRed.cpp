@@ -3,14 +3,13 @@
 #include <allegro.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
-#include "replay/CarpetaRepeticiones.h"
+#include "play/GuardarRepeticion.h"
+#include "race/BucleCarrera.h"
 #include "race/Carrera.h"
 #include "play/CarreraRed.h"
-#include "race/PantallaCarrera.h"
 #include "replay/Repeticion.h"
 #include "net/SesionRed.h"
 #include "video/LimiteFotogramas.h"
@@ -19,14 +18,25 @@
 namespace {
 
 const char* const CARPETA_CIRCUITOS = "tracks/";
-const char* const IMAGEN_FONDO = "data.dat#back";
 
-void GuardarRepeticion(const Repeticion& r) {
-    std::string ruta, error;
-    if (!CarpetaRepeticiones::Guardar(CarpetaRepeticiones::Ruta(), r, std::time(nullptr), ruta,
-                                      error))
-        std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n", error.c_str());
-}
+/// A race over the network: the steps run as the machines' inputs arrive.
+class ModoRed : public ModoCarrera {
+  public:
+    ModoRed(CarreraRed& red, Carrera& carrera) : red(red), carrera(carrera) {}
+
+    bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
+        if (!red.Turno(teclas.salir, teclas.enter, ticks))
+            return false;
+        // The prompt shows once this machine's people have finished, whatever the people of
+        // the other machines are doing; the session, not the flag, decides when Enter leaves.
+        carrera.carreraTerminada = red.TerminadaAqui();
+        return true;
+    }
+
+  private:
+    CarreraRed& red;
+    Carrera& carrera;
+};
 
 } // namespace
 
@@ -53,7 +63,6 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
     // The network drivers outlive the cars that use them.
     CarreraRed red;
     Carrera carrera;
-    carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
     Control* locales[Carrera::MAX_JUGADORES] = {};
     for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
         locales[i] = carrera.ControlConfigurado(i);
@@ -64,15 +73,7 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
         sesion.RehusarPista(e.what());
         return;
     }
-    ticks = 0; // drop the ticks that elapsed while loading
-
-    PantallaCarrera pantalla(fuentes);
-    while (red.Turno(key[KEY_ESC] != 0 || cerrarVentana, key[KEY_ENTER] != 0, ticks)) {
-        // The prompt shows once this machine's people have finished, whatever the people of
-        // the other machines are doing; the session, not the flag, decides when Enter leaves.
-        carrera.carreraTerminada = red.TerminadaAqui();
-        pantalla.Mostrar(video, carrera);
-        limite.Esperar();
-    }
+    ModoRed modo(red, carrera);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite);
     GuardarRepeticion(red.Resultado());
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Processor time of the game and of the X server during a one-player race under Xvfb, with
-# the frame limit off, at 60 and at 100 frames a second, each as a share of one core.
+# the frame limit off, at 60 and at 100 frames a second, and while it shows a replay at 60
+# frames a second (`--replay`, the golden one-player replay), each as a share of one core.
 #   scripts/bench_cpu.sh [game-dir] [seconds]
 # game-dir defaults to build/game (the staged game); seconds to 20. Needs Xvfb and xdotool.
 # The share is (user + system time, fields 14 and 15 of /proc/PID/stat) / wall time, measured
@@ -77,17 +78,23 @@ medir() {
         exit 1
     fi
     sleep 1
-    pulsar Return # Start: a race with one player
-    sleep 2       # the race loads its track and picture
-    xdotool mousemove 320 240 keydown Up # player 1 drives
+    local repeticion=0
+    [ "${1:-}" = --replay ] && repeticion=1
+    if [ $repeticion = 0 ]; then
+        pulsar Return # Start: a race with one player
+        sleep 2       # the race loads its track and picture
+        xdotool mousemove 320 240 keydown Up # player 1 drives
+    fi
     local j0 p0 x0 t0 j1 p1 x1 t1
     j0=$(cpu_de "$juego_pid"); p0=$(cpu_principal "$juego_pid"); x0=$(cpu_de "$xvfb_pid")
     t0=$(ahora)
     sleep "$segundos"
     j1=$(cpu_de "$juego_pid"); p1=$(cpu_principal "$juego_pid"); x1=$(cpu_de "$xvfb_pid")
     t1=$(ahora)
-    xdotool keyup Up
-    pulsar Escape # leave the race
+    if [ $repeticion = 0 ]; then
+        xdotool keyup Up
+        pulsar Escape # leave the race
+    fi
     pulsar Escape # leave the game
     for _ in $(seq 100); do kill -0 "$juego_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$juego_pid" 2>/dev/null || true
@@ -100,12 +107,12 @@ medir() {
 echo "Vuelta: processor time during a ${segundos} s one-player race under Xvfb 640x480x24"
 echo "machine: $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-12s %10s %14s %10s\n' "frame limit" "game" "(main thread)" "X server"
-for limite in off 60 100; do
-    if [ "$limite" = off ]; then
-        medir >"$tmp/resultado"
-    else
-        medir --fps "$limite" >"$tmp/resultado"
-    fi
+for limite in off 60 100 "replay 60"; do
+    case "$limite" in
+        off) medir >"$tmp/resultado" ;;
+        replay*) medir --replay "$source_dir/tests/replays/test_1j.vrp" --fps 60 >"$tmp/resultado" ;;
+        *) medir --fps "$limite" >"$tmp/resultado" ;;
+    esac
     read -r j p x <"$tmp/resultado"
     printf '%-12s %9s%% %13s%% %9s%%\n' "$limite" "$j" "$p" "$x"
 done

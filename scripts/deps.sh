@@ -16,7 +16,7 @@ TEST=(
     xvfb xdotool imagemagick x11-utils
     clang libclang-rt-14-dev valgrind clang-format
     dpkg-dev fakeroot lintian desktop-file-utils
-    fluidsynth timgm6mb-soundfont sox
+    fluidsynth timgm6mb-soundfont sox tesseract-ocr
 )
 
 case "${1:-test}" in

@@ -161,6 +161,15 @@ ventana_juego() {
 # Whether the game's window is mapped, or the game has ended.
 ventana_o_fin() { [ -n "$(ventana_juego)" ] || juego_terminado; }
 
+# Whether the text tesseract reads on a picture holds every word given (case-sensitive).
+muestra_textos() { # PICTURE WORD...
+    local texto palabra
+    texto=$(tesseract "$1" - 2>/dev/null) || fallar "tesseract cannot read $1"
+    for palabra in "${@:2}"; do
+        grep -qF -- "$palabra" <<<"$texto" || return 1
+    done
+}
+
 # Waits until the game's window is mapped; fails if the game ends first. On a heavily loaded
 # machine the library now and then cannot open the fresh Xvfb display although it answers, or
 # cannot set its graphics mode there (the game then says so and ends cleanly): the game is

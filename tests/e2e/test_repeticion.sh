@@ -1,7 +1,7 @@
 #!/bin/bash
 # A race played from the menu is saved as a replay in the data folder when it is left; the
-# headless check verifies it; `vuelta --replay` shows it (clock and speed moving) and Esc ends
-# the program. A replay whose state differs, or that is no replay, ends the game with a message
+# headless check verifies it; `vuelta --replay` shows it (clock and speed moving, at a frame
+# limit with the race's labels) and Esc ends the program. A replay whose state differs, or that is no replay, ends the game with a message
 # naming the file and the problem; an unwritable data folder only costs the replay.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -71,6 +71,17 @@ pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the replay and the program"
+
+# --- at a frame limit, labelled in the configured language like a race ---
+arrancar_juego --replay "$REPLAYS/last.vrp" --fps 60
+esperar_ventana
+E2E_ESPERA=20 esperar_pantalla "the replay's labels" "$E2E_DIR/pantalla.png" muestra_textos \
+    "Lap:" "Position:"
+esperar_cambio 10 263 10 125 30 "the replay's clock moves at --fps 60"
+pulsar_hasta_fin Escape 30
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "--replay --fps 60 shows \"Lap:\" and \"Position:\""
 
 # --- a replay that differs from its recording: the third stored hash is changed ---
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "base/Fuentes.h"
+#include "race/ModoCarrera.h"
+
+class Carrera;
+class LimiteFotogramas;
+class Video;
+
+/// The one loop of every race shown in the window. Each turn reads the keys, lets the mode
+/// spend the due ticks, then draws a frame and rests as the frame limit says. With a limit,
+/// a turn in which the world did not step draws nothing: it waits for the step instead, so
+/// every frame shows a new step and an idle loop sleeps.
+class BucleCarrera {
+  public:
+    /// The loop's parts that touch the window, replaceable by tests.
+    struct Ventana {
+        std::function<TeclasCarrera()> leerTeclas;
+        std::function<void()> dibujar;
+    };
+
+    /// The picture behind every race, in the datafile beside the game.
+    static constexpr const char* IMAGEN_FONDO = "data.dat#back";
+
+    /// Runs carrera through modo in the game's window until the mode leaves: the keyboard
+    /// (Esc and the close button leave, Enter), PantallaCarrera's frames on video. Loads the
+    /// race's background first and drops the ticks counted while loading.
+    static void Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
+                      std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
+                      LimiteFotogramas& limite);
+
+    /// The loop itself, on any window.
+    static void Correr(const Carrera& carrera, ModoCarrera& modo, std::atomic<int>& ticks,
+                       LimiteFotogramas& limite, const Ventana& ventana);
+};

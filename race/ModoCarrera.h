@@ -1,0 +1,21 @@
+#pragma once
+
+#include <atomic>
+
+/// The keys of one turn of the race loop, as read at its top.
+struct TeclasCarrera {
+    bool salir = false; ///< Esc, or the window's close button
+    bool enter = false;
+};
+
+/// What one way of playing a race (on this machine, over the network, a replay) adds to the
+/// race loop: how a turn spends the due ticks and when the race is left. The loop does the
+/// rest: reading the keys, pacing and drawing the frames.
+class ModoCarrera {
+  public:
+    virtual ~ModoCarrera() = default;
+
+    /// One turn: false when the race is left (then nothing is stepped); otherwise the due
+    /// ticks are spent on steps, as many as the mode can run now.
+    virtual bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) = 0;
+};
