@@ -5,7 +5,9 @@
 #include "app/Opciones.h"
 
 #include "base/DatosUsuario.h"
+#include "base/Disposicion.h"
 #include "base/Excepcion.h"
+#include "base/Ritmo.h"
 #include "frontend/Idioma.h"
 #include "frontend/MenuPrincipal.h"
 #include "net/SesionRed.h"
@@ -39,9 +41,6 @@ DATAFILE* datoCrystal = nullptr;
 namespace {
 
 const char* const DATOS = "data.dat";
-constexpr int TICKS_POR_SEGUNDO = 100;
-constexpr int ANCHO_PANTALLA = 640; // pixels
-constexpr int ALTO_PANTALLA = 480;  // pixels
 constexpr int BITS_POR_PIXEL = 16;
 constexpr int MENU_JUGAR = 0; // what MenuPrincipal returns to run a race
 const char* const CIRCUITO_POR_DEFECTO = "test.trk";
@@ -72,8 +71,8 @@ void AtenderPeticionesDeFin() {
 
 // The frames stay 640x480; an enlarged picture needs a screen escala times as large.
 void PonerModoGrafico(const AjustesPantalla& ajustes) {
-    const int ancho = ANCHO_PANTALLA * ajustes.escala;
-    const int alto = ALTO_PANTALLA * ajustes.escala;
+    const int ancho = disposicion::pantalla::ANCHO * ajustes.escala;
+    const int alto = disposicion::pantalla::ALTO * ajustes.escala;
     set_color_depth(BITS_POR_PIXEL);
     if (set_gfx_mode(ajustes.enVentana ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, ancho, alto, 0,
                      0) != 0)

@@ -5,6 +5,12 @@
 // x from the left edge and y from the top edge of the screen.
 namespace disposicion {
 
+// Every frame is drawn at this size, whatever the scale it is shown at.
+namespace pantalla {
+constexpr int ANCHO = 640;
+constexpr int ALTO = 480;
+} // namespace pantalla
+
 namespace menu {
 constexpr int CENTRO_ITEMS_X = 450;  // centre of each item's text
 constexpr int PRIMER_ITEM_Y = 220;   // top of the first item's text

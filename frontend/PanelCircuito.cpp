@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/FormatearTiempo.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
 
@@ -23,10 +24,6 @@ struct Colores {
     int baliza = makecol(100, 255, 100);
     int salida = makecol(255, 255, 255);
 };
-
-void FormatearTiempo(char* texto, std::size_t tam, int t) {
-    std::snprintf(texto, tam, "%02d:%02d:%02d", t / 6000, (t / 100) % 60, t % 100);
-}
 
 void DibujarMarca(BITMAP* d, const Fuentes& f, const Colores& c, const char* etiqueta,
                   const Marcas::Marca& marca, int y) {

@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr int ANCHO_FONDO = 640; // pixels of the background copied into each viewport
-constexpr int ALTO_FONDO = 480;
+// Pixels of the background copied into each viewport: the picture is a whole frame.
+constexpr int ANCHO_FONDO = disposicion::pantalla::ANCHO;
+constexpr int ALTO_FONDO = disposicion::pantalla::ALTO;
 constexpr double KMH_POR_VELOCIDAD = 120.0;     // shown speed per world unit per tick
 constexpr double PIXELES_POR_POTENCIA = 4000.0; // power bar: 0.02 of power is 80 pixels
 constexpr std::size_t TAM_TEXTO = 128;          // readout buffers; longer texts are cut

@@ -3,18 +3,8 @@
 #include <cstdio>
 
 #include "base/Excepcion.h"
+#include "base/FormatearTiempo.h"
 #include "race/FicheroTemporal.h"
-
-namespace {
-
-std::string Tiempo(std::int64_t ticks) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d", static_cast<int>(ticks / 6000),
-                  static_cast<int>((ticks / 100) % 60), static_cast<int>(ticks % 100));
-    return b;
-}
-
-} // namespace
 
 void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carrera& c, int W,
                             int H) {
@@ -86,7 +76,10 @@ void Reproduccion::TrasPaso() {
 }
 
 std::string Reproduccion::MensajeDivergencia() const {
+    char tiempo[32];
+    // Recorded steps are bounded by Repeticion::PASOS_MAXIMOS: the time fits an int.
+    FormatearTiempo(tiempo, sizeof tiempo, static_cast<int>(pasoDivergente));
     return "Replay file \"" + fichero + "\": the race differs from the recording at step " +
-           std::to_string(pasoDivergente) + " (race time " + Tiempo(pasoDivergente) +
+           std::to_string(pasoDivergente) + " (race time " + tiempo +
            "): the simulation is not the one that recorded it";
 }
