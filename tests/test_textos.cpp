@@ -5,6 +5,7 @@
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
+#include "race/PantallaCarrera.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/test_idioma_directorio.h"
 
@@ -110,11 +111,27 @@ class Textos : public AllegroTest {
     FONT* smallFont = nullptr;
 };
 
-std::string Formato(const char* fmt, const std::string& s, int a, int b = 0) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, s.c_str(), a, b);
-    return buf;
-}
+/// Makes the language of the file in lang/ the current table, as the game does, for the
+/// game's own formatting (strtab_get with its arguments); unloaded when it goes.
+class TablaActual {
+  public:
+    explicit TablaActual(const std::string& archivo) {
+        IniciarTextos();
+        const std::string ruta = std::string(VUELTA_SOURCE_DIR) + "/lang/" + archivo;
+        tabla = strtab_load(&clavesTraduccion, ruta.c_str(), 0);
+        EXPECT_NE(nullptr, tabla) << ruta;
+        strtab_select(tabla);
+    }
+    ~TablaActual() {
+        if (tabla)
+            strtab_unload(tabla);
+    }
+    TablaActual(const TablaActual&) = delete;
+    TablaActual& operator=(const TablaActual&) = delete;
+
+  private:
+    strtab* tabla = nullptr;
+};
 
 } // namespace
 
@@ -169,46 +186,34 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
              PanelCircuito::AnchoEtiqueta(smallFont)},
             {"new lap record (small_font)", t[CLAVE_NEW_LAP_RECORD], smallFont, AVISO_RECORD},
         };
+        const TablaActual actual(idioma.archivo);
         {
-            // The network status line with its widest values, formatted as the menu does.
-            IniciarTextos();
-            auto poner = [&](int clave, std::vector<std::string> valores) {
-                std::string v = t[clave];
-                for (std::size_t i = 0; i < valores.size(); ++i) {
-                    const std::string marca = "%" + std::to_string(i);
-                    for (size_t p; (p = v.find(marca)) != std::string::npos;)
-                        v.replace(p, marca.size(), valores[i]);
-                }
-                huecos.push_back({"network status (small_font)", v, smallFont,
+            // The network status line with its widest values, formatted by the game.
+            auto poner = [&](const char* texto) {
+                huecos.push_back({"network status (small_font)", texto, smallFont,
                                   disposicion::menu::ESTADO_RED_ANCHO});
             };
-            poner(CLAVE_NET_HOSTING, {"65535", "8", "8", "8"});
-            poner(CLAVE_NET_CONNECTING, {"host-name-of-forty-letters.example.org"});
-            poner(CLAVE_NET_CONNECTED, {"8", "8"});
-            poner(CLAVE_NET_READY, {});
-            poner(CLAVE_NET_REFUSED_VERSION, {"10.10.10", "10.10.10"});
-            poner(CLAVE_NET_REFUSED_FULL, {});
-            poner(CLAVE_NET_NO_CONNECTION, {});
-            poner(CLAVE_NET_HOST_ENDED, {});
-            poner(CLAVE_NET_DIVERGED, {"8640000"});
-            poner(CLAVE_NET_BAD_MESSAGE, {});
-            poner(CLAVE_NET_BAD_TRACK, {});
-            poner(CLAVE_NET_MACHINE_LEFT, {});
-            poner(CLAVE_NET_PORT_TAKEN, {"65535"});
+            poner(strtab_get(CLAVE_NET_HOSTING, 65535, 8, 8, 8));
+            poner(strtab_get(CLAVE_NET_CONNECTING, "host-name-of-forty-letters.example.org"));
+            poner(strtab_get(CLAVE_NET_CONNECTED, 8, 8));
+            poner(strtab_get(CLAVE_NET_READY));
+            poner(strtab_get(CLAVE_NET_REFUSED_VERSION, "10.10.10", "10.10.10"));
+            poner(strtab_get(CLAVE_NET_REFUSED_FULL));
+            poner(strtab_get(CLAVE_NET_NO_CONNECTION));
+            poner(strtab_get(CLAVE_NET_HOST_ENDED));
+            poner(strtab_get(CLAVE_NET_DIVERGED, 8640000));
+            poner(strtab_get(CLAVE_NET_BAD_MESSAGE));
+            poner(strtab_get(CLAVE_NET_BAD_TRACK));
+            poner(strtab_get(CLAVE_NET_MACHINE_LEFT));
+            poner(strtab_get(CLAVE_NET_PORT_TAKEN, 65535));
         }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
                               newtown, MARCO_ITEMS});
-        {
-            IniciarTextos();
-            std::string valor = t[CLAVE_TRANSLATED_BY];
-            // Format the credit as the menu does: %0 name, %1 author.
-            for (size_t p; (p = valor.find("%0")) != std::string::npos;)
-                valor.replace(p, 2, t[CLAVE_LANGUAGE_NAME]);
-            for (size_t p; (p = valor.find("%1")) != std::string::npos;)
-                valor.replace(p, 2, t[CLAVE_AUTHOR]);
-            huecos.push_back({"credit (small_font)", valor, smallFont, CREDITO_DERECHA});
-        }
+        huecos.push_back({"credit (small_font)",
+                          strtab_get(CLAVE_TRANSLATED_BY, t[CLAVE_LANGUAGE_NAME].c_str(),
+                                     t[CLAVE_AUTHOR].c_str()),
+                          smallFont, CREDITO_DERECHA});
 
         for (const Hueco& h : huecos) {
             for (unsigned char c : h.texto)
@@ -225,15 +230,18 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
         // viewport, whatever the lap (a finished car shows 4/3) and the place.
         std::string lapMasAncha, posMasAncha;
         for (int vuelta = 1; vuelta <= NUMERO_VUELTAS + 1; ++vuelta) {
-            const std::string lap = Formato("%s: %d/%d", t[CLAVE_LAP], vuelta, NUMERO_VUELTAS);
+            char lap[128];
+            PantallaCarrera::FormatearVuelta(lap, sizeof lap, t[CLAVE_LAP].c_str(), vuelta,
+                                             NUMERO_VUELTAS);
             if (lapMasAncha.empty() ||
-                text_length(newtown, lap.c_str()) > text_length(newtown, lapMasAncha.c_str()))
+                text_length(newtown, lap) > text_length(newtown, lapMasAncha.c_str()))
                 lapMasAncha = lap;
         }
         for (int puesto = 1; puesto <= COCHES; ++puesto) {
-            const std::string pos = Formato("%s: %d", t[CLAVE_POSITION], puesto);
+            char pos[128];
+            PantallaCarrera::FormatearPosicion(pos, sizeof pos, t[CLAVE_POSITION].c_str(), puesto);
             if (posMasAncha.empty() ||
-                text_length(smallFont, pos.c_str()) > text_length(smallFont, posMasAncha.c_str()))
+                text_length(smallFont, pos) > text_length(smallFont, posMasAncha.c_str()))
                 posMasAncha = pos;
         }
         const int finVuelta = VUELTA_X + text_length(newtown, lapMasAncha.c_str());
