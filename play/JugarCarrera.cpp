@@ -60,7 +60,8 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
     grabacion.Conectar(carrera);
 
     ModoLocal modo(carrera);
-    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
+                        CuentaAtras::Configurada(stderr));
     if (errorTexto.empty())
         GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
     else

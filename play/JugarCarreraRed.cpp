@@ -74,6 +74,7 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
         return;
     }
     ModoRed modo(red, carrera);
-    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
+                        CuentaAtras::Configurada(stderr));
     GuardarRepeticion(red.Resultado());
 }

@@ -16,5 +16,6 @@ void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string
     // The frame's size, not the screen's: an enlarged screen still shows 640x480 frames.
     reproduccion.Preparar(repeticion, fichero, carrera, video.ancho, video.alto);
     ModoRepeticion modo(carrera, reproduccion);
-    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite);
+    // A replay starts at once: its first frame is its step 0.
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite, false);
 }

@@ -9,7 +9,7 @@
 
 void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                          std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                         LimiteFotogramas& limite) {
+                         LimiteFotogramas& limite, bool cuentaAtras) {
     if (carrera.fondo == nullptr)
         carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
     PantallaCarrera pantalla(fuentes);
@@ -21,23 +21,41 @@ void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, cons
         teclas.enter = key[KEY_ENTER] != 0;
         return teclas;
     };
-    ventana.dibujar = [&] { pantalla.Mostrar(video, carrera); };
+    ventana.dibujar = [&](int luz) {
+        pantalla.PonerLuz(luz);
+        pantalla.Mostrar(video, carrera);
+    };
+    CuentaAtras cuenta(cuentaAtras);
     ticks = 0; // drop the ticks that elapsed while loading
-    Correr(carrera, modo, ticks, limite, ventana);
+    Correr(carrera, modo, cuenta, ticks, limite, ventana);
 }
 
-void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, std::atomic<int>& ticks,
-                          LimiteFotogramas& limite, const Ventana& ventana) {
-    int relojDibujado = -1; // the race time of the last frame drawn
-    while (modo.Turno(ventana.leerTeclas(), ticks)) {
-        // With a frame limit, a turn in which the world did not step would draw the last
-        // frame again: wait for the step instead, and draw it as soon as it comes.
-        if (limite.Activo() && carrera.reloj == relojDibujado) {
+void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras& cuenta,
+                          std::atomic<int>& ticks, LimiteFotogramas& limite,
+                          const Ventana& ventana) {
+    int dibujado = -1; // the ticks of lights and race shown by the last frame
+    for (;;) {
+        TeclasCarrera teclas = ventana.leerTeclas();
+        if (cuenta.Parada()) {
+            teclas.enter = false;
+            std::atomic<int> ninguno{0};
+            if (!modo.Turno(teclas, ninguno))
+                return;
+            // Ticks left over at "go" are the race's: the next turn steps them.
+            for (; ticks > 0 && cuenta.Parada(); --ticks)
+                cuenta.Tick();
+        } else if (!modo.Turno(teclas, ticks)) {
+            return;
+        }
+        // With a frame limit, a turn in which nothing moved would draw the last frame again:
+        // wait for the next tick instead, and draw it as soon as it comes.
+        const int ahora = cuenta.Transcurridos() + carrera.reloj;
+        if (limite.Activo() && ahora == dibujado) {
             limite.EsperarPaso();
             continue;
         }
-        relojDibujado = carrera.reloj;
-        ventana.dibujar();
+        dibujado = ahora;
+        ventana.dibujar(cuenta.Luz(carrera.reloj));
         // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
         limite.Esperar();
     }

@@ -8,6 +8,7 @@
 #include "base/Disposicion.h"
 #include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
+#include "race/CuentaAtras.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
@@ -38,8 +39,9 @@ struct Colores {
         : negro(0), relojApagado(makecol(0, 92, 92)), reloj(makecol(0, 224, 224)),
           blanco(makecol(255, 255, 255)), potencia(makecol(200, 64, 64)),
           siguiente(makecol(100, 255, 100)), otro(makecol(200, 200, 200)),
-          record(makecol(255, 220, 64)) {}
-    int record;
+          record(makecol(255, 220, 64)), rojo(makecol(230, 30, 30)), verde(makecol(40, 220, 60)),
+          apagada(makecol(64, 64, 64)) {}
+    int record, rojo, verde, apagada;
 };
 
 const FONT* O(const FONT* f) {
@@ -105,12 +107,29 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
         carrera.circuito.Dibujar(V, carrera.camaras[i]);
     }
     DibujarReloj(B, carrera.reloj);
-    for (int i = 0; i < carrera.vistas; ++i)
+    for (int i = 0; i < carrera.vistas; ++i) {
         if (vistas[i])
             DibujarJugador(vistas[i], carrera, i);
+        if (vistas[i] && luz >= 0)
+            DibujarLuces(vistas[i]);
+    }
     if (carrera.carreraTerminada)
         textout_centre_ex(B, fuentes.newtown, strtab_get(CLAVE_PRESS_ENTER_TO_CONTINUE), 320, 220,
                           Colores().blanco, -1);
+}
+
+void PantallaCarrera::DibujarLuces(BITMAP* V) const {
+    using namespace disposicion::jugador;
+    const int x = V->w / 2 - LUCES_ANCHO / 2;
+    const int y = LUCES_Y;
+    const Colores c;
+    rectfill(V, x, y, x + LUCES_ANCHO - 1, y + LUCES_ALTO - 1, c.negro);
+    rect(V, x, y, x + LUCES_ANCHO - 1, y + LUCES_ALTO - 1, c.otro);
+    for (int i = 0; i < CuentaAtras::LUCES; ++i) {
+        // As many red lights as seconds to go, from the left; at "go" all are green.
+        const int color = luz == 0 ? c.verde : i < luz ? c.rojo : c.apagada;
+        circlefill(V, V->w / 2 + (i - 1) * LUZ_SEPARACION, y + LUCES_ALTO / 2, LUZ_RADIO, color);
+    }
 }
 
 void PantallaCarrera::DibujarReloj(BITMAP* B, int reloj) {
@@ -139,8 +158,12 @@ void PantallaCarrera::DibujarJugador(BITMAP* V, Carrera& carrera, int i) {
                     carrera.circuito.numeroVueltas);
     textout_ex(V, fuentes.newtown, texto, VUELTA_X, LINEA_Y, c.blanco, -1);
 
-    FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSITION), carrera.Posicion(&coche));
-    textout_centre_ex(V, fuentes.smallFont, texto, w / 2, LINEA_Y, c.blanco, -1);
+    // Before the first step (the start lights) there is no race order yet.
+    const int posicion = carrera.Posicion(&coche);
+    if (posicion > 0) {
+        FormatearPosicion(texto, sizeof texto, strtab_get(CLAVE_POSITION), posicion);
+        textout_centre_ex(V, fuentes.smallFont, texto, w / 2, LINEA_Y, c.blanco, -1);
+    }
 
     rectfill(V, POTENCIA_X, h - POTENCIA_SOBRE_FONDO,
              Truncar(coche.potencia * PIXELES_POR_POTENCIA + POTENCIA_X), h - POTENCIA_BAJO_FONDO,

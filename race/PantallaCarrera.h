@@ -34,6 +34,9 @@ class PantallaCarrera {
     /// The race is only read (the world drawing takes non-const references).
     void Dibujar(BITMAP* destino, Carrera& carrera);
     void LiberarVistas();
+    /// The start lights the next frames show over each viewport (CuentaAtras::Luz): 3 to 1
+    /// red lights lit, 0 all green, -1 none (the default).
+    void PonerLuz(int luz) { this->luz = luz; }
     /// One frame on the screen: drawn into the video's bitmap, presented, its viewports freed.
     void Mostrar(Video& video, Carrera& carrera);
 
@@ -55,6 +58,8 @@ class PantallaCarrera {
     void DibujarReloj(BITMAP* destino, int reloj);
     void DibujarJugador(BITMAP* vista, Carrera& carrera, int jugador);
     void DibujarMinimapaTranslucido(BITMAP* vista, Carrera& carrera, int jugador);
+    void DibujarLuces(BITMAP* vista) const;
 
     Fuentes fuentes;
+    int luz = -1;
 };

@@ -12,6 +12,7 @@
 #include "race/Carrera.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
+#include "tests/support/AllegroFixture.h"
 #include "video/LimiteFotogramas.h"
 
 namespace {
@@ -37,6 +38,16 @@ class ModoReloj : public ModoCarrera {
     std::vector<int> relojes; ///< the race time after each turn that went on
 };
 
+/// A race on this machine, as the game runs one.
+class ModoLocal : public ModoCarrera {
+  public:
+    explicit ModoLocal(Carrera& carrera) : carrera(carrera) {}
+    bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
+        return carrera.Turno(teclas.salir, teclas.enter, ticks);
+    }
+    Carrera& carrera;
+};
+
 /// A stand-in window: each read of the keys is one turn's time, in which the ticks of
 /// `ticksPorTurno` (cycled) come due; it presses Enter on every `enterCada`-th turn and Esc
 /// once the race clock reaches `hasta`. Frames drawn are noted by the race time they show.
@@ -47,19 +58,29 @@ struct VentanaGuion {
     const Carrera* carrera = nullptr;
     std::atomic<int>* ticks = nullptr;
     int lecturas = 0;
+    int alimentados = 0; ///< ticks fed so far
     std::vector<int> fotogramas;
+    std::vector<int> luces;           ///< the start lights of each frame
+    std::vector<int> entersTrasTicks; ///< the ticks fed before each press of Enter
 
     BucleCarrera::Ventana Ventana() {
         BucleCarrera::Ventana v;
         v.leerTeclas = [this] {
+            const int antes = alimentados;
             *ticks += ticksPorTurno[lecturas % ticksPorTurno.size()];
+            alimentados += ticksPorTurno[lecturas % ticksPorTurno.size()];
             ++lecturas;
             TeclasCarrera t;
             t.enter = enterCada > 0 && lecturas % enterCada == 0;
+            if (t.enter)
+                entersTrasTicks.push_back(antes);
             t.salir = carrera->reloj >= hasta;
             return t;
         };
-        v.dibujar = [this] { fotogramas.push_back(carrera->reloj); };
+        v.dibujar = [this](int luz) {
+            fotogramas.push_back(carrera->reloj);
+            luces.push_back(luz);
+        };
         return v;
     }
 };
@@ -85,8 +106,9 @@ TEST(BucleCarrera, WithALimitOnlyTurnsThatSteppedDrawWithoutOneEveryTurnDraws) {
         ModoReloj modo(carrera);
         std::atomic<int> ticks{0};
         LimiteFotogramas limite(caso.fotogramasPorSegundo);
-        VentanaGuion ventana{caso.ticksPorTurno, 60, 5, &carrera, &ticks, 0, {}};
-        BucleCarrera::Correr(carrera, modo, ticks, limite, ventana.Ventana());
+        VentanaGuion ventana{caso.ticksPorTurno, 60, 5, &carrera, &ticks, 0, 0, {}, {}, {}};
+        CuentaAtras sinLuces(false);
+        BucleCarrera::Correr(carrera, modo, sinLuces, ticks, limite, ventana.Ventana());
 
         EXPECT_GE(carrera.reloj, 60);
         EXPECT_EQ(ventana.lecturas, modo.turnos) << "one read of the keys a turn";
@@ -111,11 +133,79 @@ TEST(BucleCarrera, AReplayAtAFrameLimitDrawsEachStepOnceAndMatchesItsRecording) 
     std::atomic<int> ticks{0};
     LimiteFotogramas limite(100000);
     // Past the first fifteen stored hashes, each compared as the loop steps.
-    VentanaGuion ventana{{0, 4, 0}, 1550, 0, &carrera, &ticks, 0, {}};
-    EXPECT_NO_THROW(BucleCarrera::Correr(carrera, modo, ticks, limite, ventana.Ventana()));
+    VentanaGuion ventana{{0, 4, 0}, 1550, 0, &carrera, &ticks, 0, 0, {}, {}, {}};
+    CuentaAtras sinLuces(false);
+    EXPECT_NO_THROW(
+        BucleCarrera::Correr(carrera, modo, sinLuces, ticks, limite, ventana.Ventana()));
 
     EXPECT_FALSE(reproduccion.Diverge());
     EXPECT_GE(reproduccion.Comprobadas(), 15);
     EXPECT_TRUE(CadaFotogramaMuestraUnPasoNuevo(ventana.fotogramas));
     EXPECT_GE(static_cast<int>(ventana.fotogramas.size()), 1550 / 4 - 1);
+}
+
+TEST(BucleCarrera, TheStartLightsCountThreeSecondsInWhichNothingStepsThenGoIsStepZero) {
+    for (int fotogramasPorSegundo : {0, 100000}) {
+        SCOPED_TRACE(fotogramasPorSegundo);
+        Carrera carrera;
+        ModoReloj modo(carrera);
+        std::atomic<int> ticks{0};
+        LimiteFotogramas limite(fotogramasPorSegundo);
+        CuentaAtras cuenta(true);
+        // Enter on every third turn: it means nothing before "go".
+        VentanaGuion ventana{{0, 7, 1}, 450, 3, &carrera, &ticks, 0, 0, {}, {}, {}};
+        BucleCarrera::Correr(carrera, modo, cuenta, ticks, limite, ventana.Ventana());
+
+        // Every tick fed went to the lights or to a step: none lost, none stepped twice.
+        EXPECT_EQ(ventana.alimentados, 300 + carrera.reloj + ticks.load());
+        std::vector<int> vistas; // the lights in the order first shown
+        for (std::size_t i = 0; i < ventana.luces.size(); ++i) {
+            if (vistas.empty() || vistas.back() != ventana.luces[i])
+                vistas.push_back(ventana.luces[i]);
+            if (ventana.luces[i] > 0) {
+                EXPECT_EQ(0, ventana.fotogramas[i]) << "a step before go, frame " << i;
+            } else if (ventana.luces[i] == 0) {
+                EXPECT_LT(ventana.fotogramas[i], CuentaAtras::TICKS_POR_LUZ);
+            }
+        }
+        EXPECT_EQ((std::vector<int>{3, 2, 1, 0, -1}), vistas);
+        // The lights take the first 300 ticks fed: only the presses after those reach the race.
+        const auto trasSalida =
+            std::count_if(ventana.entersTrasTicks.begin(), ventana.entersTrasTicks.end(),
+                          [](int antes) { return antes >= 300; });
+        EXPECT_LT(trasSalida, static_cast<long>(ventana.entersTrasTicks.size()));
+        EXPECT_EQ(trasSalida, modo.enters);
+    }
+}
+
+TEST(BucleCarrera, EscDuringTheStartLightsLeavesWithoutAStep) {
+    Carrera carrera;
+    ModoReloj modo(carrera);
+    std::atomic<int> ticks{0};
+    LimiteFotogramas limite(0);
+    CuentaAtras cuenta(true);
+    VentanaGuion ventana{{10}, 0, 0, &carrera, &ticks, 0, 0, {}, {}, {}}; // Esc at once
+    BucleCarrera::Correr(carrera, modo, cuenta, ticks, limite, ventana.Ventana());
+    EXPECT_EQ(1, modo.turnos);
+    EXPECT_EQ(0, carrera.reloj);
+    EXPECT_TRUE(ventana.fotogramas.empty());
+}
+
+// The lights only delay the first step: from "go" the race is the one without them.
+TEST(BucleCarrera, ARaceAfterTheStartLightsIsTheRaceWithoutThem) {
+    IniciarAllegroSinPantalla(); // the race reads its drivers from the configuration
+    std::uint64_t huellas[2] = {};
+    for (int conLuces = 0; conLuces < 2; ++conLuces) {
+        Carrera carrera;
+        carrera.Preparar(1, VUELTA_SOURCE_DIR "/tracks/test.trk", 640, 480);
+        ModoLocal modo(carrera);
+        std::atomic<int> ticks{0};
+        LimiteFotogramas limite(0);
+        CuentaAtras cuenta(conLuces == 1);
+        VentanaGuion ventana{{1}, 900, 0, &carrera, &ticks, 0, 0, {}, {}, {}};
+        BucleCarrera::Correr(carrera, modo, cuenta, ticks, limite, ventana.Ventana());
+        ASSERT_EQ(900, carrera.reloj);
+        huellas[conLuces] = carrera.HashEstado();
+    }
+    EXPECT_EQ(huellas[0], huellas[1]);
 }

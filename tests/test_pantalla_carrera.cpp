@@ -368,9 +368,10 @@ TEST_F(Fotograma, OnePlayer) {
         0);
     EsperarVelocidad(0, 480);
     EsperarMinimapa(544, 384);
-    // Lap line at (10, 50) and position line centred at (320, 50), white.
+    // Lap line at (10, 50), white; no position before the first step has ordered the cars
+    // (the start lights show that frame for three seconds).
     EXPECT_GT(ContarColor(destino, 10, 50, 250, 80, blanco()), 0);
-    EXPECT_GT(ContarColor(destino, 270, 50, 370, 80, blanco()), 0);
+    EXPECT_EQ(0, ContarColor(destino, 270, 50, 370, 80, blanco()));
     // Power bar.
     const int barra = makecol(200, 64, 64);
     EXPECT_TRUE(PixelEs(destino, 150, 460, barra));
@@ -379,6 +380,37 @@ TEST_F(Fotograma, OnePlayer) {
     EXPECT_FALSE(PixelEs(destino, 149, 465, barra));
     // No finish banner, no prompt while racing.
     EXPECT_EQ(0, ContarColor(destino, 250, 150, 390, 340, blanco()));
+    // From the first step on, the position line centred at (320, 50), white.
+    carrera.Paso();
+    Dibujar();
+    EXPECT_GT(ContarColor(destino, 270, 50, 370, 80, blanco()), 0);
+}
+
+TEST_F(Fotograma, StartLightsCountDownInRedThenTurnGreen) {
+    using namespace disposicion::jugador;
+    Preparar(1);
+    const int rojo = makecol(230, 30, 30), verde = makecol(40, 220, 60);
+    const int y = LUCES_Y + LUCES_ALTO / 2;
+    auto luz = [&](int i) { return Pixel(destino, 320 + (i - 1) * LUZ_SEPARACION, y); };
+    auto es = [](const Color& c, int color) {
+        return c.r == getr(color) && c.g == getg(color) && c.b == getb(color);
+    };
+    for (int segundos = 3; segundos >= 0; --segundos) {
+        SCOPED_TRACE(segundos);
+        PantallaCarrera pantalla(Fuentes());
+        pantalla.PonerLuz(segundos);
+        pantalla.Dibujar(destino, carrera);
+        pantalla.LiberarVistas();
+        for (int i = 0; i < 3; ++i) {
+            // As many red lights as seconds to go, from the left; all green at go.
+            EXPECT_EQ(segundos == 0 || i < segundos, es(luz(i), segundos == 0 ? verde : rojo))
+                << "light " << i;
+        }
+    }
+    // None drawn by default: the background shows where the lights were.
+    clear_to_color(destino, makecol(255, 255, 255));
+    Dibujar();
+    EXPECT_TRUE(es(luz(0), colorFondo()));
 }
 
 TEST_F(Fotograma, FinishBannerAndPrompt) {

@@ -1,6 +1,7 @@
 #!/bin/bash
-# A race started from the title menu runs on the game tick: holding the accelerator
-# changes the speed readout, the clock counts, Esc returns to the menu. A two-player
+# A race started from the title menu counts down with its start lights (the clock stands at
+# 00:00:00 under red lights, then it runs; `[game] countdown = 0` starts at once), then runs on the game tick: holding the accelerator changes the speed readout,
+# the clock counts, Esc returns to the menu. A two-player
 # race splits the screen side by side and each player drives with their own keys.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -32,11 +33,30 @@ arrancar_juego
 esperar_ventana
 esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
 
+# The start lights of a one-player race: the first light's centre, and the colour it shows.
+LUZ=($((PANTALLA_ANCHO / 2 - JUGADOR_LUZ_SEPARACION))
+    $((JUGADOR_LUCES_Y + JUGADOR_LUCES_ALTO / 2)))
+luz_de_color() { colores_cercanos "$(color_en "$1" "${LUZ[@]}")" "$2" 40; }
+luz_roja() { luz_de_color "$1" "230 30 30"; }
+luz_verde() { luz_de_color "$1" "40 220 60"; }
+
 # Start is the menu's first item.
 pulsar_hasta Return "the race" "$E2E_DIR/salida.png" muestra_carrera
 ! es_menu "$E2E_DIR/salida.png" || fallar "Enter on the start item left the menu on the screen"
 comprobar_cian "$E2E_DIR/salida.png" "${VELOCIDAD[@]}" "speed readout"
 ok "the race is on the screen with its clock and speed readout"
+
+luz_roja "$E2E_DIR/salida.png" || fallar "no red start light as the race shows"
+captura "$E2E_DIR/luces.png"
+if luz_roja "$E2E_DIR/luces.png"; then
+    region_difiere "$E2E_DIR/luces.png" "$E2E_DIR/salida.png" "${RELOJ[@]}" &&
+        fallar "the clock ran under the red lights"
+fi
+# Green shows for the race's first second only, too short to be sure of a screenshot of it.
+esperar_pantalla "the clock running after the lights" "$E2E_DIR/tras_luces.png" \
+    region_difiere "$E2E_DIR/salida.png" "${RELOJ[@]}"
+! luz_roja "$E2E_DIR/tras_luces.png" || fallar "a red start light while the clock runs"
+ok "the race counts down under red lights, then the clock runs"
 
 mantener Up
 esperar_pantalla "a new speed readout while Up is held" "$E2E_DIR/acelerando1.png" \
@@ -92,3 +112,16 @@ pulsar_hasta_fin Escape 20
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the game cleanly"
+
+# [game] countdown = 0: the race starts at once, with no lights.
+printf '[game]\ncountdown = 0\n' >"$JUEGO/allegro.cfg"
+arrancar_juego
+esperar_ventana
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+pulsar_hasta Return "the race without lights" "$E2E_DIR/sin_luces.png" muestra_carrera
+! luz_roja "$E2E_DIR/sin_luces.png" && ! luz_verde "$E2E_DIR/sin_luces.png" ||
+    fallar "start lights with [game] countdown = 0"
+pulsar_hasta_fin Escape 20
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "[game] countdown = 0 starts the race with no lights"

@@ -43,6 +43,9 @@ int main() {
         {"JUGADOR_VELOCIDAD_X", jugador::VELOCIDAD_X},
         {"JUGADOR_VELOCIDAD_SOBRE_FONDO", jugador::VELOCIDAD_SOBRE_FONDO},
         {"JUGADOR_AVISO_RECORD_BAJO_CENTRO", jugador::AVISO_RECORD_BAJO_CENTRO},
+        {"JUGADOR_LUCES_Y", jugador::LUCES_Y},
+        {"JUGADOR_LUCES_ALTO", jugador::LUCES_ALTO},
+        {"JUGADOR_LUZ_SEPARACION", jugador::LUZ_SEPARACION},
         // Where two players' side-by-side viewports meet on the 640x480 screen.
         {"VISTAS_DOS_X", Carrera::Disposicion(2, 1, PANTALLA_ANCHO, PANTALLA_ALTO).x},
     };
