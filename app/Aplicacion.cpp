@@ -9,6 +9,7 @@
 #include "base/Excepcion.h"
 #include "base/Ritmo.h"
 #include "frontend/Idioma.h"
+#include "frontend/ListaCircuitos.h"
 #include "frontend/MenuPrincipal.h"
 #include "net/SesionRed.h"
 #include "net/TransporteEnet.h"
@@ -106,6 +107,32 @@ std::string CircuitoInicial(const Opciones& opciones) {
     return get_config_string("game", "track", CIRCUITO_POR_DEFECTO);
 }
 
+/// Races on this machine from the menu's choice until the results table's choice is the menu:
+/// R races the same track again, Left and Right the previous and next track, which the menu
+/// then offers.
+void CarrerasLocales(Video& video, int jugadores, std::string& circuito, ArchivoMarcas& marcas,
+                     const Fuentes& fuentes, LimiteFotogramas& limite) {
+    using Eleccion = ModoResultados::Eleccion;
+    for (;;) {
+        const Eleccion eleccion = JugarCarrera(video, jugadores, circuito, &marcas, fuentes,
+                                               ticksPendientes, cerrarVentana, limite);
+        if (eleccion == Eleccion::MENU || cerrarVentana)
+            return;
+        if (eleccion == Eleccion::OTRA_VEZ)
+            continue;
+        ListaCircuitos lista;
+        lista.Listar();
+        if (lista.Vacia())
+            return;
+        lista.Elegir(circuito);
+        if (eleccion == Eleccion::ANTERIOR)
+            lista.Anterior();
+        else
+            lista.Siguiente();
+        circuito = lista.Actual().fichero;
+    }
+}
+
 void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
@@ -113,8 +140,7 @@ void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFo
            MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
                          cerrarVentana, limite) == MENU_JUGAR &&
            !cerrarVentana)
-        JugarCarrera(video, jugadores, circuito, &marcas, fuentes, ticksPendientes, cerrarVentana,
-                     limite);
+        CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
 }
 
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
@@ -173,8 +199,7 @@ void MenuYCarrerasRed(Video& video, int& jugadores, std::string& circuito, Limit
            !cerrarVentana) {
         const bool enRed = sesion && sesion->EstadoSesion() != SesionRed::Estado::CERRADA;
         if (!enRed) {
-            JugarCarrera(video, jugadores, circuito, &marcas, fuentes, ticksPendientes,
-                         cerrarVentana, limite);
+            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
         } else if (anfitrion) {
             sesion->PonerJugadores(jugadores);
             EmpezarCarreraRed(video, *sesion, circuito, fuentes, ticksPendientes, cerrarVentana,

@@ -76,4 +76,26 @@ constexpr int LUZ_RADIO = 9;
 constexpr int LUZ_SEPARACION = 27; // between the centres of two lights
 } // namespace jugador
 
+namespace resultados {
+// The results table after a race: a dark panel with a white frame over the race's background.
+constexpr int PANEL_IZQUIERDA = 20;
+constexpr int PANEL_ARRIBA = 16;
+constexpr int PANEL_DERECHA = 619;
+constexpr int PANEL_ABAJO = 463;
+constexpr int TITULO_Y = 28;        // top of the track's name, centred
+constexpr int VUELTAS_Y = 60;       // top of its lap count, centred
+constexpr int CABECERA_Y = 88;      // top of the column headings
+constexpr int PRIMERA_FILA_Y = 112; // top of the first car's row
+constexpr int SEPARACION_FILAS = 28;
+constexpr int ALTO_FILA = 22; // the highlight bar behind a row of this machine's players
+// Columns: the place right-aligned at PUESTO_DERECHA, the others from their left edge.
+constexpr int PUESTO_DERECHA = 76;
+constexpr int PILOTO_X = 96;
+constexpr int TIEMPO_X = 300;
+constexpr int MEJOR_X = 450;
+constexpr int REPETICION_Y = 366; // top of the replay's file name, centred
+constexpr int TECLAS_Y = 420;     // top of the keys line, centred
+constexpr int ANCHO_TEXTO = 580;  // the longest a centred line may be
+} // namespace resultados
+
 } // namespace disposicion

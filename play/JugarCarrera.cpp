@@ -10,6 +10,9 @@
 #include "replay/Grabacion.h"
 #include "play/GuardarRepeticion.h"
 #include "race/BucleCarrera.h"
+#include "race/CuentaAtras.h"
+#include "race/PantallaResultados.h"
+#include "race/Interruptor.h"
 #include "replay/Repeticion.h"
 #include "video/Video.h"
 #include "world/Marcas.h"
@@ -18,17 +21,49 @@ namespace {
 
 const char* const CARPETA_CIRCUITOS = "tracks/";
 
-/// A race on this machine: every due tick is a step.
+/// A race on this machine: every due tick is a step. With the results table it leaves as
+/// soon as every player has finished, and on Esc; verResultados then says whether the table
+/// has something to show (a car finished).
 class ModoLocal : public ModoCarrera {
   public:
-    explicit ModoLocal(Carrera& carrera) : carrera(carrera) {}
+    ModoLocal(Carrera& carrera, bool conResultados)
+        : carrera(carrera), conResultados(conResultados) {}
     bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
-        return carrera.Turno(teclas.salir, teclas.enter, ticks);
+        if (conResultados && teclas.salir && !teclas.cerrar && !carrera.llegadas.empty()) {
+            verResultados = true;
+            return false;
+        }
+        if (!carrera.Turno(teclas.salir, teclas.enter, ticks))
+            return false;
+        verResultados = conResultados && carrera.carreraTerminada;
+        return !verResultados;
     }
+    bool verResultados = false;
 
   private:
     Carrera& carrera;
+    bool conResultados;
 };
+
+/// The results table until a key leaves it, the world stepping behind it. A person who left
+/// the race before finishing hands their car to the computer, which drives it home.
+ModoResultados::Eleccion MostrarResultados(Video& video, Carrera& carrera,
+                                           const std::string& repeticion, const Fuentes& fuentes,
+                                           std::atomic<int>& ticks,
+                                           const std::atomic<bool>& cerrarVentana,
+                                           LimiteFotogramas& limite) {
+    for (int i = 0; i < carrera.jugadores; ++i)
+        if (!carrera.cochesCarrera[i].terminado)
+            carrera.CederAlOrdenador(i);
+    const PantallaResultados pantalla(fuentes);
+    ModoResultados modo(carrera);
+    BucleCarrera::Ventana ventana;
+    ventana.leerTeclas = [&cerrarVentana] { return BucleCarrera::LeerTeclado(cerrarVentana); };
+    ventana.dibujar = [&](int) { pantalla.Mostrar(video, carrera, repeticion); };
+    CuentaAtras sinLuces(false);
+    BucleCarrera::Correr(carrera, modo, sinLuces, ticks, limite, ventana);
+    return modo.Elegida();
+}
 
 /// The track's text, as the replay will hold it; false with the reason when it cannot be read.
 bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& error) {
@@ -42,9 +77,11 @@ bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& err
 
 } // namespace
 
-void JugarCarrera(Video& video, int jugadores, const std::string& circuito, ArchivoMarcas* marcas,
-                  const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+ModoResultados::Eleccion JugarCarrera(Video& video, int jugadores, const std::string& circuito,
+                                      ArchivoMarcas* marcas, const Fuentes& fuentes,
+                                      std::atomic<int>& ticks,
+                                      const std::atomic<bool>& cerrarVentana,
+                                      LimiteFotogramas& limite) {
     // Everything below is released by scope, also when an Excepcion passes through. The
     // recording's drivers outlive the cars that use them.
     Grabacion grabacion;
@@ -59,12 +96,16 @@ void JugarCarrera(Video& video, int jugadores, const std::string& circuito, Arch
                        Marcas::ClaveDe(carrera.circuito.nombre, Marcas::HuellaFichero(ruta)));
     grabacion.Conectar(carrera);
 
-    ModoLocal modo(carrera);
+    ModoLocal modo(carrera, LeerInterruptor("results", stderr));
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
-                        CuentaAtras::Configurada(stderr));
+                        LeerInterruptor("countdown", stderr));
+    std::string repeticion;
     if (errorTexto.empty())
-        GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
+        repeticion = GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
     else
         std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n",
                      errorTexto.c_str());
+    if (!modo.verResultados || cerrarVentana)
+        return ModoResultados::Eleccion::MENU;
+    return MostrarResultados(video, carrera, repeticion, fuentes, ticks, cerrarVentana, limite);
 }

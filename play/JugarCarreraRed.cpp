@@ -8,6 +8,7 @@
 #include "base/Excepcion.h"
 #include "play/GuardarRepeticion.h"
 #include "race/BucleCarrera.h"
+#include "race/Interruptor.h"
 #include "race/Carrera.h"
 #include "play/CarreraRed.h"
 #include "replay/Repeticion.h"
@@ -75,6 +76,6 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
     }
     ModoRed modo(red, carrera);
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
-                        CuentaAtras::Configurada(stderr));
+                        LeerInterruptor("countdown", stderr));
     GuardarRepeticion(red.Resultado());
 }

@@ -14,13 +14,7 @@ void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, cons
         carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
     PantallaCarrera pantalla(fuentes);
     Ventana ventana;
-    ventana.leerTeclas = [&cerrarVentana] {
-        TeclasCarrera teclas;
-        // Closing the window leaves like Esc; the shell then ends the program.
-        teclas.salir = key[KEY_ESC] != 0 || cerrarVentana;
-        teclas.enter = key[KEY_ENTER] != 0;
-        return teclas;
-    };
+    ventana.leerTeclas = [&cerrarVentana] { return LeerTeclado(cerrarVentana); };
     ventana.dibujar = [&](int luz) {
         pantalla.PonerLuz(luz);
         pantalla.Mostrar(video, carrera);
@@ -28,6 +22,18 @@ void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, cons
     CuentaAtras cuenta(cuentaAtras);
     ticks = 0; // drop the ticks that elapsed while loading
     Correr(carrera, modo, cuenta, ticks, limite, ventana);
+}
+
+TeclasCarrera BucleCarrera::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
+    TeclasCarrera teclas;
+    // Closing the window leaves like Esc; the shell then ends the program.
+    teclas.cerrar = cerrarVentana;
+    teclas.salir = key[KEY_ESC] != 0 || teclas.cerrar;
+    teclas.enter = key[KEY_ENTER] != 0;
+    teclas.otraVez = key[KEY_R] != 0;
+    teclas.anterior = key[KEY_LEFT] != 0;
+    teclas.siguiente = key[KEY_RIGHT] != 0;
+    return teclas;
 }
 
 void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras& cuenta,

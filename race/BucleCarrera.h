@@ -36,6 +36,9 @@ class BucleCarrera {
                       std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
                       LimiteFotogramas& limite, bool cuentaAtras);
 
+    /// The keys of a turn as the keyboard and the window's close button give them.
+    static TeclasCarrera LeerTeclado(const std::atomic<bool>& cerrarVentana);
+
     /// The loop itself, on any window.
     static void Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras& cuenta,
                        std::atomic<int>& ticks, LimiteFotogramas& limite, const Ventana& ventana);

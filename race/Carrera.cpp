@@ -128,6 +128,7 @@ void Carrera::AsignarJugadores(Control* const* controles) {
         if (control != nullptr) {
             cochesCarrera[i].PonerControl(control);
             humano[i] = true;
+            dePersona[i] = true;
         }
     }
 }
@@ -140,6 +141,7 @@ void Carrera::ReiniciarEstado() {
     for (int i = 0; i < NUM_COCHES; ++i) {
         tiemposVuelta[i].clear();
         finVuelta[i] = 0;
+        recordPuesto[i] = false;
     }
 }
 
@@ -213,9 +215,18 @@ void Carrera::Proponer(int i, Marcas::Tipo tipo, int tiempo) {
     if (!archivoMarcas || !humano[i])
         return;
     const bool record = archivoMarcas->Anotar(claveMarcas, tipo, tiempo, Marcas::FechaDeHoy());
+    recordPuesto[i] = recordPuesto[i] || record;
     const int vista = i - primeraVista; // the note shows in the car's own viewport
     if (record && tipo == Marcas::VUELTA && vista >= 0 && vista < vistas)
         avisoRecordHasta[vista] = reloj + TICKS_AVISO_RECORD;
+}
+
+bool Carrera::DePersona(int coche) const {
+    return coche >= 0 && coche < NUM_COCHES && dePersona[coche];
+}
+
+bool Carrera::PusoRecord(int coche) const {
+    return coche >= 0 && coche < NUM_COCHES && recordPuesto[coche];
 }
 
 bool Carrera::AvisoRecord(int jugador) const {

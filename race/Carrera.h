@@ -90,6 +90,12 @@ class Carrera {
     /// Whether player i's viewport shows the new lap record note now.
     bool AvisoRecord(int jugador) const;
 
+    /// Whether a person's driver drove the car from the start (the computer may drive it
+    /// since: a person who left).
+    bool DePersona(int coche) const;
+    /// Whether the car set a lap or race record of the track in this race.
+    bool PusoRecord(int coche) const;
+
     /// A hash of everything the next steps depend on: every car's motion, progress, flash
     /// and whether it still has a driver, the computer drivers' outputs (the brake is kept
     /// from step to step), the race order and finishing order (by car number, never by
@@ -157,4 +163,6 @@ class Carrera {
     ArchivoMarcas* archivoMarcas = nullptr;
     Marcas::Clave claveMarcas;
     int avisoRecordHasta[MAX_JUGADORES] = {}; ///< reloj until which the note shows
+    bool recordPuesto[NUM_COCHES] = {};       ///< set a record in this race
+    bool dePersona[NUM_COCHES] = {};          ///< humano as the race was set up
 };

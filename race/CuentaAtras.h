@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdio>
-
 /// The start lights of a race: they count 3, 2, 1 a second each with as many red lights while
 /// the race waits (nothing steps, the clock shows 00:00:00), then all turn green at "go", which
 /// is the race's step 0, and stay green for a second of racing. The race's times, paths and replays
@@ -28,10 +26,6 @@ class CuentaAtras {
     /// What the lights show at race time reloj (ticks): the red lights lit while waiting, the
     /// seconds left (3, 2, 1); 0 for green in the first second of the race; -1 for nothing.
     int Luz(int reloj) const;
-
-    /// [game] countdown of the configuration: 1 (default) or 0; another value is reported on
-    /// avisos and leaves it on.
-    static bool Configurada(std::FILE* avisos);
 
   private:
     bool activa;

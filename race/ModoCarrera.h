@@ -4,8 +4,13 @@
 
 /// The keys of one turn of the race loop, as read at its top.
 struct TeclasCarrera {
-    bool salir = false; ///< Esc, or the window's close button
+    bool salir = false;  ///< Esc, or the window's close button
+    bool cerrar = false; ///< the window's close button: the game ends
     bool enter = false;
+    // The results table's own keys (in a race they steer player 1's car or mean nothing).
+    bool otraVez = false;   ///< R
+    bool anterior = false;  ///< Left
+    bool siguiente = false; ///< Right
 };
 
 /// What one way of playing a race (on this machine, over the network, a replay) adds to the

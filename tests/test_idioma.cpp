@@ -76,7 +76,15 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"net_bad_message", {}},
                   {"net_bad_track", {}},
                   {"net_machine_left", {}},
-                  {"net_port_taken", {"int"}}};
+                  {"net_port_taken", {"int"}},
+                  {"results_player", {"int"}},
+                  {"results_computer", {}},
+                  {"results_place", {}},
+                  {"results_driver", {}},
+                  {"results_time", {}},
+                  {"results_record", {}},
+                  {"results_replay", {"string"}},
+                  {"results_keys", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);

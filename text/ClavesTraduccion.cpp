@@ -33,6 +33,14 @@ constexpr strtab_key CLAVES[] = {
     {"net_bad_track", 0, {}, {}},
     {"net_machine_left", 0, {}, {}},
     {"net_port_taken", 1, {"int"}, {}},
+    {"results_player", 1, {"int"}, {}},
+    {"results_computer", 0, {}, {}},
+    {"results_place", 0, {}, {}},
+    {"results_driver", 0, {}, {}},
+    {"results_time", 0, {}, {}},
+    {"results_record", 0, {}, {}},
+    {"results_replay", 1, {"string"}, {}},
+    {"results_keys", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

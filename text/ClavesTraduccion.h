@@ -35,7 +35,16 @@ enum ClaveTraduccion {
     CLAVE_NET_BAD_TRACK = 26,
     CLAVE_NET_MACHINE_LEFT = 27,
     CLAVE_NET_PORT_TAKEN = 28, ///< takes {"int"}
-    NUMERO_CLAVES_TRADUCCION   ///< how many keys there are; new keys go before this one
+    // The results table after a race.
+    CLAVE_RESULTS_PLAYER = 29, ///< takes {"int"}: the player's number, from 1
+    CLAVE_RESULTS_COMPUTER = 30,
+    CLAVE_RESULTS_PLACE = 31,
+    CLAVE_RESULTS_DRIVER = 32,
+    CLAVE_RESULTS_TIME = 33,
+    CLAVE_RESULTS_RECORD = 34,
+    CLAVE_RESULTS_REPLAY = 35, ///< takes {"string"}: the replay's file name
+    CLAVE_RESULTS_KEYS = 36,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.
