@@ -100,7 +100,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                 << k.name << " arg " << a;
     }
     EXPECT_EQ(CLAVE_TRANSLATED_BY, 2);
-    EXPECT_EQ(CLAVE_NET_PORT_TAKEN, numero - 1);
+    EXPECT_EQ(CLAVE_NET_PORT_TAKEN, 28);
+    EXPECT_EQ(CLAVE_RESULTS_KEYS, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {
