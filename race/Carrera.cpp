@@ -141,6 +141,8 @@ void Carrera::ReiniciarEstado() {
     tiemposLlegada.clear();
     for (int i = 0; i < NUM_COCHES; ++i) {
         tiemposVuelta[i].clear();
+        // The loader bounds the lap count (Circuito::VUELTAS_MAXIMAS).
+        tiemposVuelta[i].reserve(static_cast<std::size_t>(std::max(circuito.numeroVueltas, 0)));
         finVuelta[i] = 0;
     }
 }

@@ -136,7 +136,8 @@ class Carrera {
 
     /// Each car's lap times in ticks, in order, the first from the start of the race; a lap
     /// ends in the step in which the car crosses the line, timed like a finish. Laps past
-    /// the track's lap count are not noted.
+    /// the track's lap count are not noted. Room for them all is reserved by Preparar, so
+    /// noting a lap allocates nothing.
     std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:

@@ -64,9 +64,14 @@ class VueltasCarrera : public AllegroTest {
 } // namespace
 
 TEST_F(VueltasCarrera, LapTimesAreNotedAsEachCarCrossesTheLine) {
+    // Room for every lap is made when the race is set up: noting one allocates nothing.
+    const int* tiempos0 = carrera.tiemposVuelta[0].data();
+    const int* tiempos5 = carrera.tiemposVuelta[5].data();
     Correr(1000, {{100, {0}}, {250, {0}}, {300, {5}}, {420, {0, 5}}, {500, {0}}, {700, {5}}});
     EXPECT_EQ((std::vector<int>{100, 150, 170}), carrera.tiemposVuelta[0]);
     EXPECT_EQ((std::vector<int>{300, 120, 280}), carrera.tiemposVuelta[5]);
+    EXPECT_EQ(tiempos0, carrera.tiemposVuelta[0].data());
+    EXPECT_EQ(tiempos5, carrera.tiemposVuelta[5].data());
     for (int i : {1, 2, 3, 4, 6, 7})
         EXPECT_TRUE(carrera.tiemposVuelta[i].empty()) << "car " << i;
     // The laps add up to the finishing time; a lap past the race's laps is not noted.
