@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/FicheroCircuito.h"
 #include "bench/Asignaciones.h"
 #include "bench/Suelo.h"
 #include "frontend/Idioma.h"
@@ -84,7 +85,8 @@ struct Datos {
     DATAFILE* newtown = nullptr;
     DATAFILE* small = nullptr;
     Fuentes fuentes{};
-    Idioma idioma; // the configured language, loaded once
+    Idioma idioma;             // the configured language, loaded once
+    std::string textoCircuito; // CIRCUITO's text, read once
 };
 Datos* datos = nullptr;
 
@@ -112,6 +114,9 @@ void Iniciar() {
 
     datos = new Datos;
     datos->idioma.ElegirIdiomaConfigurado();
+    std::string error;
+    if (!FicheroCircuito::Leer(CIRCUITO, datos->textoCircuito, error))
+        Fallo(error);
     datos->crystal = Fuente("crystal");
     datos->newtown = Fuente("newtown");
     datos->small = Fuente("small_font");
@@ -130,7 +135,7 @@ void Iniciar() {
 /// A race in which the computer drives all eight cars, the players' cars included.
 std::unique_ptr<Carrera> NuevaCarrera(int jugadores) {
     auto c = std::make_unique<Carrera>();
-    c->Preparar(jugadores, CIRCUITO, ANCHO, ALTO);
+    c->Preparar(jugadores, datos->textoCircuito, FicheroCircuito::Nombre(CIRCUITO), ANCHO, ALTO);
     for (int i = 0; i < Carrera::NUM_COCHES; ++i)
         c->cochesCarrera[i].PonerControl(&c->pilotos[i]);
     return c;
@@ -428,8 +433,8 @@ void BM_Carrera(benchmark::State& state) {
     state.counters["allocs"] = r.asignaciones;
 }
 
-/// Verifying a replay headless, as trackcheck --replay does: set-up (the embedded track
-/// through its temporary file) and every step with its hash checks.
+/// Verifying a replay headless, as trackcheck --replay does: set-up (on the embedded track's
+/// text) and every step with its hash checks.
 void BM_VerificarRepeticion(benchmark::State& state) {
     Repeticion repeticion;
     std::string error;

@@ -8,14 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/FicheroCircuito.h"
 #include "controls/ControlGuion.h"
 #include "net/SesionRed.h"
 #include "net/TransporteEnet.h"
@@ -28,11 +28,17 @@ const char* const PISTA = VUELTA_SOURCE_DIR "/tracks/anillo.trk";
 constexpr int BYTES_CABECERA_UDP_IP = 28;       ///< per datagram, not counted by ENet
 constexpr double OBJETIVO_BYTES_PERSONA = 2048; ///< per second
 
-std::string Texto(const char* ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+/// The track's text, read once; the benchmarks cannot run without it.
+const std::string& Texto() {
+    static const std::string texto = [] {
+        std::string t, error;
+        if (!FicheroCircuito::Leer(PISTA, t, error)) {
+            std::fprintf(stderr, "vuelta_bench_red: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return t;
+    }();
+    return texto;
 }
 
 /// One machine of the measured races.
@@ -114,7 +120,7 @@ std::vector<std::unique_ptr<Maquina>> Montar(const std::vector<int>& personas, i
             return {};
         m[0]->red->Esperar(1);
     }
-    m[0]->sesion->Empezar("anillo.trk", Texto(PISTA), retardo);
+    m[0]->sesion->Empezar("anillo.trk", Texto(), retardo);
     m[0]->Empezar();
     while (std::chrono::steady_clock::now() < limite) {
         bool todas = true;
@@ -236,7 +242,7 @@ void BM_PasoLocal(benchmark::State& state) {
         if (pasos++ % 3000 == 0) {
             state.PauseTiming();
             c = std::make_unique<Carrera>();
-            c->Preparar(1, PISTA, 640, 480, nadie);
+            c->Preparar(1, Texto(), FicheroCircuito::Nombre(PISTA), 640, 480, nadie);
             state.ResumeTiming();
         }
         c->Paso();

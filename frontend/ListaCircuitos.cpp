@@ -5,14 +5,18 @@
 #include <algorithm>
 
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 
 bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCircuito& ficha) {
     const std::string ruta = carpeta + fichero;
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(ruta, texto, error))
+        return false;
     Circuito circuito;
     try {
-        circuito.Cargar(ruta.c_str());
+        circuito.Cargar(texto, FicheroCircuito::Nombre(ruta));
     } catch (const Excepcion& e) {
         return false;
     }
@@ -24,7 +28,7 @@ bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCirc
     f.salida2 = {circuito.salidaX2, circuito.salidaY2};
     for (const Baliza* b : circuito.balizas)
         f.balizas.push_back({b->x, b->y});
-    f.clave = Marcas::ClaveDe(circuito.nombre, Marcas::HuellaFichero(ruta));
+    f.clave = Marcas::ClaveDe(circuito.nombre, Marcas::HuellaContenido(texto));
     ficha = std::move(f);
     return true;
 }

@@ -1,35 +1,46 @@
 // options: -max_len=4096
 //
-// Any bytes as a track file: Circuito::Cargar either refuses them with an Excepcion (caught and
-// deleted, and the circuit is left untouched) or loads a track the world can use: at least one
-// marker, a start line of two distinct finite ends, every value finite. (Any lap count is
-// taken as written: with none to run the cars finish at once.)
+// Any bytes as a track's text: Circuito::Cargar either refuses them with an Excepcion naming
+// the text's origin (and the circuit is left untouched) or loads a track the world can use: at
+// least one marker, a start line of two distinct finite ends, every value finite, a lap count
+// of 1 to VUELTAS_MAXIMAS and a name the records can hold.
 
 #include "base/Excepcion.h"
-#include "fuzz/FicheroFuzz.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
+#include "world/Marcas.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+namespace {
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        fprintf(stderr, "check failed: %s\n", what);
+        abort();
+    }
+}
+
+const char* const ORIGEN = "Track file \"fuzz.trk\"";
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string nombre = EscribirEntrada("fuzz_circuito_cargar", data, size);
-
     Coche coches[8];
     Circuito circuito;
     for (Coche& c : coches)
         circuito.AgregarCoche(&c);
     try {
-        circuito.Cargar(nombre.c_str());
+        circuito.Cargar(std::string(reinterpret_cast<const char*>(data), size), ORIGEN);
     } catch (const Excepcion& e) {
         Check(!(e.what()[0] == 0), "a refusal has a message");
-        Check(std::string(e.what()).find(nombre) != std::string::npos, "a refusal names the file");
+        Check(std::string(e.what()).rfind(std::string(ORIGEN) + ": ", 0) == 0,
+              "a refusal names the origin");
         Check(circuito.balizas.empty() && circuito.objetos.size() == 8,
               "a refused file adds nothing");
         Check(circuito.numeroVueltas == 0 && circuito.salidaX1 == 0.0 && circuito.salidaY2 == 0.0,
@@ -38,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     Check(!circuito.balizas.empty(), "a loaded track has a marker");
+    Check(circuito.numeroVueltas >= 1 && circuito.numeroVueltas <= Circuito::VUELTAS_MAXIMAS,
+          "a lap count to race");
+    Check(circuito.nombre.size() <= Marcas::NOMBRE_MAXIMO, "a name the records can hold");
     Check(circuito.objetos.size() == 8 + circuito.balizas.size(), "cars then markers in objetos");
     const double dx = circuito.salidaX2 - circuito.salidaX1;
     const double dy = circuito.salidaY2 - circuito.salidaY1;

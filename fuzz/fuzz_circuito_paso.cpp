@@ -6,7 +6,6 @@
 // each car's progress must stay inside the marker list.
 
 #include "base/Excepcion.h"
-#include "fuzz/FicheroFuzz.h"
 #include "tests/support/ParrillaIA.h"
 #include "world/Baliza.h"
 
@@ -16,9 +15,15 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace {
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        fprintf(stderr, "check failed: %s\n", what);
+        abort();
+    }
+}
 
 constexpr int COCHES = ParrillaIA::COCHES;
 constexpr int PASOS = 500; // five seconds of game time
@@ -40,12 +45,10 @@ void ComprobarCoche(const Coche& c, int balizas) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string nombre = EscribirEntrada("fuzz_circuito_paso", data, size);
-
     ParrillaIA parrilla;
     Circuito& circuito = parrilla.circuito;
     try {
-        circuito.Cargar(nombre.c_str());
+        circuito.Cargar(std::string(reinterpret_cast<const char*>(data), size), "fuzz.trk");
     } catch (const Excepcion& e) {
         return 0;
     }

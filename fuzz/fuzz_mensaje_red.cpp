@@ -13,6 +13,7 @@
 #include <deque>
 #include <string>
 
+#include "base/FicheroCircuito.h"
 #include "net/MensajeRed.h"
 #include "net/SesionRed.h"
 #include "net/Transporte.h"
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.Sala()[1].lista)
             s.Empezar("cuadrado.trk", PISTA);
         if (s.EstadoSesion() == SesionRed::Estado::CARRERA && !anfitrion)
-            Check(s.TextoCircuito().size() <= MensajeRed::TEXTO_MAXIMO, "a bounded track text");
+            Check(s.TextoCircuito().size() <= FicheroCircuito::TAMANO_MAXIMO,
+                  "a bounded track text");
         Correr(s);
         if (anfitrion && i % 5 == 0)
             s.SalirCarrera();

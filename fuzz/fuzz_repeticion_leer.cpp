@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "base/FicheroCircuito.h"
 #include "replay/Repeticion.h"
 
 namespace {
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(r.jugadores >= 1 && r.jugadores <= Repeticion::JUGADORES_MAXIMOS, "1 to 8 players");
     Check(r.pasos <= Repeticion::PASOS_MAXIMOS, "steps within a day");
-    Check(!r.textoCircuito.empty() && r.textoCircuito.size() <= Repeticion::TEXTO_CIRCUITO_MAXIMO,
+    Check(!r.textoCircuito.empty() && r.textoCircuito.size() <= FicheroCircuito::TAMANO_MAXIMO,
           "a track text of bounded size");
     Check(r.huellas.size() == r.pasos / Repeticion::INTERVALO_HUELLA, "one hash per 100 steps");
     Check(r.llegadas.size() <= Repeticion::COCHES, "at most 8 finishers");

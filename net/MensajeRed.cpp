@@ -105,7 +105,7 @@ bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
         std::uint32_t largo;
         if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
             return Fallo(error, CORTO);
-        if (largo < 1 || largo > MensajeRed::TEXTO_MAXIMO)
+        if (largo < 1 || largo > FicheroCircuito::TAMANO_MAXIMO)
             return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
         if (!l.Bytes(largo, m.textoCircuito))
             return Fallo(error, CORTO);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FicheroCircuito.h"
+
 /// One message of the network race protocol, and its bytes. Every message starts with its
 /// kind (one byte); numbers are little-endian. Decodificar checks everything a message can
 /// check by itself (sizes, counts, ranges, no bytes left over); what depends on the session
@@ -43,9 +45,8 @@ struct MensajeRed {
     static constexpr int PASOS_POR_MENSAJE = 8;             ///< most steps of inputs in one message
     static constexpr std::size_t VERSION_MAXIMA = 64;       ///< bytes of a game version
     static constexpr std::size_t NOMBRE_MAXIMO = 255;       ///< bytes of a track name
-    static constexpr std::uint32_t TEXTO_MAXIMO = 1u << 20; ///< bytes of a track text
     /// The largest message: a start with the largest track.
-    static constexpr std::size_t BYTES_MAXIMOS = TEXTO_MAXIMO + 512;
+    static constexpr std::size_t BYTES_MAXIMOS = FicheroCircuito::TAMANO_MAXIMO + 512;
 
     Tipo tipo = HOLA;
     unsigned protocolo = PROTOCOLO; ///< HOLA, REHUSO

@@ -1,8 +1,5 @@
 #include "play/CarreraRed.h"
 
-#include "base/Excepcion.h"
-#include "race/FicheroTemporal.h"
-
 void CarreraRed::Preparar(SesionRed& s, Carrera& c,
                           Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H) {
     sesion = &s;
@@ -12,17 +9,9 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
     Control* controles[Carrera::NUM_COCHES] = {};
     for (int i = 0; i < s.TotalJugadores() && i < Carrera::NUM_COCHES; ++i)
         controles[i] = &fijos[i];
-    const std::string nombre = "the host's track \"" + s.NombreCircuito() + "\"";
-    FicheroTemporal pista(s.TextoCircuito());
-    if (!pista.bien)
-        throw Excepcion(nombre + " cannot be written to a temporary file");
-    try {
-        c.PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
-                         pista.ruta.c_str(), W, H, controles);
-    } catch (const Excepcion& e) {
-        const std::string motivo = pista.SinRuta(e.what());
-        throw Excepcion(nombre + " is refused: " + motivo);
-    }
+    c.PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
+                     s.TextoCircuito(), "the host's track \"" + s.NombreCircuito() + "\" is refused",
+                     W, H, controles);
     grabacion.Conectar(c);
 }
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/DatosUsuario.h"
+#include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "race/Carrera.h"
 #include "replay/Grabacion.h"
 #include "play/GuardarRepeticion.h"
@@ -65,16 +66,6 @@ ModoResultados::Eleccion MostrarResultados(Video& video, Carrera& carrera,
     return modo.Elegida();
 }
 
-/// The track's text, as the replay will hold it; false with the reason when it cannot be read.
-bool LeerTextoCircuito(const char* fichero, std::string& texto, std::string& error) {
-    bool existe = false;
-    if (!DatosUsuario::Leer(fichero, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error))
-        return false;
-    if (!existe)
-        error = std::string("the track file \"") + fichero + "\" is gone";
-    return existe;
-}
-
 } // namespace
 
 ModoResultados::Eleccion JugarCarrera(Video& video, int jugadores, const std::string& circuito,
@@ -87,24 +78,21 @@ ModoResultados::Eleccion JugarCarrera(Video& video, int jugadores, const std::st
     Grabacion grabacion;
     Carrera carrera;
     const std::string ruta = CARPETA_CIRCUITOS + circuito;
-    // Read before the track is loaded: the replay holds the text this race runs on.
-    std::string textoCircuito, errorTexto;
-    LeerTextoCircuito(ruta.c_str(), textoCircuito, errorTexto);
+    // Read once: the race, its replay and its records key all use this text.
+    std::string textoCircuito, error;
+    if (!FicheroCircuito::Leer(ruta, textoCircuito, error))
+        throw Excepcion(error);
     // The frame's size, not the screen's: an enlarged screen still shows 640x480 frames.
-    carrera.Preparar(jugadores, ruta.c_str(), video.ancho, video.alto);
-    carrera.UsarMarcas(marcas,
-                       Marcas::ClaveDe(carrera.circuito.nombre, Marcas::HuellaFichero(ruta)));
+    carrera.Preparar(jugadores, textoCircuito, FicheroCircuito::Nombre(ruta), video.ancho,
+                     video.alto);
+    carrera.UsarMarcas(marcas, Marcas::ClaveDe(carrera.circuito.nombre,
+                                               Marcas::HuellaContenido(textoCircuito)));
     grabacion.Conectar(carrera);
 
     ModoLocal modo(carrera, LeerInterruptor("results", stderr));
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
                         LeerInterruptor("countdown", stderr));
-    std::string repeticion;
-    if (errorTexto.empty())
-        repeticion = GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
-    else
-        std::fprintf(stderr, "vuelta: the race was not saved as a replay: %s\n",
-                     errorTexto.c_str());
+    const std::string repeticion = GuardarRepeticion(grabacion.Resultado(ruta, textoCircuito));
     if (!modo.verResultados || cerrarVentana)
         return ModoResultados::Eleccion::MENU;
     return MostrarResultados(video, carrera, repeticion, fuentes, ticks, cerrarVentana, limite);

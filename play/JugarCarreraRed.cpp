@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "play/GuardarRepeticion.h"
 #include "race/BucleCarrera.h"
 #include "race/Interruptor.h"
@@ -46,10 +46,8 @@ bool EmpezarCarreraRed(Video& video, SesionRed& sesion, const std::string& circu
                        const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
     const std::string ruta = CARPETA_CIRCUITOS + circuito;
     std::string texto, error;
-    bool existe = false;
-    if (!DatosUsuario::Leer(ruta, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error) ||
-        !existe) {
-        std::fprintf(stderr, "vuelta: the track file \"%s\" cannot be read\n", ruta.c_str());
+    if (!FicheroCircuito::Leer(ruta, texto, error)) {
+        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
         return false;
     }
     if (!sesion.Empezar(circuito, texto))

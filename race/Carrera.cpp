@@ -44,27 +44,29 @@ Carrera::Vista Carrera::Disposicion(int jugadores, int i, int W, int H) {
     }
 }
 
-void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H) {
+void Carrera::Preparar(int numeroJugadores, const std::string& texto, const std::string& origen,
+                       int W, int H) {
     const int n = LimitarJugadores(numeroJugadores);
-    PrepararCon(n, 0, n, ficheroCircuito, W, H, nullptr);
+    PrepararCon(n, 0, n, texto, origen, W, H, nullptr);
 }
 
-void Carrera::Preparar(int numeroJugadores, const char* ficheroCircuito, int W, int H,
-                       Control* const (&controles)[MAX_JUGADORES]) {
+void Carrera::Preparar(int numeroJugadores, const std::string& texto, const std::string& origen,
+                       int W, int H, Control* const (&controles)[MAX_JUGADORES]) {
     const int n = LimitarJugadores(numeroJugadores);
-    PrepararCon(n, 0, n, ficheroCircuito, W, H, controles);
+    PrepararCon(n, 0, n, texto, origen, W, H, controles);
 }
 
 void Carrera::PrepararVarios(int numeroJugadores, int primera, int numeroVistas,
-                             const char* ficheroCircuito, int W, int H,
+                             const std::string& texto, const std::string& origen, int W, int H,
                              Control* const (&controles)[NUM_COCHES]) {
     const int n = std::clamp(numeroJugadores, 1, NUM_COCHES);
     const int v = LimitarJugadores(numeroVistas);
-    PrepararCon(n, std::clamp(primera, 0, NUM_COCHES - v), v, ficheroCircuito, W, H, controles);
+    PrepararCon(n, std::clamp(primera, 0, NUM_COCHES - v), v, texto, origen, W, H, controles);
 }
 
 void Carrera::PrepararCon(int numeroJugadores, int primera, int numeroVistas,
-                          const char* ficheroCircuito, int W, int H, Control* const* controles) {
+                          const std::string& texto, const std::string& origen, int W, int H,
+                          Control* const* controles) {
     jugadores = numeroJugadores;
     primeraVista = primera;
     vistas = numeroVistas;
@@ -73,7 +75,7 @@ void Carrera::PrepararCon(int numeroJugadores, int primera, int numeroVistas,
     PrepararCamaras(W, H);
     EnlazarCoches();
     AsignarJugadores(controles);
-    circuito.Cargar(ficheroCircuito);
+    circuito.Cargar(texto, origen);
     ReiniciarEstado();
 }
 
@@ -140,6 +142,8 @@ void Carrera::ReiniciarEstado() {
     tiemposLlegada.clear();
     for (int i = 0; i < NUM_COCHES; ++i) {
         tiemposVuelta[i].clear();
+        // The loader bounds the lap count (Circuito::VUELTAS_MAXIMAS).
+        tiemposVuelta[i].reserve(static_cast<std::size_t>(std::max(circuito.numeroVueltas, 0)));
         finVuelta[i] = 0;
         recordPuesto[i] = false;
     }

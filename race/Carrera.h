@@ -46,17 +46,21 @@ class Carrera {
     static Vista Disposicion(int jugadores, int i, int anchoPantalla, int altoPantalla);
 
     /// Links the objects, chooses the drivers from the configuration (section "game"),
-    /// loads the track and resets the race state. Throws what Circuito::Cargar throws.
-    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla);
+    /// loads the track from its text and resets the race state. Throws what
+    /// Circuito::Cargar(textoCircuito, origenCircuito) throws.
+    void Preparar(int jugadores, const std::string& textoCircuito,
+                  const std::string& origenCircuito, int anchoPantalla, int altoPantalla);
     /// As above, but player i's car is driven by controles[i] (not owned; null leaves it to
     /// the computer) instead of the driver the configuration names: replays and network
     /// peers feed the cars this way. nombresControl is then left empty.
-    void Preparar(int jugadores, const char* ficheroCircuito, int anchoPantalla, int altoPantalla,
+    void Preparar(int jugadores, const std::string& textoCircuito,
+                  const std::string& origenCircuito, int anchoPantalla, int altoPantalla,
                   Control* const (&controles)[MAX_JUGADORES]);
     /// A race of people on several machines (or its replay): the first `jugadores` cars (1 to
     /// NUM_COCHES) are the people's, car i driven by controles[i] (null: the computer's); this
     /// machine's viewports (1 to MAX_JUGADORES) follow cars primeraVista, primeraVista + 1...
-    void PrepararVarios(int jugadores, int primeraVista, int vistas, const char* ficheroCircuito,
+    void PrepararVarios(int jugadores, int primeraVista, int vistas,
+                        const std::string& textoCircuito, const std::string& origenCircuito,
                         int anchoPantalla, int altoPantalla,
                         Control* const (&controles)[NUM_COCHES]);
 
@@ -138,12 +142,14 @@ class Carrera {
 
     /// Each car's lap times in ticks, in order, the first from the start of the race; a lap
     /// ends in the step in which the car crosses the line, timed like a finish. Laps past
-    /// the track's lap count are not noted.
+    /// the track's lap count are not noted. Room for them all is reserved by Preparar, so
+    /// noting a lap allocates nothing.
     std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:
-    void PrepararCon(int jugadores, int primeraVista, int vistas, const char* ficheroCircuito,
-                     int anchoPantalla, int altoPantalla, Control* const* controles);
+    void PrepararCon(int jugadores, int primeraVista, int vistas, const std::string& textoCircuito,
+                     const std::string& origenCircuito, int anchoPantalla, int altoPantalla,
+                     Control* const* controles);
     // The steps of Preparar, in order.
     void PrepararControles();            ///< key sets and joystick numbers
     void LeerNombresControl(bool dados); ///< none read when the drivers are given

@@ -5,6 +5,7 @@
 
 #include "base/DatosUsuario.h"
 #include "base/EscritorBytes.h"
+#include "base/FicheroCircuito.h"
 #include "base/LectorBytes.h"
 
 namespace {
@@ -36,9 +37,10 @@ bool LeerCabecera(LectorBytes& c, Repeticion& r, unsigned& version, std::string&
     std::uint32_t largo;
     if (!c.U32(largo))
         return Fallo(error, CORTADO);
-    if (largo == 0 || largo > Repeticion::TEXTO_CIRCUITO_MAXIMO)
-        return Fallo(error, "the track text is " + std::to_string(largo) +
-                                " bytes long (1 to 1048576 are possible)");
+    if (largo == 0 || largo > FicheroCircuito::TAMANO_MAXIMO)
+        return Fallo(error, "the track text is " + std::to_string(largo) + " bytes long (1 to " +
+                                std::to_string(FicheroCircuito::TAMANO_MAXIMO) +
+                                " are possible)");
     if (!c.Bytes(largo, r.textoCircuito))
         return Fallo(error, CORTADO);
     return true;

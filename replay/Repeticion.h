@@ -23,8 +23,7 @@ class Repeticion {
     static constexpr int INTERVALO_HUELLA = 100; ///< steps between stored hashes
     /// Longest replay: a day of racing. A longer race is recorded up to here.
     static constexpr std::uint32_t PASOS_MAXIMOS = 24u * 3600u * 100u;
-    static constexpr std::uint32_t TEXTO_CIRCUITO_MAXIMO = 1u << 20; ///< bytes
-    static constexpr std::size_t NOMBRE_MAXIMO = 255;                ///< bytes of a short text
+    static constexpr std::size_t NOMBRE_MAXIMO = 255; ///< bytes of a short text
     /// Largest file the reader accepts: a day of inputs changing every step, and the rest.
     static constexpr std::size_t BYTES_MAXIMOS = 64u << 20;
 

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "base/Excepcion.h"
 #include "base/FormatearTiempo.h"
-#include "race/FicheroTemporal.h"
 
 void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carrera& c, int W,
                             int H) {
@@ -18,16 +16,8 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
         controles[i].Leer(r.entradas[i]);
         jugadores[i] = &controles[i];
     }
-    FicheroTemporal pista(r.textoCircuito);
-    if (!pista.bien)
-        throw Excepcion("Replay file \"" + fichero +
-                            "\": its track cannot be written to a temporary file");
-    try {
-        c.PrepararVarios(r.jugadores, 0, r.jugadores, pista.ruta.c_str(), W, H, jugadores);
-    } catch (const Excepcion& e) {
-        const std::string motivo = pista.SinRuta(e.what());
-        throw Excepcion("Replay file \"" + fichero + "\": its track is refused: " + motivo);
-    }
+    c.PrepararVarios(r.jugadores, 0, r.jugadores, r.textoCircuito,
+                     "Replay file \"" + fichero + "\": its track is refused", W, H, jugadores);
     for (int i = 0; i < r.jugadores; ++i)
         c.nombresControl[i] = r.nombresControl[i];
     c.trasPaso = [this] { TrasPaso(); };

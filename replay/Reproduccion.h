@@ -12,8 +12,8 @@
 /// hashes as the steps go. Declare it before the Carrera, and keep the Repeticion alive.
 class Reproduccion {
   public:
-    /// Loads the replay's own track text (through a private temporary file, removed at
-    /// once) and prepares the race. Throws Excepcion naming fichero when the track is refused.
+    /// Prepares the race on the replay's own track text. Throws Excepcion naming fichero
+    /// ("Replay file "F": its track is refused: ...") when the loader refuses the track.
     void Preparar(const Repeticion& repeticion, const std::string& fichero, Carrera& carrera,
                   int anchoPantalla, int altoPantalla);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FicheroCircuito.h"
 #include "play/ModoRepeticion.h"
 #include "race/BucleCarrera.h"
 #include "race/Carrera.h"
@@ -197,7 +198,10 @@ TEST(BucleCarrera, ARaceAfterTheStartLightsIsTheRaceWithoutThem) {
     std::uint64_t huellas[2] = {};
     for (int conLuces = 0; conLuces < 2; ++conLuces) {
         Carrera carrera;
-        carrera.Preparar(1, VUELTA_SOURCE_DIR "/tracks/test.trk", 640, 480);
+        const std::string ruta = VUELTA_SOURCE_DIR "/tracks/test.trk";
+        std::string texto, error;
+        ASSERT_TRUE(FicheroCircuito::Leer(ruta, texto, error)) << error;
+        carrera.Preparar(1, texto, ruta, 640, 480);
         ModoLocal modo(carrera);
         std::atomic<int> ticks{0};
         LimiteFotogramas limite(0);

@@ -16,6 +16,7 @@ const char* const PISTA_CUADRADA = "cuadrado 3\n"
                                    "1000 1000 180\n"
                                    "-500 1000 270\n"
                                    "-500 250 0\n";
+const char* const ORIGEN = "Track file \"cuadrado.trk\"";
 
 std::string EscribirFichero(const std::string& nombre, const std::string& contenido) {
     const std::string ruta = testing::TempDir() + nombre;
@@ -34,8 +35,7 @@ class CarreraTest : public AllegroTest {
   protected:
     void Preparar(int jugadores, const std::string& configuracion = "") {
         UsarConfiguracion(configuracion);
-        carrera.Preparar(jugadores, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640,
-                         480);
+        carrera.Preparar(jugadores, PISTA_CUADRADA, ORIGEN, 640, 480);
     }
 
     Carrera carrera;
@@ -121,7 +121,7 @@ TEST_F(CarreraTest, DriversFromTheConfiguration) {
         SCOPED_TRACE(c.nombre);
         Carrera r;
         UsarConfiguracion(c.configuracion);
-        r.Preparar(c.jugadores, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640, 480);
+        r.Preparar(c.jugadores, PISTA_CUADRADA, ORIGEN, 640, 480);
         const std::pair<const char*, Control*> porNombre[] = {
             {"keyb1", &r.teclado1}, {"keyb2", &r.teclado2}, {"joy1", &r.joystick1},
             {"joy2", &r.joystick2}, {"joy3", &r.joystick3}, {"joy4", &r.joystick4}};
@@ -175,7 +175,7 @@ TEST_F(CarreraTest, CameraSizesFollowTheLayout) {
         SCOPED_TRACE(testing::Message() << c.pedidos << " players asked");
         Carrera r;
         UsarConfiguracion("");
-        r.Preparar(c.pedidos, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640, 480);
+        r.Preparar(c.pedidos, PISTA_CUADRADA, ORIGEN, 640, 480);
         ASSERT_EQ(c.jugadores, r.jugadores);
         for (int i = 0; i < r.jugadores; ++i) {
             EXPECT_EQ(c.ancho, r.camaras[i].ancho);
@@ -198,9 +198,9 @@ TEST_F(CarreraTest, PreparedRaceStartsFromNothing) {
 
 TEST_F(CarreraTest, RefusedTrackPassesTheExcepcionOn) {
     UsarConfiguracion("");
-    const std::string ruta = testing::TempDir() + "no_such_track.trk";
-    const std::string mensaje = MensajeDe([&] { carrera.Preparar(1, ruta.c_str(), 640, 480); });
-    EXPECT_NE(std::string::npos, mensaje.find("no_such_track.trk")) << mensaje;
+    const std::string mensaje =
+        MensajeDe([&] { carrera.Preparar(1, "", "Track file \"vacio.trk\"", 640, 480); });
+    EXPECT_EQ(0u, mensaje.find("Track file \"vacio.trk\": the header")) << mensaje;
 }
 
 TEST_F(CarreraTest, EveryDueTickIsSteppedBeforeTheTurnReturns) {
@@ -310,7 +310,7 @@ TEST_F(CarreraTest, ASecondRaceStartsAfresh) {
     {
         Carrera primera;
         UsarConfiguracion("");
-        primera.Preparar(1, EscribirFichero("cuadrado.trk", PISTA_CUADRADA).c_str(), 640, 480);
+        primera.Preparar(1, PISTA_CUADRADA, ORIGEN, 640, 480);
         primera.circuito.numeroVueltas = 0;
         std::atomic<int> ticks{20};
         primera.Turno(false, false, ticks);

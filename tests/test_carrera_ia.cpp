@@ -6,6 +6,7 @@
 
 #include "tests/support/Finito.h"
 #include "tests/support/ParrillaIA.h"
+#include "tests/support/TextoPista.h"
 #include "world/Baliza.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(CarreraIA, TodosTerminanSinAtascarse) {
     Circuito& circuito = parrilla.circuito;
     Coche* coches = parrilla.coches;
     const std::string pista = std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk";
-    circuito.Cargar(pista.c_str());
+    circuito.Cargar(TextoPista(pista), pista);
     ASSERT_GE(circuito.balizas.size(), 8u);
     ASSERT_EQ(3, circuito.numeroVueltas);
     const double largoSalida =

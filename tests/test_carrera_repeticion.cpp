@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +23,7 @@ const char* const PISTA_CUADRADA = "cuadrado 1\n"
                                    "-500 1000 270\n"
                                    "-500 250 0\n";
 
-std::string Pista() {
-    const std::string ruta = testing::TempDir() + "repeticion_cuadrado.trk";
-    std::ofstream(ruta) << PISTA_CUADRADA;
-    return ruta;
-}
+const char* const ORIGEN = "Track file \"cuadrado.trk\"";
 
 class CarreraRepeticionTest : public AllegroTest {
   protected:
@@ -56,7 +51,7 @@ TEST_F(CarreraRepeticionTest, GivenDriversReplaceTheConfiguredOnes) {
     ControlGuion guion;
     Control* const controles[Carrera::MAX_JUGADORES] = {nullptr, &guion, nullptr, nullptr};
     Carrera carrera;
-    carrera.Preparar(3, Pista().c_str(), 640, 480, controles);
+    carrera.Preparar(3, PISTA_CUADRADA, ORIGEN, 640, 480, controles);
     EXPECT_EQ(&carrera.pilotos[0], carrera.cochesCarrera[0].control); // null: the computer
     EXPECT_EQ(&guion, carrera.cochesCarrera[1].control);
     EXPECT_EQ(&carrera.pilotos[2], carrera.cochesCarrera[2].control);
@@ -68,7 +63,7 @@ TEST_F(CarreraRepeticionTest, GivenDriversReplaceTheConfiguredOnes) {
 
 TEST_F(CarreraRepeticionTest, TheHookRunsAfterEveryStepWithTheClockAdvanced) {
     Carrera carrera;
-    carrera.Preparar(1, Pista().c_str(), 640, 480);
+    carrera.Preparar(1, PISTA_CUADRADA, ORIGEN, 640, 480);
     std::vector<int> relojes;
     carrera.trasPaso = [&] { relojes.push_back(carrera.reloj); };
     for (int i = 0; i < 3; ++i)
@@ -80,8 +75,8 @@ TEST_F(CarreraRepeticionTest, EqualRacesHashAlikeWhereverTheyLiveInMemory) {
     auto a = std::make_unique<Carrera>();
     std::vector<char> relleno(1000); // puts the second race at another address
     auto b = std::make_unique<Carrera>();
-    a->Preparar(2, Pista().c_str(), 640, 480);
-    b->Preparar(2, Pista().c_str(), 640, 480);
+    a->Preparar(2, PISTA_CUADRADA, ORIGEN, 640, 480);
+    b->Preparar(2, PISTA_CUADRADA, ORIGEN, 640, 480);
     EXPECT_EQ(a->HashEstado(), b->HashEstado());
     EXPECT_EQ(Correr(*a, 3000), Correr(*b, 3000));
 }
@@ -112,7 +107,7 @@ TEST_F(CarreraRepeticionTest, TheSmallestDifferenceChangesTheHash) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Carrera carrera;
-        carrera.Preparar(1, Pista().c_str(), 640, 480);
+        carrera.Preparar(1, PISTA_CUADRADA, ORIGEN, 640, 480);
         for (int i = 0; i < 50; ++i)
             carrera.Paso();
         const std::uint64_t antes = carrera.HashEstado();
@@ -124,8 +119,8 @@ TEST_F(CarreraRepeticionTest, TheSmallestDifferenceChangesTheHash) {
 TEST_F(CarreraRepeticionTest, TheWindowSizeDoesNotChangeTheHash) {
     // A replay recorded in a scaled window is checked headless at 640x480.
     Carrera a, b;
-    a.Preparar(2, Pista().c_str(), 640, 480);
-    b.Preparar(2, Pista().c_str(), 1280, 960);
+    a.Preparar(2, PISTA_CUADRADA, ORIGEN, 640, 480);
+    b.Preparar(2, PISTA_CUADRADA, ORIGEN, 1280, 960);
     EXPECT_EQ(Correr(a, 500), Correr(b, 500));
 }
 
@@ -143,7 +138,7 @@ TEST_F(CarreraRepeticionTest, RecordedInputsReplayTheSameRace) {
             jugados[i] = &grabadores[i];
         }
         Carrera original;
-        original.Preparar(jugadores, Pista().c_str(), 640, 480, jugados);
+        original.Preparar(jugadores, PISTA_CUADRADA, ORIGEN, 640, 480, jugados);
         for (int i = 0; i < jugadores; ++i) {
             guiones[i].coche = &original.cochesCarrera[i];
             guiones[i].circuito = &original.circuito;
@@ -159,7 +154,7 @@ TEST_F(CarreraRepeticionTest, RecordedInputsReplayTheSameRace) {
             repetidos[i] = &repetidores[i];
         }
         Carrera repetida;
-        repetida.Preparar(jugadores, Pista().c_str(), 640, 480, repetidos);
+        repetida.Preparar(jugadores, PISTA_CUADRADA, ORIGEN, 640, 480, repetidos);
         EXPECT_EQ(jugada, Correr(repetida, 20000));
         EXPECT_EQ(original.tiemposLlegada, repetida.tiemposLlegada);
         for (int i = 0; i < jugadores; ++i)
@@ -175,7 +170,7 @@ TEST_F(CarreraRepeticionTest, HowStepsFallIntoLoopTurnsDoesNotChangeTheHash) {
         ControlGuion guion;
         Control* jugados[Carrera::MAX_JUGADORES] = {&guion};
         Carrera carrera;
-        carrera.Preparar(1, Pista().c_str(), 640, 480, jugados);
+        carrera.Preparar(1, PISTA_CUADRADA, ORIGEN, 640, 480, jugados);
         guion.coche = &carrera.cochesCarrera[0];
         guion.circuito = &carrera.circuito;
         std::vector<std::uint64_t> huellas;

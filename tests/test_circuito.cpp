@@ -6,18 +6,20 @@
 #include <set>
 #include <string>
 
+#include "base/FicheroCircuito.h"
 #include "tests/support/Finito.h"
 #include "tests/support/MensajeDe.h"
+#include "tests/support/TextoPista.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
 #include "world/Control.h"
+#include "world/Marcas.h"
 
 namespace {
 
-std::string Pista(const char* nombre) {
-    return std::string(VUELTA_FIXTURES) + "/tracks/" + nombre;
-}
+/// How the tests' texts are named in the loader's messages.
+const char* const ORIGEN = "Track file \"tracks/prueba.trk\"";
 
 /// Eight cars added to a circuit, as the race does before loading.
 struct Parrilla {
@@ -30,6 +32,11 @@ struct Parrilla {
     Circuito circuito;
     Coche coches[8];
 };
+
+/// A track of one marker with the given first word and lap count.
+std::string Pista(const std::string& palabra, const std::string& vueltas) {
+    return palabra + " " + vueltas + "\n0 0 0 100\n1 2 3\n";
+}
 
 } // namespace
 
@@ -44,7 +51,7 @@ TEST(Cargar, AntesDeCargarTodoACero) {
 
 TEST(Cargar, AlineaLosCochesSobreLaSalida) {
     Parrilla p;
-    p.circuito.Cargar(Pista("linea_horizontal.trk").c_str());
+    p.circuito.Cargar("horizontal 3\n0 0 100 0\n500 500 0\n", ORIGEN);
     EXPECT_EQ(3, p.circuito.numeroVueltas);
     for (int k = 0; k < 8; ++k) {
         EXPECT_DOUBLE_EQ(50.0 * (k + 1), p.coches[k].x);
@@ -54,7 +61,7 @@ TEST(Cargar, AlineaLosCochesSobreLaSalida) {
         EXPECT_EQ(0.0, p.coches[k].angulo);
     }
     Parrilla q;
-    q.circuito.Cargar(Pista("linea_vertical.trk").c_str());
+    q.circuito.Cargar("vertical 2\n0 0 0 100\n500 500 0\n", ORIGEN);
     EXPECT_EQ(2, q.circuito.numeroVueltas);
     EXPECT_DOUBLE_EQ(0.0, q.coches[7].x);
     EXPECT_DOUBLE_EQ(400.0, q.coches[7].y);
@@ -63,7 +70,9 @@ TEST(Cargar, AlineaLosCochesSobreLaSalida) {
 
 TEST(Cargar, BalizasEnOrdenDeFicheroTrasLosCoches) {
     Parrilla p;
-    p.circuito.Cargar(Pista("registros_dispersos.trk").c_str());
+    // Records laid out on any number of lines, several per line or one number per line.
+    p.circuito.Cargar(
+        "dispersa\n5\n10 20\n30 40\n100\n200\n90\n\n7.5 8.5 180  -1e2 2.5e1 -90\n\n\n", ORIGEN);
     EXPECT_EQ(5, p.circuito.numeroVueltas);
     EXPECT_DOUBLE_EQ(10.0, p.circuito.salidaX1);
     EXPECT_DOUBLE_EQ(20.0, p.circuito.salidaY1);
@@ -88,49 +97,50 @@ TEST(Cargar, BalizasEnOrdenDeFicheroTrasLosCoches) {
 
 TEST(Cargar, LaListaTerminaEnElPrimerRegistroIncompleto) {
     const struct {
-        const char* fichero;
+        const char* texto;
         size_t balizas;
-    } casos[] = {{"cola_no_numerica.trk", 2}, {"registro_incompleto.trk", 1}};
+    } casos[] = {{"cola 3 0 0 0 100 1 2 3 4 5 6 siete 8 9\n", 2},
+                 {"incompleto 3 0 0 0 100 1 2 3 4 5\n", 1}};
     for (const auto& c : casos) {
         Parrilla p;
-        p.circuito.Cargar(Pista(c.fichero).c_str());
-        EXPECT_EQ(c.balizas, p.circuito.balizas.size()) << c.fichero;
+        p.circuito.Cargar(c.texto, ORIGEN);
+        EXPECT_EQ(c.balizas, p.circuito.balizas.size()) << c.texto;
     }
 }
 
 // The first word names the track; underscores are shown as spaces, every other byte as it is.
 TEST(Cargar, NombreDeLaPrimeraPalabra) {
+    const std::string largoMaximo(Marcas::NOMBRE_MAXIMO, 'n'); // the records hold it
     const struct {
-        std::string ruta;
-        const char* nombre;
-    } casos[] = {{Pista("nombre_subrayado.trk"), "Gran Premio  de la Costa "},
-                 {Pista("nombre_sin_subrayado.trk"), "Curva-7\xe9"},
-                 {Pista("linea_horizontal.trk"), "horizontal"},
-                 {std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk", "vuelta"}};
+        std::string texto;
+        std::string nombre;
+    } casos[] = {{Pista("Gran_Premio__de_la_Costa_", "2"), "Gran Premio  de la Costa "},
+                 {Pista("Curva-7\xe9", "2"), "Curva-7\xe9"},
+                 {Pista(largoMaximo, "2"), largoMaximo},
+                 {TextoPista(std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk"), "vuelta"}};
     for (const auto& c : casos) {
         Parrilla p;
         EXPECT_EQ("", p.circuito.nombre);
-        p.circuito.Cargar(c.ruta.c_str());
-        EXPECT_EQ(c.nombre, p.circuito.nombre) << c.ruta;
-        EXPECT_FALSE(p.circuito.balizas.empty()) << c.ruta; // the name takes no record's place
+        p.circuito.Cargar(c.texto, ORIGEN);
+        EXPECT_EQ(c.nombre, p.circuito.nombre) << c.texto;
+        EXPECT_FALSE(p.circuito.balizas.empty()) << c.texto; // the name takes no record's place
     }
 }
 
 struct CasoRechazo {
-    const char* fichero;
+    std::string texto;
     const char* motivo; // part of the message
 };
 
 class Rechazo : public ::testing::TestWithParam<CasoRechazo> {};
 
-TEST_P(Rechazo, ExcepcionConFicheroYMotivoSinTocarElCircuito) {
+TEST_P(Rechazo, ExcepcionConOrigenYMotivoSinTocarElCircuito) {
     const CasoRechazo c = GetParam();
-    const std::string ruta = Pista(c.fichero);
     Parrilla p;
     for (Coche& coche : p.coches)
         coche.x = 7.0;
-    const std::string mensaje = MensajeDe([&] { p.circuito.Cargar(ruta.c_str()); });
-    EXPECT_NE(std::string::npos, mensaje.find(ruta)) << mensaje;
+    const std::string mensaje = MensajeDe([&] { p.circuito.Cargar(c.texto, ORIGEN); });
+    EXPECT_EQ(0u, mensaje.find(std::string(ORIGEN) + ": ")) << mensaje;
     EXPECT_NE(std::string::npos, mensaje.find(c.motivo)) << mensaje;
     EXPECT_TRUE(p.circuito.balizas.empty());
     EXPECT_EQ(8u, p.circuito.objetos.size());
@@ -142,38 +152,40 @@ TEST_P(Rechazo, ExcepcionConFicheroYMotivoSinTocarElCircuito) {
         EXPECT_EQ(7.0, coche.x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ficheros, Rechazo,
-                         ::testing::Values(CasoRechazo{"no_existe.trk", "cannot be opened"},
-                                           CasoRechazo{"vacio.trk", "header"},
-                                           CasoRechazo{"cabecera_corta.trk", "header"},
-                                           CasoRechazo{"vueltas_no_numero.trk", "header"},
-                                           CasoRechazo{"salida_puntual.trk", "start line"},
-                                           CasoRechazo{"salida_corta.trk", "start line"},
-                                           CasoRechazo{"sin_balizas.trk", "no marker"},
-                                           CasoRechazo{"sin_balizas_texto.trk", "no marker"},
-                                           CasoRechazo{"salida_nan.trk", "start line"},
-                                           CasoRechazo{"salida_enorme.trk", "start line"},
-                                           CasoRechazo{"baliza_inf.trk", "marker 2"},
-                                           CasoRechazo{"baliza_enorme.trk", "marker 2"},
-                                           CasoRechazo{"angulo_desborda.trk", "marker 2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Textos, Rechazo,
+    ::testing::Values(CasoRechazo{"", "header"}, CasoRechazo{"cabecera 3 0 0 0\n", "header"},
+                      CasoRechazo{"cabecera tres 0 0 0 100 1 2 3\n", "header"},
+                      CasoRechazo{"x 99999999999999999999 0 0 100 0 50 50 0\n", "header"},
+                      CasoRechazo{"iguales 3 50 50 50 50 1 2 3\n", "start line"},
+                      CasoRechazo{"corta 3 0 0 0.5 0 1 2 3\n", "start line"},
+                      CasoRechazo{"sinbalizas 3 0 0 0 100\n", "no marker"},
+                      CasoRechazo{"sinbalizas 3 0 0 0 100 hola\n", "no marker"},
+                      CasoRechazo{"nan 3 0 nan 0 100 1 2 3\n", "start line"},
+                      CasoRechazo{"enorme 3 0 0 1e308 100 1 2 3\n", "start line"},
+                      CasoRechazo{"inf 3 0 0 0 100 1 2 3 4 inf 6\n", "marker 2"},
+                      CasoRechazo{"enorme 3 0 0 0 100 1 2 3 1e308 5 6\n", "marker 2"},
+                      CasoRechazo{"desborda 3 0 0 0 100 1 2 3 4 5 1e400\n", "marker 2"},
+                      // No lap to race, or more than the lap times are kept for.
+                      CasoRechazo{Pista("cero", "0"), "the lap count is 0: it must be 1 to 1000"},
+                      CasoRechazo{Pista("negativas", "-3"), "the lap count is -3"},
+                      CasoRechazo{Pista("muchas", "1001"), "the lap count is 1001"},
+                      // A name the records could not hold.
+                      CasoRechazo{Pista(std::string(Marcas::NOMBRE_MAXIMO + 1, 'n'), "3"),
+                                  "its name (the first word) is longer than 64 bytes"},
+                      CasoRechazo{Pista("grande", "3") +
+                                      std::string(FicheroCircuito::TAMANO_MAXIMO, ' '),
+                                  "larger than 1048576 bytes"}));
 
-// Any lap count is taken as written: with none to run, every car is finished by its
-// first update.
-TEST(Cargar, CualquierNumeroDeVueltas) {
-    const struct {
-        const char* fichero;
-        int vueltas;
-        bool terminadoTrasUnTick;
-    } casos[] = {{"cero_vueltas.trk", 0, true},
-                 {"vueltas_negativas.trk", -2, true},
-                 {"cien_vueltas.trk", 100, false}};
-    for (const auto& c : casos) {
+// Every lap count from one to the most is taken as written.
+TEST(Cargar, VueltasDeUnaALaMaxima) {
+    for (int vueltas : {1, 100, Circuito::VUELTAS_MAXIMAS}) {
         Parrilla p;
-        p.circuito.Cargar(Pista(c.fichero).c_str());
-        EXPECT_EQ(c.vueltas, p.circuito.numeroVueltas) << c.fichero;
+        p.circuito.Cargar(Pista("vueltas", std::to_string(vueltas)), ORIGEN);
+        EXPECT_EQ(vueltas, p.circuito.numeroVueltas);
         p.circuito.Actualizar();
         for (const Coche& coche : p.coches)
-            EXPECT_EQ(c.terminadoTrasUnTick, coche.terminado) << c.fichero;
+            EXPECT_FALSE(coche.terminado) << vueltas;
     }
 }
 
@@ -452,7 +464,9 @@ class ControlGuion : public Control {
 
 TEST(CarreraConGuion, MilesDeTicksCoherentes) {
     Parrilla p;
-    p.circuito.Cargar(Pista("cuadrado.trk").c_str());
+    p.circuito.Cargar("cuadrado 5\n300 -150 300 250\n"
+                      "900 -150 90\n1300 500 180\n500 1150 270\n-300 500 0\n",
+                      ORIGEN);
     const int n = static_cast<int>(p.circuito.balizas.size());
     std::vector<ControlGuion> conductores;
     conductores.reserve(8);

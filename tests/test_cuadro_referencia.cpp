@@ -88,7 +88,6 @@ class CuadroReferencia : public AllegroTest {
         tabla = strtab_load(&clavesTraduccion, Escribir("ref_en.txt", TRADUCCION).c_str(), 0);
         ASSERT_NE(nullptr, tabla);
         strtab_select(tabla);
-        pista = Escribir("ref_pista.trk", PISTA);
         const char* dat = VUELTA_GAME_DIR "/data.dat";
         crystal = load_datafile_object(dat, "crystal");
         newtown = load_datafile_object(dat, "newtown");
@@ -109,7 +108,7 @@ class CuadroReferencia : public AllegroTest {
     /// The fixed scene for this many players, drawn on a 640x480 bitmap.
     static std::uint64_t HuellaDelCuadro(int jugadores, bool terminada) {
         auto carrera = std::make_unique<Carrera>();
-        carrera->Preparar(jugadores, pista.c_str(), 640, 480);
+        carrera->Preparar(jugadores, PISTA, "Track file \"ref_pista.trk\"", 640, 480);
         for (int i = 0; i < Carrera::NUM_COCHES; ++i) {
             const EstadoCoche& e = COCHES[i];
             Coche& c = carrera->cochesCarrera[i];
@@ -163,13 +162,11 @@ class CuadroReferencia : public AllegroTest {
     }
 
     static strtab* tabla;
-    static std::string pista;
     static DATAFILE *crystal, *newtown, *small;
     static BITMAP* fondo;
 };
 
 strtab* CuadroReferencia::tabla = nullptr;
-std::string CuadroReferencia::pista;
 DATAFILE* CuadroReferencia::crystal = nullptr;
 DATAFILE* CuadroReferencia::newtown = nullptr;
 DATAFILE* CuadroReferencia::small = nullptr;

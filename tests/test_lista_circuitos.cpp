@@ -5,6 +5,7 @@
 #include "tests/support/AllegroFixture.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
+#include "world/Marcas.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,12 +54,14 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
     Escribir("ocho.trk", Pista("Ocho"));
     Escribir("anillo.trk", Pista("El_anillo", 5));
     Escribir("test.trk", Pista("vuelta"));
-    Escribir("vacia.trk", "");                        // refused: no header
-    Escribir("sin_balizas.trk", "x\n3\n0 0 0 100\n"); // refused: no marker
-    Escribir("Zeta.trk", Pista("Zeta"));              // capitals sort first
-    Escribir("notas.txt", Pista("notas"));            // not a track file
-    Escribir(".oculta.trk", Pista("oculta"));         // hidden
-    fs::create_directory(raiz / "carpeta.trk");       // a folder
+    Escribir("vacia.trk", "");                          // refused: no header
+    Escribir("sin_balizas.trk", "x\n3\n0 0 0 100\n");   // refused: no marker
+    Escribir("cero.trk", Pista("Cero", 0));             // refused: no lap to race
+    Escribir("largo.trk", Pista(std::string(65, 'n'))); // refused: a name the records lose
+    Escribir("Zeta.trk", Pista("Zeta"));                // capitals sort first
+    Escribir("notas.txt", Pista("notas"));              // not a track file
+    Escribir(".oculta.trk", Pista("oculta"));           // hidden
+    fs::create_directory(raiz / "carpeta.trk");         // a folder
     ListaCircuitos lista;
     lista.Listar(carpeta);
     EXPECT_EQ((std::vector<std::string>{"Zeta.trk", "anillo.trk", "ocho.trk", "test.trk"}),
@@ -71,7 +74,8 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
     EXPECT_DOUBLE_EQ(2850, anillo.balizas[2].x);
     EXPECT_DOUBLE_EQ(250, anillo.salida2.y);
     EXPECT_EQ("El_anillo", anillo.clave.nombre);
-    EXPECT_EQ(16u, anillo.clave.huella.size());
+    // The key the race uses: the hash of the file's whole text.
+    EXPECT_EQ(Marcas::HuellaContenido(Pista("El_anillo", 5)), anillo.clave.huella);
     // Same contents, same key; any change of the file, another key.
     EXPECT_NE(lista.fichas[2].clave.huella, lista.fichas[3].clave.huella);
 }

@@ -78,16 +78,11 @@ TEST(Marcas, KeyOfATrackFollowsItsNameAndItsContents) {
     EXPECT_NE(Marcas::HuellaContenido(a), Marcas::HuellaContenido(a + " "));
     EXPECT_EQ(16u, Marcas::HuellaContenido("").size());
     EXPECT_EQ("La_gran_costa", Marcas::ClaveDe("La gran costa", "x").nombre);
-    const fs::path f = fs::path(::testing::TempDir()) / "huella.trk";
-    std::ofstream(f) << a;
-    EXPECT_EQ(Marcas::HuellaContenido(a), Marcas::HuellaFichero(f.string()));
-    EXPECT_EQ("", Marcas::HuellaFichero((fs::path(::testing::TempDir()) / "no.trk").string()));
-    // Read in blocks: a file of several blocks hashes as its whole contents.
-    std::string grande;
-    for (int i = 0; grande.size() < 200000; ++i)
-        grande += std::to_string(i * 7919) + (i % 13 ? " " : "\n");
-    std::ofstream(f, std::ios::binary | std::ios::trunc) << grande;
-    EXPECT_EQ(Marcas::HuellaContenido(grande), Marcas::HuellaFichero(f.string()));
+    // Plain FNV-1a 64 (the published test values), so records written before still match.
+    EXPECT_EQ("cbf29ce484222325", Marcas::HuellaContenido(""));
+    EXPECT_EQ("af63dc4c8601ec8c", Marcas::HuellaContenido("a"));
+    EXPECT_EQ("85944171f73967e8", Marcas::HuellaContenido("foobar"));
+    EXPECT_EQ("af63bd4c8601b7df", Marcas::HuellaContenido(std::string(1, '\0')));
     const std::string hoy = Marcas::FechaDeHoy();
     Marcas m;
     EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 10, hoy)) << hoy;

@@ -299,12 +299,10 @@ const char* const PISTA_LEJANA = "lejos 3\n"
 class Fotograma : public Dibujo {
   protected:
     void Preparar(int jugadores) {
-        const std::string ruta = testing::TempDir() + "lejana.trk";
-        std::ofstream(ruta) << PISTA_LEJANA;
         const std::string cfg = testing::TempDir() + "vacia.cfg";
         std::ofstream(cfg) << "";
         set_config_file(cfg.c_str());
-        carrera.Preparar(jugadores, ruta.c_str(), 640, 480);
+        carrera.Preparar(jugadores, PISTA_LEJANA, "Track file \"lejana.trk\"", 640, 480);
         carrera.fondo = create_bitmap(640, 480);
         clear_to_color(carrera.fondo, colorFondo());
         destino = create_bitmap(640, 480);

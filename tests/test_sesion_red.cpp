@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -353,6 +354,41 @@ TEST_F(SesionRedTest, TwoMachinesRaceToTheSameEnd) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_EQ(maquinas[1]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+}
+
+/// Points TMPDIR somewhere else while it lives.
+class OtroTmpdir {
+  public:
+    explicit OtroTmpdir(const std::string& carpeta) {
+        const char* antes = std::getenv("TMPDIR");
+        habia = antes != nullptr;
+        guardado = habia ? antes : "";
+        setenv("TMPDIR", carpeta.c_str(), 1);
+    }
+    ~OtroTmpdir() {
+        if (habia)
+            setenv("TMPDIR", guardado.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+  private:
+    bool habia = false;
+    std::string guardado;
+};
+
+// The host's track and the replay's go from their text straight to the loader: with no
+// folder for temporary files the race and its replay run all the same.
+TEST_F(SesionRedTest, TheTrackTextNeedsNoTemporaryFile) {
+    const OtroTmpdir sinCarpeta(testing::TempDir() + "no_such_folder/tmp");
+    Montar({1, 1});
+    Conectar();
+    Empezar();
+    CorrerHastaElFinal();
+    for (const auto& m : maquinas)
+        EXPECT_EQ("", m->pistaRehusada);
+    EXPECT_EQ(Carrera::NUM_COCHES, static_cast<int>(maquinas[1]->carrera->llegadas.size()));
+    MismoFinal(); // the replay, set up again from its text, verifies
 }
 
 TEST_F(SesionRedTest, ThreeMachinesWithEightPeopleUnderDuplicatesAndReordering) {

@@ -11,6 +11,7 @@
 #include "base/Excepcion.h"
 #include "tests/support/Finito.h"
 #include "tests/support/ParrillaIA.h"
+#include "tests/support/TextoPista.h"
 #include "world/Baliza.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,7 +40,7 @@ class Soak : public ::testing::Test, protected ParrillaIA {
     void SetUp() override {
         const std::string pista = std::string(VUELTA_SOURCE_DIR) + "/tracks/test.trk";
         try {
-            circuito.Cargar(pista.c_str());
+            circuito.Cargar(TextoPista(pista), pista);
         } catch (const Excepcion& e) {
             const std::string mensaje = e.what();
             FAIL() << mensaje;

@@ -22,6 +22,7 @@ const char* const PISTA = "cuadrado 3\n"
                           "-500 1000 270\n"
                           "-500 250 0\n";
 
+const char* const ORIGEN = "Track file \"vueltas.trk\"";
 const Marcas::Clave CLAVE{"cuadrado", "0123456789abcdef"};
 
 /// reloj at which a lap ends -> the cars that complete one then.
@@ -34,13 +35,11 @@ class VueltasCarrera : public AllegroTest {
                   ("vueltas_" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(carpeta);
-        const std::string ruta = (fs::path(::testing::TempDir()) / "vueltas.trk").string();
-        std::ofstream(ruta) << PISTA;
         const std::string cfg = (fs::path(::testing::TempDir()) / "vueltas.cfg").string();
         // Player 2 names no driver: the computer drives that car.
         std::ofstream(cfg) << "[game]\nplayer1 = keyb1\nplayer2 = nadie\n";
         set_config_file(cfg.c_str());
-        carrera.Preparar(2, ruta.c_str(), 640, 480);
+        carrera.Preparar(2, PISTA, ORIGEN, 640, 480);
         for (Coche& c : carrera.cochesCarrera)
             c.PonerControl(nullptr); // nobody moves: the script alone counts laps
     }
@@ -65,9 +64,14 @@ class VueltasCarrera : public AllegroTest {
 } // namespace
 
 TEST_F(VueltasCarrera, LapTimesAreNotedAsEachCarCrossesTheLine) {
+    // Room for every lap is made when the race is set up: noting one allocates nothing.
+    const int* tiempos0 = carrera.tiemposVuelta[0].data();
+    const int* tiempos5 = carrera.tiemposVuelta[5].data();
     Correr(1000, {{100, {0}}, {250, {0}}, {300, {5}}, {420, {0, 5}}, {500, {0}}, {700, {5}}});
     EXPECT_EQ((std::vector<int>{100, 150, 170}), carrera.tiemposVuelta[0]);
     EXPECT_EQ((std::vector<int>{300, 120, 280}), carrera.tiemposVuelta[5]);
+    EXPECT_EQ(tiempos0, carrera.tiemposVuelta[0].data());
+    EXPECT_EQ(tiempos5, carrera.tiemposVuelta[5].data());
     for (int i : {1, 2, 3, 4, 6, 7})
         EXPECT_TRUE(carrera.tiemposVuelta[i].empty()) << "car " << i;
     // The laps add up to the finishing time; a lap past the race's laps is not noted.
@@ -79,8 +83,7 @@ TEST_F(VueltasCarrera, LapTimesAreNotedAsEachCarCrossesTheLine) {
     EXPECT_EQ(700, tiempo);
 
     // A new race starts with no laps.
-    carrera.Preparar(1, (fs::path(::testing::TempDir()) / "vueltas.trk").string().c_str(), 640,
-                     480);
+    carrera.Preparar(1, PISTA, ORIGEN, 640, 480);
     EXPECT_TRUE(carrera.tiemposVuelta[0].empty());
     EXPECT_TRUE(carrera.tiemposVuelta[5].empty());
 }

@@ -23,8 +23,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "controls/ControlGuion.h"
 #include "net/SesionRed.h"
 #include "net/TransporteEnet.h"
@@ -141,10 +141,8 @@ int main(int argc, char** argv) {
                      o.jugadores);
     std::string texto;
     if (o.anfitrion) {
-        bool existe = false;
-        if (!DatosUsuario::Leer(o.pista, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error) ||
-            !existe) {
-            std::fprintf(stderr, "carrerared: the track \"%s\" cannot be read\n", o.pista.c_str());
+        if (!FicheroCircuito::Leer(o.pista, texto, error)) {
+            std::fprintf(stderr, "carrerared: %s\n", error.c_str());
             return 1;
         }
     }

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/FicheroCircuito.h"
 #include "base/FormatearTiempo.h"
 #include "base/Fuentes.h"
 #include "frontend/Menu.h"
@@ -148,7 +149,10 @@ void MuestraTitulo(Video& video, Menu& menu, const Fuentes& fuentes, const std::
 /// A race on the shipped track, with the computer on every car.
 void PrepararCarrera(Carrera& carrera, Video& video, int jugadores) {
     carrera.fondo = video.CargarPng(std::string(DATOS) + "#back", TIPO_MEMORIA);
-    carrera.Preparar(jugadores, PISTA, ANCHO, ALTO);
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(PISTA, texto, error))
+        Fallar(error);
+    carrera.Preparar(jugadores, texto, FicheroCircuito::Nombre(PISTA), ANCHO, ALTO);
 }
 
 void Fotograma(Carrera& carrera, const Fuentes& fuentes, const std::string& ruta) {

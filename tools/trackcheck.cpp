@@ -26,6 +26,7 @@
 
 #include "base/DatosUsuario.h"
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "base/FormatearTiempo.h"
 #include "controls/ControlGuion.h"
 #include "controls/ControlIA.h"
@@ -163,8 +164,6 @@ Cifras Medir(const char* fichero, const Circuito& circuito, const Informe& inf, 
 /// Why --check refuses the track; empty when it passes.
 std::string Fallos(const Cifras& k) {
     std::string f;
-    if (k.vueltas < 1)
-        f += " no lap to race;"; // every car would finish at its first step
     if (k.sinLlegar > 0)
         f += " " + std::to_string(k.sinLlegar) + " car(s) did not finish;";
     if (k.peorEspera > ESPERA_MAXIMA)
@@ -302,8 +301,13 @@ bool Comprobar(const char* pista, const char* png, int ticks, int numeroCoches, 
         coches[i].PonerControl(&pilotos[i]);
         circuito.AgregarCoche(&coches[i]);
     }
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(pista, texto, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
     try {
-        circuito.Cargar(pista);
+        circuito.Cargar(texto, FicheroCircuito::Nombre(pista));
     } catch (const Excepcion& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return false;
@@ -408,10 +412,8 @@ int VerificarRepeticion(const char* fichero) {
 /// trackcheck <file.trk> --record FILE: 0 when written, 1 when not, 2 when the track is refused.
 int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     std::string texto, error;
-    bool existe = false;
-    if (!DatosUsuario::Leer(pista, Repeticion::TEXTO_CIRCUITO_MAXIMO, texto, existe, error) ||
-        !existe) {
-        std::fprintf(stderr, "cannot read %s %s\n", pista, error.c_str());
+    if (!FicheroCircuito::Leer(pista, texto, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     ControlGuion guiones[Carrera::MAX_JUGADORES];
@@ -423,7 +425,7 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     Grabacion grabacion;
     Carrera carrera;
     try {
-        carrera.Preparar(jugadores, pista, 640, 480, controles);
+        carrera.Preparar(jugadores, texto, FicheroCircuito::Nombre(pista), 640, 480, controles);
     } catch (const Excepcion& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

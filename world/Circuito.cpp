@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <allegro/internal/aintern.h>
 
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Coche.h"
+#include "world/Marcas.h"
 
 namespace {
 
@@ -71,21 +73,21 @@ Lectura LeerReal(std::istream& entrada, double& valor) {
     return Lectura::NO_NUMERO;
 }
 
-[[noreturn]] void Rechazar(const std::string& fichero, const std::string& motivo) {
-    throw Excepcion("Track file \"" + fichero + "\": " + motivo);
+[[noreturn]] void Rechazar(const std::string& origen, const std::string& motivo) {
+    throw Excepcion(origen + ": " + motivo);
 }
 
 bool Acotada(double v, double cota) {
     return std::fabs(v) <= cota;
 }
 
-void LeerCoordenada(std::istream& entrada, double& valor, const std::string& fichero) {
+void LeerCoordenada(std::istream& entrada, double& valor, const std::string& origen) {
     const Lectura r = LeerReal(entrada, valor);
     if (r == Lectura::FUERA_DE_RANGO ||
         (r == Lectura::BIEN && !Acotada(valor, Circuito::COORDENADA_MAXIMA)))
-        Rechazar(fichero, "a coordinate of the start line is not a number within +/-1e6");
+        Rechazar(origen, "a coordinate of the start line is not a number within +/-1e6");
     if (r != Lectura::BIEN)
-        Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+        Rechazar(origen, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
 }
 
 /// A file's first word as the track's name: underscores stand for spaces.
@@ -101,31 +103,37 @@ struct Cabecera {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
 };
 
-Cabecera LeerCabecera(std::istream& entrada, const std::string& fichero) {
+Cabecera LeerCabecera(std::istream& entrada, const std::string& origen) {
     Cabecera c;
     if (!(entrada >> c.palabra >> c.vueltas))
-        Rechazar(fichero, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
-    LeerCoordenada(entrada, c.x1, fichero);
-    LeerCoordenada(entrada, c.y1, fichero);
-    LeerCoordenada(entrada, c.x2, fichero);
-    LeerCoordenada(entrada, c.y2, fichero);
+        Rechazar(origen, "the header (name, laps, start line x1 y1 x2 y2) cannot be read");
+    if (c.palabra.size() > Marcas::NOMBRE_MAXIMO)
+        Rechazar(origen, "its name (the first word) is longer than " +
+                             std::to_string(Marcas::NOMBRE_MAXIMO) + " bytes");
+    if (c.vueltas < 1 || c.vueltas > Circuito::VUELTAS_MAXIMAS)
+        Rechazar(origen, "the lap count is " + std::to_string(c.vueltas) + ": it must be 1 to " +
+                             std::to_string(Circuito::VUELTAS_MAXIMAS));
+    LeerCoordenada(entrada, c.x1, origen);
+    LeerCoordenada(entrada, c.y1, origen);
+    LeerCoordenada(entrada, c.x2, origen);
+    LeerCoordenada(entrada, c.y2, origen);
     const double largoCuadrado = (c.x2 - c.x1) * (c.x2 - c.x1) + (c.y2 - c.y1) * (c.y2 - c.y1);
     if (!(largoCuadrado >= Circuito::LARGO_SALIDA_MINIMO * Circuito::LARGO_SALIDA_MINIMO))
-        Rechazar(fichero,
+        Rechazar(origen,
                  "the ends of the start line coincide (they must be at least 1 unit apart)");
     return c;
 }
 
 /// One marker record (x y angle), or false at the first token that is no number.
 bool LeerRegistro(std::istream& entrada, RegistroBaliza& r, size_t leidos,
-                  const std::string& fichero) {
+                  const std::string& origen) {
     double* campos[3] = {&r.x, &r.y, &r.grados};
     for (double* campo : campos) {
         const Lectura l = LeerReal(entrada, *campo);
         if (l == Lectura::FUERA_DE_RANGO ||
             (l == Lectura::BIEN && !Acotada(*campo, Circuito::COORDENADA_MAXIMA)))
-            Rechazar(fichero, "marker " + std::to_string(leidos + 1) +
-                                  " holds a value that is not a number within +/-1e6");
+            Rechazar(origen, "marker " + std::to_string(leidos + 1) +
+                                 " holds a value that is not a number within +/-1e6");
         if (l != Lectura::BIEN)
             return false;
     }
@@ -133,17 +141,16 @@ bool LeerRegistro(std::istream& entrada, RegistroBaliza& r, size_t leidos,
 }
 
 /// The marker records up to the end of the file or the first token that is no number.
-std::vector<RegistroBaliza> LeerBalizas(std::istream& entrada, const std::string& fichero) {
+std::vector<RegistroBaliza> LeerBalizas(std::istream& entrada, const std::string& origen) {
     std::vector<RegistroBaliza> registros;
     RegistroBaliza r;
-    while (LeerRegistro(entrada, r, registros.size(), fichero)) {
+    while (LeerRegistro(entrada, r, registros.size(), origen)) {
         if (registros.size() >= static_cast<size_t>(Circuito::BALIZAS_MAXIMAS))
-            Rechazar(fichero,
-                     "more than " + std::to_string(Circuito::BALIZAS_MAXIMAS) + " markers");
+            Rechazar(origen, "more than " + std::to_string(Circuito::BALIZAS_MAXIMAS) + " markers");
         registros.push_back(r);
     }
     if (registros.empty())
-        Rechazar(fichero, "it holds no marker record (x y angle)");
+        Rechazar(origen, "it holds no marker record (x y angle)");
     return registros;
 }
 
@@ -183,13 +190,13 @@ void Circuito::AgregarObjeto(Objeto* objeto) {
     objetos.push_back(objeto);
 }
 
-void Circuito::Cargar(const char* fichero) {
-    const std::string ruta = fichero != nullptr ? fichero : "";
-    std::ifstream entrada(ruta);
-    if (!entrada)
-        Rechazar(ruta, "cannot be opened");
-    const Cabecera cabecera = LeerCabecera(entrada, ruta);
-    const std::vector<RegistroBaliza> registros = LeerBalizas(entrada, ruta);
+void Circuito::Cargar(const std::string& texto, const std::string& origen) {
+    if (texto.size() > FicheroCircuito::TAMANO_MAXIMO)
+        Rechazar(origen,
+                 "it is larger than " + std::to_string(FicheroCircuito::TAMANO_MAXIMO) + " bytes");
+    std::istringstream entrada(texto);
+    const Cabecera cabecera = LeerCabecera(entrada, origen);
+    const std::vector<RegistroBaliza> registros = LeerBalizas(entrada, origen);
 
     // Everything checked: only now does the circuit change.
     numeroVueltas = cabecera.vueltas;

@@ -15,19 +15,21 @@ class Camara;
 
 /// The race world: start line, laps, objects, markers and race order.
 ///
-/// Track files the loader refuses (by throwing Excepcion): one that cannot be
-/// opened; a header (word, laps, x1 y1 x2 y2) that cannot be read; a start
-/// line whose ends lie less than
-/// LARGO_SALIDA_MINIMO apart; no marker record; more than BALIZAS_MAXIMAS
-/// markers; and any coordinate or angle that is not a finite number within
+/// Track texts the loader refuses (by throwing Excepcion): one larger than
+/// FicheroCircuito::TAMANO_MAXIMO; a header (word, laps, x1 y1 x2 y2) that cannot be
+/// read; a name (the first word) longer than Marcas::NOMBRE_MAXIMO bytes, which the
+/// records could not hold; a lap count outside 1..VUELTAS_MAXIMAS; a start line whose
+/// ends lie less than LARGO_SALIDA_MINIMO apart; no marker record; more than
+/// BALIZAS_MAXIMAS markers; and any coordinate or angle that is not a finite number within
 /// +/-COORDENADA_MAXIMA (nan, inf, overflowing values like 1e400, or 1e308,
-/// whose arithmetic would overflow). A refused file leaves the circuit as it
+/// whose arithmetic would overflow). A refused text leaves the circuit as it
 /// was: no markers, start line and lap count 0.
 class Circuito {
   public:
     static constexpr double COORDENADA_MAXIMA = 1e6;   ///< world units (angles: degrees)
     static constexpr double LARGO_SALIDA_MINIMO = 1.0; ///< world units
     static constexpr int BALIZAS_MAXIMAS = 1000;       ///< contacts are tested pairwise
+    static constexpr int VUELTAS_MAXIMAS = 1000;       ///< each car's lap times are kept
 
     Circuito() = default;
     virtual ~Circuito();
@@ -37,8 +39,10 @@ class Circuito {
     void AgregarCoche(Coche* coche);
     void AgregarBaliza(Baliza* baliza);
     void AgregarObjeto(Objeto* objeto);
-    /// Reads a track file; throws Excepcion naming the file and the reason when refused.
-    void Cargar(const char* fichero);
+    /// Loads a track from its text (a track file's whole contents). When the text is
+    /// refused it throws Excepcion(origen + ": " + the reason): origen is how the message
+    /// names where the text came from, e.g. FicheroCircuito::Nombre(path) for a file.
+    void Cargar(const std::string& texto, const std::string& origen);
     /// One world step.
     void Actualizar();
     bool CruzaSalida(double x0, double y0, double x1, double y1) const;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "base/Huella.h"
 
 const char* const Marcas::CABECERA = "vuelta-records 1";
 
@@ -89,19 +90,6 @@ bool Marcas::Marca::MejorQue(const Marca& o) const {
 
 namespace {
 
-constexpr std::uint64_t FNV_BASE = 14695981039346656037ull;
-constexpr std::uint64_t FNV_PRIMO = 1099511628211ull;
-constexpr std::size_t BLOQUE = 65536;            // bytes read at a time
-constexpr std::size_t HUELLA_MAXIMA = 64u << 20; // bytes of a file hashed at most
-
-std::uint64_t Fnv(std::uint64_t h, const char* datos, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(datos[i]);
-        h *= FNV_PRIMO;
-    }
-    return h;
-}
-
 std::string Hex(std::uint64_t h) {
     char texto[LARGO_HUELLA + 1];
     std::snprintf(texto, sizeof texto, "%016llx", static_cast<unsigned long long>(h));
@@ -111,25 +99,9 @@ std::string Hex(std::uint64_t h) {
 } // namespace
 
 std::string Marcas::HuellaContenido(const std::string& contenido) {
-    return Hex(Fnv(FNV_BASE, contenido.data(), contenido.size()));
-}
-
-std::string Marcas::HuellaFichero(const std::string& ruta) {
-    std::ifstream entrada(ruta, std::ios::binary);
-    if (!entrada)
-        return "";
-    std::vector<char> bloque(BLOQUE);
-    std::uint64_t h = FNV_BASE;
-    std::size_t leidos = 0;
-    while (leidos < HUELLA_MAXIMA && entrada) {
-        entrada.read(bloque.data(), static_cast<std::streamsize>(bloque.size()));
-        const std::size_t n = static_cast<std::size_t>(entrada.gcount());
-        h = Fnv(h, bloque.data(), n);
-        leidos += n;
-    }
-    if (entrada.bad())
-        return "";
-    return Hex(h);
+    Huella h;
+    h.AnadirBytes(contenido.data(), contenido.size());
+    return Hex(h.Valor());
 }
 
 Marcas::Clave Marcas::ClaveDe(const std::string& nombreMostrado, const std::string& huella) {

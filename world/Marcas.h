@@ -53,8 +53,6 @@ class Marcas {
 
     /// FNV-1a 64 of a file's contents as 16 lowercase hex digits.
     static std::string HuellaContenido(const std::string& contenido);
-    /// The same hash of a file's contents (of its first 64 MiB); empty when unreadable.
-    static std::string HuellaFichero(const std::string& ruta);
     /// The key of a track from its display name (spaces back to underscores) and its hash.
     static Clave ClaveDe(const std::string& nombreMostrado, const std::string& huella);
     /// Today's local date, YYYY-MM-DD.

@@ -53,6 +53,11 @@ caso_pista "track without markers" \
 caso_pista "start line ends coincide" \
     'printf "prueba\n3\n200 -200 200 -200\n1000 -200 90\n1800 -200 90\n" >"$JUEGO/$PISTA"' \
     "$PISTA" "start line" "coincide"
+caso_pista "track with no lap to race" \
+    'printf "prueba\n0\n200 -200 200 250\n1000 -200 90\n" >"$JUEGO/$PISTA"' "$PISTA" "lap count"
+# Opened without waiting for a writer, and refused.
+caso_pista "a FIFO in place of the track" 'rm "$JUEGO/$PISTA" && mkfifo "$JUEGO/$PISTA"' \
+    "$PISTA" "not a regular file"
 # Committed bytes (not /dev/urandom) so that a failure can be repeated, the same in every build.
 caso_pista "track of random bytes" \
     'cp "$VUELTA_SOURCE_DIR/tests/fixtures/pista_bytes_aleatorios.trk" "$JUEGO/$PISTA"' "$PISTA"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+/// A track file as the game reads it: once, as a whole, and only when it is a regular file
+/// of at most TAMANO_MAXIMO bytes. The text read serves the race, its replay and the record
+/// key, so they always agree on the track. Every holder of a track's text (the loader, the
+/// replay format, the network message) is bounded by the same TAMANO_MAXIMO.
+class FicheroCircuito {
+  public:
+    static constexpr std::size_t TAMANO_MAXIMO = 1u << 20; ///< bytes of a track's text
+
+    /// How messages name the track file at ruta: Track file "ruta".
+    static std::string Nombre(const std::string& ruta);
+
+    /// Reads the whole track file at ruta into texto. False, with error naming the file and
+    /// the reason, when it cannot be opened or read, is no regular file (a FIFO, a folder,
+    /// a device) or is larger than TAMANO_MAXIMO; texto is then empty.
+    static bool Leer(const std::string& ruta, std::string& texto, std::string& error);
+};
