@@ -50,6 +50,14 @@ void SincronizarCarpeta(const std::string& carpeta) {
 
 } // namespace
 
+bool DatosUsuario::SoloLectura(const std::string& ruta) {
+    struct stat info;
+    if (stat(ruta.c_str(), &info) != 0)
+        return false;
+    // The owner's write bit too: access() lets root write anything.
+    return (info.st_mode & S_IWUSR) == 0 || access(ruta.c_str(), W_OK) != 0;
+}
+
 std::string DatosUsuario::Carpeta() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/')
@@ -86,6 +94,10 @@ bool DatosUsuario::CrearCarpeta(const std::string& carpeta, std::string& error) 
 bool DatosUsuario::EscribirAtomico(const std::string& ruta, const std::string& contenido,
                                    std::string& error) {
     const std::string carpeta = CarpetaDe(ruta);
+    if (SoloLectura(ruta)) {
+        error = "\"" + ruta + "\" is read-only and is left as it is";
+        return false;
+    }
     std::string plantilla = ruta + ".tmp.XXXXXX";
     std::vector<char> nombre(plantilla.begin(), plantilla.end());
     nombre.push_back('\0');
@@ -118,7 +130,8 @@ bool DatosUsuario::Leer(const std::string& ruta, std::size_t maximo, std::string
                         bool& existe, std::string& error) {
     contenido.clear();
     existe = false;
-    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would block the open until someone writes to it.
+    const int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
@@ -126,6 +139,12 @@ bool DatosUsuario::Leer(const std::string& ruta, std::size_t maximo, std::string
         return false;
     }
     existe = true;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        error = "\"" + ruta + "\" is not a regular file";
+        return false;
+    }
     char bloque[4096];
     bool bien = true;
     for (;;) {
@@ -151,6 +170,9 @@ bool DatosUsuario::Leer(const std::string& ruta, std::size_t maximo, std::string
 }
 
 std::string DatosUsuario::Apartar(const std::string& ruta) {
+    struct stat info;
+    if (lstat(ruta.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+        return "";
     for (int i = 0; i < MAX_APARTADOS; ++i) {
         const std::string destino = ruta + ".bad" + (i == 0 ? "" : std::to_string(i));
         // link() refuses an existing name, so nothing is ever overwritten.

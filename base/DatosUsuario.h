@@ -17,16 +17,23 @@ class DatosUsuario {
 
     /// Replaces the file with contenido atomically: a temporary file in the same folder is
     /// written, synced and renamed over it, then the folder is synced. On any failure the
-    /// old file is left as it was and the temporary file is removed.
+    /// old file is left as it was and the temporary file is removed. A read-only file (see
+    /// SoloLectura) is never replaced.
     static bool EscribirAtomico(const std::string& ruta, const std::string& contenido,
                                 std::string& error);
 
-    /// Reads a whole file of at most maximo bytes. A missing file is not an error: it reads
+    /// Reads a whole regular file of at most maximo bytes; anything else (a FIFO, a device,
+    /// a folder) is refused without waiting on it. A missing file is not an error: it reads
     /// as empty with existe false.
     static bool Leer(const std::string& ruta, std::size_t maximo, std::string& contenido,
                      bool& existe, std::string& error);
 
     /// Renames a file that cannot be used to ruta + ".bad", ".bad1", ... (never over another
-    /// file) and returns the new name, or an empty string when it could not be moved.
+    /// file) and returns the new name, or an empty string when it could not be moved. Only
+    /// regular files and symbolic links are moved; anything else stays where it is.
     static std::string Apartar(const std::string& ruta);
+
+    /// Whether ruta is an existing file its owner has made read-only (no owner write bit),
+    /// or one this process may not write.
+    static bool SoloLectura(const std::string& ruta);
 };

@@ -8,7 +8,7 @@ class Repeticion;
 
 /// The folder of saved replays, replays/ in the user's data folder: every race left is saved
 /// there under its date and time, last.vrp is always the newest, and only the newest
-/// GUARDADAS dated replays are kept.
+/// GUARDADAS dated replays are kept. Files of the user's own there are left alone.
 class CarpetaRepeticiones {
   public:
     static constexpr int GUARDADAS = 20;
@@ -24,6 +24,11 @@ class CarpetaRepeticiones {
     static bool Guardar(const std::string& carpeta, const Repeticion& repeticion,
                         std::time_t cuando, std::string& ruta, std::string& error);
 
-    /// The dated replays in carpeta, oldest first.
+    /// The dated replays in carpeta, oldest first: regular files named exactly as Guardar
+    /// names them. Nothing else there is ever counted or removed.
     static std::vector<std::string> Fechadas(const std::string& carpeta);
+
+    /// For a name Guardar gives: 1 for "<date>.vrp", N for "<date>_N.vrp" (N from 2 to
+    /// 1000); 0 for any other name.
+    static int Orden(const std::string& nombre);
 };

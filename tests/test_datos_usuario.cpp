@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Fifo.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -154,6 +156,64 @@ TEST_F(DatosUsuarioTest, ReadTellsMissingFromEmptyAndRefusesTooLarge) {
     EXPECT_NE(std::string::npos, error.find("larger than 10 bytes")) << error;
 }
 
+// Only regular files are read: a FIFO would block the reader until someone writes to it (the
+// game's window stays black, trackcheck never ends), so it is refused at once, as are a
+// folder and a device. A symbolic link to a regular file reads as that file.
+TEST_F(DatosUsuarioTest, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+    Fifo fifo((carpeta / "fifo").string());
+    ASSERT_TRUE(fifo.creado);
+    fs::create_directories(carpeta / "carpeta");
+    std::ofstream(carpeta / "fichero") << "dentro";
+    fs::create_symlink(carpeta / "fichero", carpeta / "enlace");
+    const struct {
+        std::string ruta;
+        bool bien;
+    } casos[] = {
+        {fifo.ruta, false},
+        {(carpeta / "carpeta").string(), false},
+        {"/dev/zero", false},
+        {(carpeta / "enlace").string(), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        std::string leido, error;
+        bool existe = false, bien = !c.bien;
+        EXPECT_TRUE(fifo.TerminaAntes([&] {
+            bien = DatosUsuario::Leer(c.ruta, 100, leido, existe, error);
+        })) << "the read waited on the file";
+        EXPECT_EQ(c.bien, bien) << error;
+        EXPECT_TRUE(existe);
+        if (c.bien) {
+            EXPECT_EQ("dentro", leido);
+        } else {
+            EXPECT_EQ("\"" + c.ruta + "\" is not a regular file", error);
+            EXPECT_EQ("", leido);
+        }
+    }
+}
+
+// A file its owner made read-only is not replaced, though renaming over it would work (and
+// root may write anything): the user's protection is kept.
+TEST_F(DatosUsuarioTest, AReadOnlyFileIsNeverReplaced) {
+    const fs::path ruta = carpeta / "records";
+    std::ofstream(ruta) << "protegido";
+    fs::permissions(ruta, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(DatosUsuario::SoloLectura(ruta.string()));
+    std::string error;
+    EXPECT_FALSE(DatosUsuario::EscribirAtomico(ruta.string(), "nuevo", error));
+    EXPECT_EQ("\"" + ruta.string() + "\" is read-only and is left as it is", error);
+    EXPECT_EQ("protegido", LeerTodo(ruta));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+              fs::status(ruta).permissions());
+    EXPECT_TRUE(Otros({"records"}).empty());
+
+    fs::permissions(ruta, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(DatosUsuario::SoloLectura(ruta.string()));
+    EXPECT_TRUE(DatosUsuario::EscribirAtomico(ruta.string(), "nuevo", error)) << error;
+    EXPECT_EQ("nuevo", LeerTodo(ruta));
+    EXPECT_FALSE(DatosUsuario::SoloLectura((carpeta / "no").string()));
+}
+
 TEST_F(DatosUsuarioTest, PutAsideNeverOverwritesAnEarlierOne) {
     const fs::path ruta = carpeta / "records";
     std::ofstream(ruta) << "uno";
@@ -164,4 +224,11 @@ TEST_F(DatosUsuarioTest, PutAsideNeverOverwritesAnEarlierOne) {
     EXPECT_EQ("uno", LeerTodo(carpeta / "records.bad"));
     EXPECT_EQ("dos", LeerTodo(carpeta / "records.bad1"));
     EXPECT_EQ("", DatosUsuario::Apartar((carpeta / "no").string()));
+
+    // What is not a file the game could have written stays where it is.
+    Fifo fifo((carpeta / "fifo").string());
+    ASSERT_TRUE(fifo.creado);
+    EXPECT_EQ("", DatosUsuario::Apartar(fifo.ruta));
+    EXPECT_TRUE(fs::is_fifo(fifo.ruta));
+    EXPECT_FALSE(fs::exists(fifo.ruta + ".bad"));
 }

@@ -7,6 +7,8 @@
 
 #include <sys/resource.h>
 
+#include "tests/support/Fifo.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -167,10 +169,42 @@ TEST(Marcas, SizeAndCountAreCapped) {
     EXPECT_TRUE(m.Proponer({"t0", "0123456789abcdef"}, Marcas::VUELTA, 9, "2026-12-16"));
     Marcas otras;
     ASSERT_TRUE(otras.Proponer(COSTA, Marcas::VUELTA, 1, "2026-12-16"));
-    m.Mezclar(otras);
+    ASSERT_TRUE(otras.Proponer({"t1", "0123456789abcdef"}, Marcas::VUELTA, 8, "2026-12-16"));
+    EXPECT_EQ(1u, m.Mezclar(otras)); // COSTA is left out, and counted
+    EXPECT_EQ(8, m.Buscar({"t1", "0123456789abcdef"}, Marcas::VUELTA).tiempo);
     EXPECT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), m.Cuantas());
     Marcas leidas;
     EXPECT_TRUE(leidas.Leer(m.Escribir(), error)) << error;
+}
+
+namespace {
+
+/// The longest text the game can write: MARCAS_MAXIMAS race records (the longer kind of
+/// line), each of its own track with a name of NOMBRE_MAXIMO bytes and a seven-digit time.
+/// One record short of it when lleno is false.
+Marcas Llenas(bool lleno = true) {
+    Marcas m;
+    for (int i = lleno ? 0 : 1; i < Marcas::MARCAS_MAXIMAS; ++i) {
+        std::string nombre = std::to_string(i);
+        nombre.resize(Marcas::NOMBRE_MAXIMO, 'x');
+        m.Proponer({nombre, "0123456789abcdef"}, Marcas::CARRERA, Marcas::TIEMPO_MAXIMO,
+                   "2026-12-16");
+    }
+    return m;
+}
+
+} // namespace
+
+// The reader accepts every text the writer can make: the read limit is the writer's most.
+TEST(Marcas, TheLongestTextWrittenIsReadBack) {
+    const std::string texto = Llenas().Escribir();
+    EXPECT_EQ(Marcas::TAMANO_MAXIMO, texto.size());
+    Marcas leidas;
+    std::string error;
+    EXPECT_TRUE(leidas.Leer(texto, error)) << error;
+    EXPECT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), leidas.Cuantas());
+    EXPECT_FALSE(leidas.Leer(texto + "#", error));
+    EXPECT_NE(std::string::npos, error.find("larger than")) << error;
 }
 
 TEST(Marcas, MergingKeepsTheBetterOfEachRecord) {
@@ -319,8 +353,8 @@ TEST_F(ArchivoMarcasTest, AnUnusableFolderLeavesTheGameRunningWithOneWarning) {
     EXPECT_FALSE(sinCarpeta.Guardando());
 }
 
-// A records "file" that cannot be read nor moved aside (a folder in its place) is left
-// alone: nothing is written over it.
+// A records "file" that cannot be read nor moved aside (a folder or a FIFO in its place) is
+// left alone: nothing is written over it, and a FIFO does not keep the game waiting.
 TEST_F(ArchivoMarcasTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     fs::create_directories(Ruta() / "dentro");
     ArchivoMarcas archivo(carpeta.string(), avisos);
@@ -329,6 +363,120 @@ TEST_F(ArchivoMarcasTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     EXPECT_FALSE(archivo.Guardando());
     EXPECT_TRUE(fs::is_directory(Ruta() / "dentro"));
     EXPECT_NE(std::string::npos, Avisos().find("nor set aside")) << Avisos();
+
+    fs::remove_all(Ruta());
+    Fifo fifo(Ruta().string());
+    ASSERT_TRUE(fifo.creado);
+    ArchivoMarcas otro(carpeta.string(), avisos);
+    EXPECT_TRUE(fifo.TerminaAntes([&] {
+        otro.Cargar();
+        otro.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16");
+    })) << "the records file was waited on";
+    EXPECT_FALSE(otro.Guardando());
+    EXPECT_TRUE(fs::is_fifo(Ruta()));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
+    EXPECT_NE(std::string::npos, Avisos().find("is not a regular file")) << Avisos();
+}
+
+// The user's protection stands: a read-only file is read but never replaced, with one line;
+// the race still shows the record.
+TEST_F(ArchivoMarcasTest, AReadOnlyFileIsReadAndKept) {
+    fs::create_directories(carpeta);
+    const std::string texto = "vuelta-records 1\nlap Ocho 0123456789abcdef 100 2026-12-01\n";
+    std::ofstream(Ruta()) << texto;
+    const auto lectura = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(Ruta(), lectura);
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    EXPECT_EQ(100, archivo.Actuales().Buscar(OCHO, Marcas::VUELTA).tiempo);
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 90, "2026-12-16"));
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::CARRERA, 900, "2026-12-16"));
+    EXPECT_FALSE(archivo.Guardando());
+    EXPECT_EQ(texto, LeerTodo(Ruta()));
+    EXPECT_EQ(lectura, fs::status(Ruta()).permissions());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
+    const std::string a = Avisos();
+    EXPECT_EQ(1, std::count(a.begin(), a.end(), '\n')) << a;
+    EXPECT_NE(std::string::npos, a.find("read-only")) << a;
+}
+
+// A symbolic link in place of the file is replaced by a file of the game's own (the file it
+// pointed to is never written through), and the game says so.
+TEST_F(ArchivoMarcasTest, ASymbolicLinkIsReplacedWithOneLine) {
+    fs::create_directories(carpeta);
+    const std::string texto = "vuelta-records 1\nlap Ocho 0123456789abcdef 100 2026-12-01\n";
+    std::ofstream(raiz / "otro") << texto;
+    fs::create_symlink(raiz / "otro", Ruta());
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::VUELTA, 90, "2026-12-16"));
+    EXPECT_TRUE(archivo.Anotar(OCHO, Marcas::CARRERA, 900, "2026-12-16"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Ruta())));
+    EXPECT_EQ(texto, LeerTodo(raiz / "otro"));
+    EXPECT_EQ("vuelta-records 1\nlap Ocho 0123456789abcdef 90 2026-12-16\n"
+              "race Ocho 0123456789abcdef 900 2026-12-16\n",
+              LeerTodo(Ruta()));
+    const std::string a = Avisos();
+    EXPECT_EQ(1, std::count(a.begin(), a.end(), '\n')) << a;
+    EXPECT_NE(std::string::npos, a.find("was a symbolic link")) << a;
+}
+
+// A file holding the most records still loads after one more: the record that does not fit
+// is told on the error stream, never written, and a better time of a record held still is.
+TEST_F(ArchivoMarcasTest, AFullFileStillLoadsAfterOneMoreRecord) {
+    fs::create_directories(carpeta);
+    std::ofstream(Ruta()) << Llenas().Escribir();
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    ASSERT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), archivo.Actuales().Cuantas());
+    EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
+    EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 40, "2026-12-16")); // told once
+    const Marcas::Clave primera = archivo.Actuales().Entradas().begin()->first;
+    EXPECT_TRUE(archivo.Anotar(primera, Marcas::CARRERA, 50, "2026-12-16"));
+    EXPECT_TRUE(archivo.Guardando());
+
+    ArchivoMarcas despues(carpeta.string(), avisos);
+    despues.Cargar();
+    EXPECT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), despues.Actuales().Cuantas());
+    EXPECT_EQ(50, despues.Actuales().Buscar(primera, Marcas::CARRERA).tiempo);
+    EXPECT_FALSE(despues.Actuales().Buscar(OCHO, Marcas::VUELTA).Existe());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
+    const std::string a = Avisos();
+    EXPECT_EQ(1, std::count(a.begin(), a.end(), '\n')) << a;
+    EXPECT_NE(std::string::npos, a.find("lap record of \"Ocho\" is not saved")) << a;
+    EXPECT_NE(std::string::npos, a.find("holds 10000 records")) << a;
+}
+
+// Another copy of the game fills the file while this one holds a new record: the file's
+// records are all kept, and the one left out is told.
+TEST_F(ArchivoMarcasTest, ARecordLeftOutWhenAnotherCopyFilledTheFileIsTold) {
+    fs::create_directories(carpeta);
+    std::ofstream(Ruta()) << Llenas(false).Escribir();
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    std::ofstream(Ruta()) << Llenas().Escribir(); // the other copy's last record
+    EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
+    Marcas final;
+    std::string error;
+    ASSERT_TRUE(final.Leer(LeerTodo(Ruta()), error)) << error;
+    EXPECT_EQ(Llenas().Escribir(), final.Escribir());
+    EXPECT_NE(std::string::npos, Avisos().find("1 new record(s) not saved")) << Avisos();
+}
+
+// A name longer than any the records can hold: the race goes on, and the loss is told once.
+TEST_F(ArchivoMarcasTest, ATrackNameTooLongIsToldOnce) {
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    const Marcas::Clave larga{std::string(Marcas::NOMBRE_MAXIMO + 1, 'n'), "0123456789abcdef"};
+    EXPECT_FALSE(archivo.Anotar(larga, Marcas::VUELTA, 50, "2026-12-16"));
+    EXPECT_FALSE(archivo.Anotar(larga, Marcas::CARRERA, 500, "2026-12-16"));
+    EXPECT_FALSE(fs::exists(Ruta()));
+    const std::string a = Avisos();
+    EXPECT_EQ(1, std::count(a.begin(), a.end(), '\n')) << a;
+    EXPECT_NE(std::string::npos, a.find("longer than 64 bytes")) << a;
+
+    const Marcas::Clave justa{std::string(Marcas::NOMBRE_MAXIMO, 'n'), "0123456789abcdef"};
+    EXPECT_TRUE(archivo.Anotar(justa, Marcas::VUELTA, 50, "2026-12-16"));
 }
 
 // Two copies of the game, each with the records it read at its start: every write keeps the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "replay/Repeticion.h"
+#include "tests/support/Fifo.h"
 
 namespace {
 
@@ -184,6 +185,18 @@ TEST(Repeticion, FileErrorsNameTheFile) {
         EXPECT_EQ(0u, error.find("Replay file \"" + ruta + "\": ")) << error;
         EXPECT_NE(std::string::npos, error.find(c.motivo)) << error;
     }
+
+    // A FIFO nobody writes to is refused at once: the reader never waits on it.
+    Fifo fifo(testing::TempDir() + "repeticion_fifo.vrp");
+    ASSERT_TRUE(fifo.creado);
+    Repeticion r;
+    std::string error;
+    bool leida = true;
+    EXPECT_TRUE(fifo.TerminaAntes([&] { leida = Repeticion::LeerFichero(fifo.ruta, r, error); }))
+        << "the reader waited on the FIFO";
+    EXPECT_FALSE(leida);
+    EXPECT_EQ("Replay file \"" + fifo.ruta + "\": \"" + fifo.ruta + "\" is not a regular file",
+              error);
 }
 
 namespace {

@@ -7,11 +7,12 @@
 // car loops more than once a lap. --png draws one track, its gates and the paths the
 // cars drove; --png-dir draws every track given into <folder>/<track>.png.
 //
-// trackcheck --replay FILE re-runs a replay headless, compares every stored state hash,
-// prints the finishing order and exits 0 when all match, 1 when they do not, 2 when the file
-// cannot be used. trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a
-// race in which players 1 to N (1 by default) are scripted drivers, until every car has
-// finished (or N ticks): how the golden replays of the tests were made.
+// trackcheck --replay FILE re-runs a replay headless, compares every stored state hash and
+// the stored finishing order, prints the finishing order and exits 0 when all match, 1 when a
+// hash does not, 2 when the file cannot be used (a finishing order that is not the race's
+// included). trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a race in
+// which players 1 to N (1 by default) are scripted drivers, until every car has finished (or N
+// ticks): how the golden replays of the tests were made.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -382,7 +383,24 @@ void ImprimirRepeticion(const char* fichero, const Repeticion& r) {
     std::printf("\n");
 }
 
-/// trackcheck --replay: 0 when every hash matches, 1 when one does not, 2 for an unusable file.
+/// Whether the finishing order stored in the replay is the one the run gave, as the
+/// recording takes it (the finishes before the last recorded step).
+bool MismasLlegadas(const Repeticion& r, const Carrera& carrera) {
+    std::vector<Repeticion::Llegada> corridas;
+    auto t = carrera.tiemposLlegada.begin();
+    for (const Coche* c : carrera.llegadas) {
+        if (*t < static_cast<int>(r.pasos))
+            corridas.push_back({carrera.NumeroCoche(c), *t});
+        ++t;
+    }
+    return std::equal(corridas.begin(), corridas.end(), r.llegadas.begin(), r.llegadas.end(),
+                      [](const Repeticion::Llegada& a, const Repeticion::Llegada& b) {
+                          return a.coche == b.coche && a.tiempo == b.tiempo;
+                      });
+}
+
+/// trackcheck --replay: 0 when every hash matches, 1 when one does not, 2 for an unusable file
+/// (one whose stored finishing order is not the race's included).
 int VerificarRepeticion(const char* fichero) {
     Repeticion repeticion;
     std::string error;
@@ -406,6 +424,12 @@ int VerificarRepeticion(const char* fichero) {
         return 1;
     }
     std::printf("%d state hashes checked: all match\n", reproduccion.Comprobadas());
+    if (!MismasLlegadas(repeticion, carrera)) {
+        std::fprintf(stderr,
+                     "Replay file \"%s\": its finishing order is not the one the race gives\n",
+                     fichero);
+        return 2;
+    }
     return 0;
 }
 

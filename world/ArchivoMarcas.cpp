@@ -1,5 +1,7 @@
 #include "world/ArchivoMarcas.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "base/DatosUsuario.h"
@@ -7,9 +9,8 @@
 ArchivoMarcas::ArchivoMarcas(std::string c, std::FILE* a) : carpeta(std::move(c)), avisos(a) {}
 
 void ArchivoMarcas::Avisar(const std::string& problema) {
-    if (avisado || !avisos)
+    if (!avisos || !avisados.insert(problema).second)
         return;
-    avisado = true;
     std::fprintf(avisos, "vuelta: records: %s\n", problema.c_str());
     std::fflush(avisos);
 }
@@ -48,21 +49,51 @@ void ArchivoMarcas::Cargar() {
         preparada = true;
     }
     Marcas leidas;
-    if (Leer(leidas))
-        marcas.Mezclar(leidas);
+    if (!Leer(leidas))
+        return;
+    // The file's records go in first: what is written stays, and only a record this copy
+    // of the game has not written yet can be left out at the cap.
+    const std::size_t fuera = leidas.Mezclar(marcas);
+    marcas = std::move(leidas);
+    if (fuera > 0)
+        Avisar(std::to_string(fuera) + " new record(s) not saved: \"" + Ruta() + "\" holds " +
+               std::to_string(Marcas::MARCAS_MAXIMAS) + " records, the most it can");
+}
+
+bool ArchivoMarcas::Cabe(const Marcas::Clave& clave, Marcas::Tipo tipo) {
+    std::string motivo;
+    if (!Marcas::ClaveValida(clave, motivo)) {
+        Avisar("the records of track \"" + clave.nombre + "\" are not saved: " + motivo);
+        return false;
+    }
+    if (marcas.Cabe(clave, tipo))
+        return true;
+    Avisar(std::string("the ") + (tipo == Marcas::VUELTA ? "lap" : "race") + " record of \"" +
+           clave.nombre + "\" is not saved: \"" + Ruta() + "\" holds " +
+           std::to_string(Marcas::MARCAS_MAXIMAS) + " records, the most it can");
+    return false;
+}
+
+void ArchivoMarcas::Escribir() {
+    const std::string ruta = Ruta();
+    struct stat info;
+    const bool enlace = lstat(ruta.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    std::string error;
+    if (!DatosUsuario::EscribirAtomico(ruta, marcas.Escribir(), error)) {
+        guardando = false;
+        Avisar(error + "; records will not be saved");
+    } else if (enlace) {
+        Avisar("\"" + ruta + "\" was a symbolic link; it is now a file of its own");
+    }
 }
 
 bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, int tiempo,
                            const std::string& fecha) {
-    if (!marcas.Proponer(clave, tipo, tiempo, fecha))
+    if (!Cabe(clave, tipo) || !marcas.Proponer(clave, tipo, tiempo, fecha))
         return false;
     Cargar(); // another copy of the game may have written better ones meanwhile
     if (!guardando)
         return true;
-    std::string error;
-    if (!DatosUsuario::EscribirAtomico(Ruta(), marcas.Escribir(), error)) {
-        guardando = false;
-        Avisar(error + "; records will not be saved");
-    }
+    Escribir();
     return marcas.Buscar(clave, tipo).tiempo == tiempo;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "world/Marcas.h"
@@ -9,8 +10,10 @@
 /// is lost: each new record is written at once, replacing the file atomically, after
 /// re-reading it and keeping the better of each record (another running copy of the game
 /// may have written it meanwhile). A file that cannot be read or parsed is set aside, never
-/// overwritten, and the game goes on with empty records; when the folder cannot be used
-/// the game goes on without saving, and says so once on the error stream.
+/// overwritten, and the game goes on with empty records; when the folder cannot be used, or
+/// the file is read-only, the game goes on without saving. A record that cannot be kept (a
+/// track name too long, a full file) is never dropped silently: each problem is told once,
+/// in one line on the error stream.
 class ArchivoMarcas {
   public:
     static constexpr const char* NOMBRE = "records";
@@ -35,6 +38,11 @@ class ArchivoMarcas {
   private:
     /// Reads the file; a bad one is set aside. False when it could not be read at all.
     bool Leer(Marcas& leidas);
+    /// Whether a record of this track and kind can be kept; says why not.
+    bool Cabe(const Marcas::Clave& clave, Marcas::Tipo tipo);
+    /// Replaces the file with the records held.
+    void Escribir();
+    /// One line on the error stream, once for each problem.
     void Avisar(const std::string& problema);
 
     std::string carpeta;
@@ -42,5 +50,5 @@ class ArchivoMarcas {
     Marcas marcas;
     bool preparada = false; ///< the folder was created
     bool guardando = true;
-    bool avisado = false;
+    std::set<std::string> avisados;
 };

@@ -57,9 +57,13 @@ int LeerTiempo(const std::string& s) {
     return t >= 1 && t <= Marcas::TIEMPO_MAXIMO ? t : -1;
 }
 
-bool ClaveValida(const Marcas::Clave& c) {
-    return NombreValido(c.nombre) && HuellaValida(c.huella);
-}
+static_assert(Marcas::LINEA_MAXIMA == std::char_traits<char>::length("race ") +
+                                          Marcas::NOMBRE_MAXIMO + LARGO_HUELLA + DIGITOS_TIEMPO +
+                                          LARGO_FECHA + 4,
+              "the longest line: the kind, four fields, three spaces and the newline");
+static_assert(Marcas::TAMANO_MAXIMO == std::char_traits<char>::length("vuelta-records 1\n") +
+                                           Marcas::MARCAS_MAXIMAS * Marcas::LINEA_MAXIMA,
+              "the read limit is what the writer can write at most");
 
 /// Splits a line at spaces and tabs.
 std::vector<std::string> Palabras(const std::string& linea) {
@@ -102,6 +106,18 @@ std::string Marcas::HuellaContenido(const std::string& contenido) {
     Huella h;
     h.AnadirBytes(contenido.data(), contenido.size());
     return Hex(h.Valor());
+}
+
+bool Marcas::ClaveValida(const Clave& clave, std::string& motivo) {
+    if (clave.nombre.size() > NOMBRE_MAXIMO)
+        motivo = "its name is longer than " + std::to_string(NOMBRE_MAXIMO) + " bytes";
+    else if (!NombreValido(clave.nombre))
+        motivo = "its name is empty or holds control characters";
+    else if (!HuellaValida(clave.huella))
+        motivo = "its file could not be read to tell it from an edited one";
+    else
+        return true;
+    return false;
 }
 
 Marcas::Clave Marcas::ClaveDe(const std::string& nombreMostrado, const std::string& huella) {
@@ -185,14 +201,27 @@ std::string Marcas::Escribir() const {
     return texto;
 }
 
-void Marcas::Mezclar(const Marcas& otras) {
+std::size_t Marcas::Mezclar(const Marcas& otras) {
+    std::size_t fuera = 0;
     for (const auto& [clave, entrada] : otras.entradas)
         for (Tipo tipo : {VUELTA, CARRERA})
-            Anadir(clave, tipo, entrada.De(tipo));
+            if (entrada.De(tipo).Existe() && !Cabe(clave, tipo))
+                ++fuera;
+            else
+                Anadir(clave, tipo, entrada.De(tipo));
+    return fuera;
+}
+
+bool Marcas::Cabe(const Clave& clave, Tipo tipo) const {
+    if (cuantas < static_cast<std::size_t>(MARCAS_MAXIMAS))
+        return true;
+    const auto e = entradas.find(clave);
+    return e != entradas.end() && e->second.De(tipo).Existe();
 }
 
 bool Marcas::Proponer(const Clave& clave, Tipo tipo, int tiempo, const std::string& fecha) {
-    if (!ClaveValida(clave) || tiempo < 1 || tiempo > TIEMPO_MAXIMO || !FechaValida(fecha))
+    std::string motivo;
+    if (!ClaveValida(clave, motivo) || tiempo < 1 || tiempo > TIEMPO_MAXIMO || !FechaValida(fecha))
         return false;
     Marca m;
     m.tiempo = tiempo;
@@ -208,16 +237,11 @@ Marcas::Marca Marcas::Buscar(const Clave& clave, Tipo tipo) const {
 bool Marcas::Anadir(const Clave& clave, Tipo tipo, const Marca& marca) {
     if (!marca.Existe())
         return false;
-    // Past the cap a new record is dropped, so the file written stays readable.
-    const bool lleno = cuantas >= static_cast<std::size_t>(MARCAS_MAXIMAS);
-    auto e = entradas.find(clave);
-    if (e == entradas.end()) {
-        if (lleno)
-            return false;
-        e = entradas.emplace(clave, Entrada{}).first;
-    }
-    Marca& actual = e->second.De(tipo);
-    if (!marca.MejorQue(actual) || (!actual.Existe() && lleno))
+    // Past the cap a new record is left out, so the text written stays readable.
+    if (!Cabe(clave, tipo))
+        return false;
+    Marca& actual = entradas[clave].De(tipo);
+    if (!marca.MejorQue(actual))
         return false;
     if (!actual.Existe())
         ++cuantas;

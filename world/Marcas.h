@@ -18,11 +18,16 @@
 /// and DATE the day the record was set, YYYY-MM-DD.
 class Marcas {
   public:
-    static constexpr std::size_t TAMANO_MAXIMO = 1 << 20; ///< bytes of text
-    static constexpr int MARCAS_MAXIMAS = 10000;          ///< records in one text
-    static constexpr std::size_t NOMBRE_MAXIMO = 64;      ///< bytes
-    static constexpr int TIEMPO_MAXIMO = 8640000;         ///< ticks: a day
-    static const char* const CABECERA;                    ///< the text's first line
+    static constexpr int MARCAS_MAXIMAS = 10000;     ///< records in one text
+    static constexpr std::size_t NOMBRE_MAXIMO = 64; ///< bytes of a track name, for every use
+    static constexpr int TIEMPO_MAXIMO = 8640000;    ///< ticks: a day
+    static const char* const CABECERA;               ///< the text's first line
+    /// Bytes of the longest line Escribir writes: "race ", a name of NOMBRE_MAXIMO bytes, a
+    /// space, the 16-digit hash, a space, 7 digits of time, a space, the date, the newline.
+    static constexpr std::size_t LINEA_MAXIMA = 5 + NOMBRE_MAXIMO + 1 + 16 + 1 + 7 + 1 + 10 + 1;
+    /// Bytes of text Leer accepts: exactly the most Escribir can write (the first line and
+    /// MARCAS_MAXIMAS of the longest lines), so every text written is read back.
+    static constexpr std::size_t TAMANO_MAXIMO = 17 + MARCAS_MAXIMAS * LINEA_MAXIMA;
 
     enum Tipo { VUELTA, CARRERA };
 
@@ -55,6 +60,8 @@ class Marcas {
     static std::string HuellaContenido(const std::string& contenido);
     /// The key of a track from its display name (spaces back to underscores) and its hash.
     static Clave ClaveDe(const std::string& nombreMostrado, const std::string& huella);
+    /// Whether records can be kept under clave; when not, why, in motivo.
+    static bool ClaveValida(const Clave& clave, std::string& motivo);
     /// Today's local date, YYYY-MM-DD.
     static std::string FechaDeHoy();
 
@@ -63,16 +70,21 @@ class Marcas {
     bool Leer(const std::string& texto, std::string& error);
     /// The text of the records, in key order; Leer reads it back to the same records.
     std::string Escribir() const;
-    /// Keeps, for every track and kind, the better of the two records.
-    void Mezclar(const Marcas& otras);
+    /// Keeps, for every track and kind, the better of the two records. Returns how many
+    /// records of otras were left out because MARCAS_MAXIMAS are held.
+    std::size_t Mezclar(const Marcas& otras);
     /// Takes tiempo as the record when it beats the one held (or there is none); returns
-    /// whether it did. Times outside 1..TIEMPO_MAXIMO and bad keys are ignored.
+    /// whether it did. Times outside 1..TIEMPO_MAXIMO and bad keys are ignored, and so is a
+    /// new record when MARCAS_MAXIMAS are held (see Cabe).
     bool Proponer(const Clave& clave, Tipo tipo, int tiempo, const std::string& fecha);
     /// The record of a track, or one with tiempo 0.
     Marca Buscar(const Clave& clave, Tipo tipo) const;
 
     /// How many records are held (a track may have two).
     std::size_t Cuantas() const { return cuantas; }
+    /// Whether a record of this track and kind can be held: there is one already, or fewer
+    /// than MARCAS_MAXIMAS are held.
+    bool Cabe(const Clave& clave, Tipo tipo) const;
     const std::map<Clave, Entrada>& Entradas() const { return entradas; }
 
   private:

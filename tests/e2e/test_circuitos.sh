@@ -103,3 +103,18 @@ pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the game cleanly"
+
+# A FIFO in place of the records file: the menu comes (the game never waits on it), one line
+# on standard error says why records are not saved, and the FIFO is left where it was.
+rm "$REGISTRO"
+mkfifo "$REGISTRO"
+arrancar_juego --track zeta.trk
+esperar_ventana
+esperar_menu "$E2E_DIR/fifo.png"
+pulsar_hasta_fin Escape 30
+comprobar_salida_limpia
+comprobar_sin_mensajes
+[ -p "$REGISTRO" ] || fallar "the records FIFO was moved or replaced"
+[ "$(grep -c "records:" "$E2E_DIR/juego.log")" = 1 ] && grep -q "is not a regular file" "$E2E_DIR/juego.log" ||
+    fallar "expected one line about the records FIFO, got: $(cat "$E2E_DIR/juego.log")"
+ok "a FIFO as the records file: $(grep "records:" "$E2E_DIR/juego.log")"

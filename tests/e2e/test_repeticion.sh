@@ -32,6 +32,14 @@ esperar_cambio() {
     ok "$que"
 }
 
+# The user's own files in the replays folder, and twenty dated replays of an earlier year:
+# the race's replay takes the place of the oldest of those twenty, and nothing else goes.
+DORADA="${VUELTA_SOURCE_DIR:?}/tests/replays/test_1j.vrp"
+SUYOS=("2024 championship final.vrp" "1-my-best-race.vrp" "0000-keep-forever.vrp" "9.vrp")
+mkdir -p "$REPLAYS"
+for n in "${SUYOS[@]}"; do echo "the user's $n" >"$REPLAYS/$n"; done
+for i in $(seq -w 0 19); do cp "$DORADA" "$REPLAYS/2000-01-01_00-00-$i.vrp"; done
+
 # --- a race from the menu, driven with keys, left with Esc ---
 arrancar_juego
 esperar_ventana
@@ -51,10 +59,20 @@ juego_vivo || fallar "the game ended when the race was left"
 pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
 comprobar_sin_mensajes
-fechadas=("$REPLAYS"/2*.vrp)
+fechadas=()
+for f in "$REPLAYS"/[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]_*.vrp; do
+    [[ "$f" == */2000-01-01_* ]] || fechadas+=("$f")
+done
 [ ${#fechadas[@]} = 1 ] && [ -f "${fechadas[0]}" ] || fallar "expected one dated replay, found: ${fechadas[*]}"
 cmp -s "${fechadas[0]}" "$REPLAYS/last.vrp" || fallar "last.vrp is not the dated replay"
 ok "the race was saved as $(basename "${fechadas[0]}") and last.vrp"
+for n in "${SUYOS[@]}"; do
+    [ "$(cat "$REPLAYS/$n" 2>&1)" = "the user's $n" ] || fallar "the user's \"$n\" was removed or changed"
+done
+antiguas=("$REPLAYS"/2000-01-01_*.vrp)
+[ ! -e "$REPLAYS/2000-01-01_00-00-00.vrp" ] && [ ${#antiguas[@]} = 19 ] ||
+    fallar "expected the oldest dated replay alone pruned, found: $(ls "$REPLAYS")"
+ok "the user's own ${#SUYOS[@]} files are all kept; only the oldest dated replay went"
 
 salida=$("$TRACKCHECK" --replay "$REPLAYS/last.vrp") || fallar "trackcheck --replay failed: $salida"
 grep -q "state hashes checked: all match" <<<"$salida" || fallar "unexpected check output: $salida"
@@ -87,7 +105,6 @@ ok "--replay --fps 60 shows \"Lap:\" and \"Position:\""
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u8() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-DORADA="${VUELTA_SOURCE_DIR:?}/tests/replays/test_1j.vrp"
 p=$((6 + 2 + $(u16 "$DORADA" 6)))
 p=$((p + 2 + $(u16 "$DORADA" $p)))
 p=$((p + 4 + $(u32 "$DORADA" $p)))
@@ -114,6 +131,15 @@ esperar_fin 30
 comprobar_salida_limpia
 comprobar_mensaje "malo.vrp" "not a replay"
 ok "a bad file ends the game with: $(mensajes)"
+: >"$MENSAJES"
+
+# --- a FIFO nobody writes to: refused at once, never waited on ---
+mkfifo "$E2E_DIR/fifo.vrp"
+arrancar_juego --replay "$E2E_DIR/fifo.vrp"
+esperar_fin 30
+comprobar_salida_limpia
+comprobar_mensaje "fifo.vrp" "not a regular file"
+ok "a FIFO ends the game with: $(mensajes)"
 : >"$MENSAJES"
 
 # --- a data folder that cannot be written: the race is played, only the replay is lost ---

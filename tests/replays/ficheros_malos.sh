@@ -28,10 +28,15 @@ for i in $(seq "$(od -An -tu1 -j "$JUGADORES" -N1 "$ORIGINAL" | tr -d ' ')"); do
     PASOS=$((PASOS + 1 + 2 + $(u16 "$ORIGINAL" $((PASOS + 1)))))
 done
 N=$(u32 "$ORIGINAL" "$PASOS")
+LLEGADAS=$((PASOS + 4))
+for i in $(seq "$(od -An -tu1 -j "$JUGADORES" -N1 "$ORIGINAL" | tr -d ' ')"); do
+    LLEGADAS=$((LLEGADAS + 4 + $(u32 "$ORIGINAL" "$LLEGADAS")))
+done
+LLEGADAS=$((LLEGADAS + 4 + 8 * $(u32 "$ORIGINAL" "$LLEGADAS") + 8)) # the finishers' count
 
 caso() { # name expected-text; the file is $F
     local nombre=$1 texto=$2 err rc
-    err=$("$TRACKCHECK" --replay "$F" 2>&1 >/dev/null)
+    err=$(timeout 30 "$TRACKCHECK" --replay "$F" 2>&1 >/dev/null) # fails, never hangs
     rc=$?
     if [ $rc -ne 2 ] || ! grep -qF "$F" <<<"$err" || ! grep -qF -- "$texto" <<<"$err" ||
         [ "$(wc -l <<<"$err")" -ne 1 ]; then
@@ -57,4 +62,16 @@ nuevo texto; poner_u32 "$F" "$TEXTO" 4000000000; caso "absurd track length" "byt
 nuevo pista; head -c "$LARGO" /dev/zero | tr '\0' ' ' | dd of="$F" bs=1 seek=$((TEXTO + 4)) conv=notrunc status=none
 caso "a track the loader refuses" "its track is refused: the header"
 nuevo cola; printf 'extra' >>"$F"; caso "bytes after the end" "5 bytes follow"
+nuevo fifo; rm "$F"; mkfifo "$F"; caso "a FIFO, never written to" "is not a regular file"
+nuevo carpeta; rm "$F"; mkdir "$F"; caso "a folder" "is not a regular file"
+# The finishing order is checked against the race: the first two finishers swapped, and a
+# finishing time one tick off.
+[ "$(od -An -tu1 -j "$LLEGADAS" -N1 "$ORIGINAL" | tr -d ' ')" -ge 2 ] ||
+    { echo "FAIL: the golden replay has fewer than two finishers"; fallos=1; }
+primero=$(od -An -tu1 -j $((LLEGADAS + 1)) -N1 "$ORIGINAL" | tr -d ' ')
+segundo=$(od -An -tu1 -j $((LLEGADAS + 6)) -N1 "$ORIGINAL" | tr -d ' ')
+nuevo orden; poner_u8 "$F" $((LLEGADAS + 1)) "$segundo"; poner_u8 "$F" $((LLEGADAS + 6)) "$primero"
+caso "finishers swapped" "finishing order"
+nuevo tiempo; poner_u32 "$F" $((LLEGADAS + 2)) $(($(u32 "$ORIGINAL" $((LLEGADAS + 2))) + 1))
+caso "a finishing time changed" "finishing order"
 exit $fallos
