@@ -106,6 +106,10 @@ bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {
         return false;
     subBuffer = create_sub_bitmap(buffer, 0, 0, w, h);
     subPantalla = create_sub_bitmap(screen, 0, 0, w * escala, h * escala);
+    if (!subBuffer || !subPantalla) {
+        DestruirBuffers();
+        return false;
+    }
     return true;
 }
 
@@ -128,8 +132,13 @@ bool Video::CrearPaginas(int n, int w, int h) {
     }
     pagina = 0;
     clear_to_color(paginas[0], 0);
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
         subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
+        if (!subPaginas[i]) {
+            DestruirBuffers();
+            return false;
+        }
+    }
     return true;
 }
 
