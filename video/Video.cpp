@@ -271,13 +271,20 @@ BITMAP* Video::CrearBitmap(int w, int h, int tipo) {
     return b;
 }
 
-BITMAP* Video::CargarPng(const std::string& nombre, int tipo) {
+BITMAP* Video::CargarPng(const std::string& nombre, int tipo, int anchoMinimo, int altoMinimo) {
     PALETTE paleta;
     set_color_conversion(COLORCONV_NONE);
     BITMAP* cargado = load_png(nombre.c_str(), paleta);
     set_color_conversion(COLORCONV_TOTAL);
     if (!cargado)
         throw Excepcion("Error al cargar el png " + nombre);
+    if (cargado->w < anchoMinimo || cargado->h < altoMinimo) {
+        const std::string medida = std::to_string(cargado->w) + "x" + std::to_string(cargado->h);
+        destroy_bitmap(cargado);
+        throw Excepcion("Error al cargar el png " + nombre + ": mide " + medida +
+                        " y hacen falta al menos " + std::to_string(anchoMinimo) + "x" +
+                        std::to_string(altoMinimo));
+    }
 
     const int bits = bitmap_color_depth(cargado);
     if (bits == 32)
