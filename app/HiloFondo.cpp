@@ -1,7 +1,6 @@
 #include "app/HiloFondo.h"
 
-#include <allegro.h>
-#include <allegro/platform/aintunix.h>
+#include "base/InternosAllegro.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +16,8 @@
 
 namespace {
 
+using FuncionFondo = InternosAllegro::FuncionFondo;
+
 // The library's interface is a table of plain functions, so the state lives here.
 struct Estado {
     std::mutex cerrojo;
@@ -31,7 +32,7 @@ struct Estado {
     std::atomic<bool> despierto{false};
     /// Changed under the lock; read without it by the library's signal handler.
     std::atomic<int> bloqueos{0};
-    bg_func funciones[HiloFondo::MAXIMO_FUNCIONES] = {};
+    FuncionFondo funciones[HiloFondo::MAXIMO_FUNCIONES] = {};
 };
 
 // Never destroyed: the library stops the thread from its own exit handler, which may run
@@ -87,7 +88,7 @@ void Esperar(Reloj::time_point hasta, bool atento, int descriptor) {
 
 int Registradas() {
     int n = 0;
-    for (bg_func f : estado.funciones)
+    for (FuncionFondo f : estado.funciones)
         n += f != nullptr;
     return n;
 }
@@ -112,7 +113,7 @@ void Bucle() {
         if (!estado.vivo)
             break;
         estado.despierto = false;
-        for (bg_func f : estado.funciones)
+        for (FuncionFondo f : estado.funciones)
             if (f)
                 f(1);
         // By events only while the X input function runs alone (no sound mixing, say).
@@ -128,7 +129,7 @@ void Bucle() {
 
 int Iniciar() {
     std::lock_guard<std::mutex> cerrojo(estado.cerrojo);
-    for (bg_func& f : estado.funciones)
+    for (FuncionFondo& f : estado.funciones)
         f = nullptr;
     estado.bloqueos = 0;
     estado.conexion = -1;
@@ -163,9 +164,9 @@ void Terminar() {
         estado.hilo.join();
 }
 
-int Registrar(bg_func funcion) {
+int Registrar(FuncionFondo funcion) {
     auto cerrojo = Cerrar();
-    for (bg_func& f : estado.funciones)
+    for (FuncionFondo& f : estado.funciones)
         if (!f) {
             f = funcion;
             return 0;
@@ -173,9 +174,9 @@ int Registrar(bg_func funcion) {
     return -1;
 }
 
-int Quitar(bg_func funcion) {
+int Quitar(FuncionFondo funcion) {
     auto cerrojo = Cerrar();
-    for (bg_func& f : estado.funciones)
+    for (FuncionFondo& f : estado.funciones)
         if (f == funcion) {
             f = nullptr;
             return 0;
@@ -214,15 +215,7 @@ void HiloFondo::Despertar() {
         Avisar();
 }
 
-void HiloFondo::Instalar() {
-    // The X system driver always starts the manager named _bg_man_pthreads: its table is
-    // filled with these functions, which keep its contract.
-    _bg_man_pthreads.multi_threaded = 1;
-    _bg_man_pthreads.init = Iniciar;
-    _bg_man_pthreads.exit = Terminar;
-    _bg_man_pthreads.register_func = Registrar;
-    _bg_man_pthreads.unregister_func = Quitar;
-    _bg_man_pthreads.enable_interrupts = Habilitar;
-    _bg_man_pthreads.disable_interrupts = Deshabilitar;
-    _bg_man_pthreads.interrupts_disabled = Deshabilitado;
+bool HiloFondo::Instalar() {
+    return InternosAllegro::SustituirHiloFondo(
+        {Iniciar, Terminar, Registrar, Quitar, Habilitar, Deshabilitar, Deshabilitado});
 }

@@ -10,7 +10,9 @@
 class HiloFondo {
   public:
     /// Puts this thread in place of the library's. Call before allegro_init, which starts it.
-    static void Instalar();
+    /// False where the library's private state may not be used (InternosAllegro): the
+    /// library keeps its own thread.
+    static bool Instalar();
 
     /// For a game that sends its frames to X itself: while the library's X input function is
     /// the only one registered, it runs when the X connection (descriptor) has input, when

@@ -56,7 +56,10 @@ const char* const AYUDA =
     "\n"
     "Files read from the folder the game starts in: data.dat, title.mid, tracks/*.trk,\n"
     "lang/*.txt. Files written to $XDG_DATA_HOME/vuelta/ (or\n"
-    "~/.local/share/vuelta/): records (lap records) and replays/*.vrp (recorded races).\n";
+    "~/.local/share/vuelta/): records (lap records) and replays/*.vrp (recorded races).\n"
+    "\n"
+    "Environment: VUELTA_SIN_INTERNOS=1 draws only through the graphics library's\n"
+    "public functions (the same pixels, at more processor time).\n";
 
 enum : int {
     OPCION_ESCALA = 1000,

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "base/Excepcion.h"
 #include "race/Carrera.h"
 #include "text/strtab.h"
 #include "world/Baliza.h"
@@ -171,6 +173,9 @@ void Suelo::Ejecutar(BITMAP* B) const {
             break;
         case CREAR_VISTA:
             vistas[o.destino] = create_sub_bitmap(B, o.a, o.b, o.c, o.d);
+            if (!vistas[o.destino])
+                throw Excepcion("the floor cannot create the view of player " +
+                                std::to_string(o.destino + 1));
             break;
         case BLIT_FONDO:
             blit(fondoFuente, d, 0, 0, o.a, o.b, 640, 480);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/FicheroCircuito.h"
@@ -480,8 +481,13 @@ void BM_Convertir(benchmark::State& state, ConversorColor::Camino camino) {
     }
     // The library's table exists once it has set up its converter.
     COLORCONV_BLITTER_FUNC* biblioteca = _get_colorconv_blitter(16, 32);
-    const ConversorColor conversor(PresentacionX::TablaDeLaBiblioteca(), camino);
+    std::vector<std::uint32_t> tabla = PresentacionX::TablaDeLaBiblioteca();
     _release_colorconv_blitter(biblioteca);
+    if (tabla.empty()) {
+        state.SkipWithError("the library's private state is not used (VUELTA_SIN_INTERNOS)");
+        return;
+    }
+    const ConversorColor conversor(std::move(tabla), camino);
     if (conversor.CaminoUsado() != camino) {
         state.SkipWithError("the path does not give the library's pixels");
         return;

@@ -26,7 +26,7 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
     menu.circuitos.Elegir(circuito);
     marcas.Cargar();
     menu.marcas = marcas.Actuales();
-    BITMAP* titulo = video.CargarPng("data.dat#title", TIPO_VIDEO);
+    BITMAP* titulo = video.CargarPng("data.dat#title", TIPO_VIDEO, video.ancho, video.alto);
     // Ticks counted while loading are dropped.
     ticks = 0;
     menu.IgnorarTeclasPulsadas(Menu::LeerTeclado(cerrarVentana));

@@ -11,7 +11,7 @@ void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, cons
                          std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
                          LimiteFotogramas& limite, bool cuentaAtras) {
     if (carrera.fondo == nullptr)
-        carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO);
+        carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO, video.ancho, video.alto);
     PantallaCarrera pantalla(fuentes);
     Ventana ventana;
     ventana.leerTeclas = [&cerrarVentana] { return LeerTeclado(cerrarVentana); };

@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/Disposicion.h"
+#include "base/Excepcion.h"
 #include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
 #include "race/CuentaAtras.h"
@@ -96,11 +98,12 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
     for (int i = 0; i < carrera.vistas; ++i) {
         const Carrera::Vista v = Carrera::Disposicion(carrera.vistas, i, B->w, B->h);
         vistas[i] = create_sub_bitmap(B, v.x, v.y, v.ancho, v.alto);
+        // Only a lack of memory makes it fail.
+        if (!vistas[i])
+            throw Excepcion("Error al crear la vista del jugador " + std::to_string(i + 1));
     }
     for (int i = 0; i < carrera.vistas; ++i) {
         BITMAP* V = vistas[i];
-        if (!V)
-            continue;
         if (carrera.fondo)
             blit(carrera.fondo, V, 0, 0, (V->w - ANCHO_FONDO) / 2, (V->h - ALTO_FONDO) / 2,
                  ANCHO_FONDO, ALTO_FONDO);
@@ -108,9 +111,8 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
     }
     DibujarReloj(B, carrera.reloj);
     for (int i = 0; i < carrera.vistas; ++i) {
-        if (vistas[i])
-            DibujarJugador(vistas[i], carrera, i);
-        if (vistas[i] && luz >= 0)
+        DibujarJugador(vistas[i], carrera, i);
+        if (luz >= 0)
             DibujarLuces(vistas[i]);
     }
     if (carrera.carreraTerminada)

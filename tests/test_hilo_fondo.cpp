@@ -79,7 +79,7 @@ void Periodos(int n) {
 } // namespace
 
 TEST(HiloFondo, RunsWhatIsRegisteredOnItsThreadOncePerPeriodAndNotWhileHeldOff) {
-    HiloFondo::Instalar();
+    ASSERT_TRUE(HiloFondo::Instalar());
     bg_manager& fondo = _bg_man_pthreads;
     EXPECT_EQ(1, fondo.multi_threaded);
     ASSERT_EQ(0, fondo.init());
@@ -120,7 +120,7 @@ TEST(HiloFondo, RunsWhatIsRegisteredOnItsThreadOncePerPeriodAndNotWhileHeldOff) 
 }
 
 TEST(HiloFondo, HoldsAsManyFunctionsAsTheLibraryAllowsAndStartsAgainAfterExit) {
-    HiloFondo::Instalar();
+    ASSERT_TRUE(HiloFondo::Instalar());
     bg_manager& fondo = _bg_man_pthreads;
     ASSERT_EQ(0, fondo.init());
     bg_func funciones[] = {Nada<0>,  Nada<1>,  Nada<2>,  Nada<3>, Nada<4>,  Nada<5>,
@@ -144,7 +144,7 @@ TEST(HiloFondo, HoldsAsManyFunctionsAsTheLibraryAllowsAndStartsAgainAfterExit) {
 }
 
 TEST(HiloFondo, StopsFromOneOfItsOwnFunctionsWithoutWaitingForItself) {
-    HiloFondo::Instalar();
+    ASSERT_TRUE(HiloFondo::Instalar());
     bg_manager& fondo = _bg_man_pthreads;
     ASSERT_EQ(0, fondo.init());
     ASSERT_EQ(0, fondo.register_func(Contar));
@@ -166,7 +166,7 @@ TEST(HiloFondo, ByEventsRunsOnInputOrWhenWokenAndOtherwiseSeldom) {
     ASSERT_EQ(0, pipe(tuberia));
     for (int extremo : tuberia)
         ASSERT_NE(-1, fcntl(extremo, F_SETFL, O_NONBLOCK));
-    HiloFondo::Instalar();
+    ASSERT_TRUE(HiloFondo::Instalar());
     bg_manager& fondo = _bg_man_pthreads;
     ASSERT_EQ(0, fondo.init());
     ASSERT_EQ(0, fondo.register_func(Leer));

@@ -9,7 +9,9 @@
 #include "race/PantallaCarrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "tests/support/AllegroFixture.h"
+#include "tests/support/MensajeDe.h"
 #include "tests/support/Pixeles.h"
+#include "tests/support/SinSubBitmaps.h"
 #include "text/strtab.h"
 #include "world/Baliza.h"
 
@@ -516,6 +518,18 @@ TEST_F(ConTextos, LapLineOfACarThatFinishedAllThreeLaps) {
     destroy_bitmap(solo);
     EXPECT_GT(blancos, 0);
     EXPECT_EQ(0, distintos);
+}
+
+TEST_F(Fotograma, ViewsThatCannotBeMadeEndTheGameWithAMessage) {
+    Preparar(2);
+    PantallaCarrera pantalla(Fuentes());
+    {
+        SinSubBitmaps sin(destino, SinSubBitmaps::Cuales::DE_ESTE);
+        EXPECT_EQ("Error al crear la vista del jugador 1",
+                  MensajeDe([&] { pantalla.Dibujar(destino, carrera); }));
+    }
+    for (BITMAP* v : pantalla.vistas)
+        EXPECT_EQ(nullptr, v);
 }
 
 TEST_F(Fotograma, ThreePlayersLeaveBlackStrips) {

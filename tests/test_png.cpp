@@ -208,6 +208,30 @@ TEST_F(PngTest, PictureInsideADatafileLoadsByItsObjectName) {
     destroy_bitmap(b);
 }
 
+// A picture that must cover the frame ("back", "title") and is smaller, in either direction,
+// is refused by name and size; one just large enough loads.
+TEST_F(PngTest, PictureSmallerThanTheMinimumIsRefusedByNameAndSize) {
+    const std::string nombre = DATAFILE + "#cuadro"; // 32x32
+    struct Caso {
+        int ancho, alto;
+        bool carga;
+    };
+    for (const Caso c : {Caso{640, 480, false}, Caso{33, 32, false}, Caso{32, 33, false},
+                         Caso{32, 32, true}, Caso{0, 0, true}}) {
+        SCOPED_TRACE(::testing::Message() << "at least " << c.ancho << "x" << c.alto);
+        if (c.carga) {
+            BITMAP* b = video.CargarPng(nombre, TIPO_VIDEO, c.ancho, c.alto);
+            EXPECT_EQ(32, b->w);
+            destroy_bitmap(b);
+        } else {
+            EXPECT_EQ("Error al cargar el png " + nombre + ": mide 32x32 y hacen falta al menos " +
+                          std::to_string(c.ancho) + "x" + std::to_string(c.alto),
+                      MensajeDe([&] { video.CargarPng(nombre, TIPO_VIDEO, c.ancho, c.alto); }));
+        }
+        EXPECT_EQ(COLORCONV_TOTAL, get_color_conversion());
+    }
+}
+
 TEST_F(PngTest, MissingNamesEndInTheLoadingMessage) {
     for (const std::string& nombre :
          {DATAFILE + "#nada", std::string(VUELTA_FIXTURES "/no_existe.dat#back"),

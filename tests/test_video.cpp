@@ -1,6 +1,7 @@
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/MensajeDe.h"
 #include "tests/support/PantallaFalsa.h"
+#include "tests/support/SinSubBitmaps.h"
 #include "video/Video.h"
 
 #include <sys/resource.h>
@@ -108,6 +109,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFallo{"TripleRequestedDriverCannot", 3, ACELERA, false, 3},
                       CasoFallo{"UnknownModeRequested", 3, ACELERA, false, 4}),
     [](const ::testing::TestParamInfo<CasoFallo>& i) { return std::string(i.param.nombre); });
+
+// The views into the screen or the pages cannot be made (memory run out): the set-up is
+// refused as above, with every buffer and page given back.
+struct CasoSinVistas {
+    const char* nombre;
+    int paginasVram;
+    bool tripleActivable;
+    int modoPedido;
+    SinSubBitmaps::Cuales cuales;
+};
+
+class IniciarSinVistas : public VideoTest, public ::testing::WithParamInterface<CasoSinVistas> {};
+
+TEST_P(IniciarSinVistas, LeavesNothingAndFirstFrameThrows) {
+    const CasoSinVistas& c = GetParam();
+    Tarjeta(c.paginasVram, ACELERA, c.tripleActivable);
+    {
+        SinSubBitmaps sin(screen, c.cuales);
+        Video video;
+        EXPECT_FALSE(video.Iniciar(false, c.modoPedido));
+        EXPECT_EQ(0, video.modo);
+        EXPECT_EQ(nullptr, video.buffer);
+        EXPECT_TRUE(pantalla->temporizadores.empty());
+        EXPECT_EQ("Imposible obtener el bitmap a la pantalla",
+                  MensajeDe([&] { video.ObtenerBitmap(); }));
+    }
+    EXPECT_TRUE(pantalla->VramLibre());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Video, IniciarSinVistas,
+    ::testing::Values(CasoSinVistas{"DoubleBufferScreen", 1, false, MODO_DOBLE_BUFFER,
+                                    SinSubBitmaps::Cuales::DE_ESTE},
+                      CasoSinVistas{"PageFlippingPages", 2, false, MODO_PAGE_FLIPPING,
+                                    SinSubBitmaps::Cuales::DE_SUS_PARTES},
+                      CasoSinVistas{"TripleBufferPages", 3, true, MODO_TRIPLE_BUFFER,
+                                    SinSubBitmaps::Cuales::DE_SUS_PARTES}),
+    [](const ::testing::TestParamInfo<CasoSinVistas>& i) { return std::string(i.param.nombre); });
 
 TEST_F(VideoTest, DoubleBufferFallsBackToSystemMemoryWhenOnePageFits) {
     Tarjeta(1, ACELERA, false);

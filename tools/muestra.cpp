@@ -127,6 +127,8 @@ void MuestraFuentes(const Fuentes& f, const std::string& salida) {
     textout_ex(b, cr, resto.c_str(), 8, y + 44, encendido, -1);
     const int alto = std::min(b->h, y + 44 + text_height(cr) + 6);
     Bitmap usado(create_sub_bitmap(b, 0, 0, b->w, alto));
+    if (!usado)
+        Fallar("cannot create a sub-bitmap of the font sample");
     Guardar(usado.get(), salida + "/fonts.png");
 }
 

@@ -17,11 +17,12 @@ class PresentacionX {
     static constexpr int COLORES = ConversorColor::COLORES;
 
     /// Null unless the library shows a 16-bit screen through a 32-bit X image with its
-    /// colour converter (the usual X desktop); the frames are ancho x alto.
+    /// colour converter (the usual X desktop) and its private state may be used
+    /// (InternosAllegro); the frames are ancho x alto. Call in solid drawing mode.
     static std::unique_ptr<PresentacionX> Crear(int ancho, int alto);
 
     /// The 32-bit pixel of every 16-bit colour (COLORES entries) by the library's converter,
-    /// or empty when the library has not set that converter up.
+    /// or empty when the library has not set that converter up or its private state is not used.
     static std::vector<std::uint32_t> TablaDeLaBiblioteca();
 
     /// Converts the ancho x alto pixels of a 16-bit memory bitmap into rows of 32-bit

@@ -106,6 +106,10 @@ bool Video::IniciarDobleBuffer(bool& acelerada, int w, int h) {
         return false;
     subBuffer = create_sub_bitmap(buffer, 0, 0, w, h);
     subPantalla = create_sub_bitmap(screen, 0, 0, w * escala, h * escala);
+    if (!subBuffer || !subPantalla) {
+        DestruirBuffers();
+        return false;
+    }
     return true;
 }
 
@@ -128,8 +132,13 @@ bool Video::CrearPaginas(int n, int w, int h) {
     }
     pagina = 0;
     clear_to_color(paginas[0], 0);
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
         subPaginas[i] = create_sub_bitmap(paginas[i], 0, 0, w, h);
+        if (!subPaginas[i]) {
+            DestruirBuffers();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -262,13 +271,20 @@ BITMAP* Video::CrearBitmap(int w, int h, int tipo) {
     return b;
 }
 
-BITMAP* Video::CargarPng(const std::string& nombre, int tipo) {
+BITMAP* Video::CargarPng(const std::string& nombre, int tipo, int anchoMinimo, int altoMinimo) {
     PALETTE paleta;
     set_color_conversion(COLORCONV_NONE);
     BITMAP* cargado = load_png(nombre.c_str(), paleta);
     set_color_conversion(COLORCONV_TOTAL);
     if (!cargado)
         throw Excepcion("Error al cargar el png " + nombre);
+    if (cargado->w < anchoMinimo || cargado->h < altoMinimo) {
+        const std::string medida = std::to_string(cargado->w) + "x" + std::to_string(cargado->h);
+        destroy_bitmap(cargado);
+        throw Excepcion("Error al cargar el png " + nombre + ": mide " + medida +
+                        " y hacen falta al menos " + std::to_string(anchoMinimo) + "x" +
+                        std::to_string(altoMinimo));
+    }
 
     const int bits = bitmap_color_depth(cargado);
     if (bits == 32)

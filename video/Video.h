@@ -36,7 +36,10 @@ class Video {
     void Liberar();
     void Actualizar();
     BITMAP* CrearBitmap(int ancho, int alto, int tipo);
-    BITMAP* CargarPng(const std::string& nombre, int tipo);
+    /// A PNG file or datafile object ("data.dat#back") as a bitmap of the screen's depth.
+    /// Throws an Excepcion naming it when it cannot be loaded or is smaller than
+    /// anchoMinimo x altoMinimo (a picture that must cover the frame: pass ancho, alto).
+    BITMAP* CargarPng(const std::string& nombre, int tipo, int anchoMinimo = 0, int altoMinimo = 0);
 
     /// From now on double buffering shows its frames straight in the X window
     /// (PresentacionX), the same pixels at less cost. False, and nothing changes, in other

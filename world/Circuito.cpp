@@ -7,10 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include <allegro/internal/aintern.h>
-
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
+#include "base/InternosAllegro.h"
 #include "world/Baliza.h"
 #include "world/Camara.h"
 #include "world/Coche.h"
@@ -26,9 +25,10 @@ constexpr int ALFA_REJILLA = 64;             // grid translucency, of 255
 
 // vline in translucent mode: the library plots such a line pixel by pixel through its
 // general putpixel; on a 16-bit memory bitmap the same blender is applied here directly,
-// to the same clipped pixels, at a fraction of the cost.
-void LineaVerticalTranslucida(BITMAP* destino, int x, int y1, int y2, int color) {
-    if (!is_memory_bitmap(destino) || bitmap_color_depth(destino) != 16) {
+// to the same clipped pixels, at a fraction of the cost. mezcla: that blender, or null.
+void LineaVerticalTranslucida(BITMAP* destino, int x, int y1, int y2, int color,
+                              BLENDER_FUNC mezcla, int alfa) {
+    if (!mezcla) {
         vline(destino, x, y1, y2, color);
         return;
     }
@@ -42,7 +42,7 @@ void LineaVerticalTranslucida(BITMAP* destino, int x, int y1, int y2, int color)
     }
     for (int y = y1; y <= y2; y++) {
         auto* pixel = reinterpret_cast<std::uint16_t*>(destino->line[y]) + x;
-        *pixel = static_cast<std::uint16_t>(_blender_func16(color, *pixel, _blender_alpha));
+        *pixel = static_cast<std::uint16_t>(mezcla(color, *pixel, alfa));
     }
 }
 
@@ -326,8 +326,11 @@ void Circuito::Dibujar(BITMAP* destino, Camara& camara) {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, ALFA_REJILLA);
     const int verdePalido = makecol(200, 255, 200);
+    const BLENDER_FUNC mezcla = is_memory_bitmap(destino) && bitmap_color_depth(destino) == 16
+                                    ? InternosAllegro::MezclaTranslucida16(ALFA_REJILLA)
+                                    : nullptr;
     for (int x = gx; x < ancho; x += PASO_REJILLA)
-        LineaVerticalTranslucida(destino, x, 0, alto, verdePalido);
+        LineaVerticalTranslucida(destino, x, 0, alto, verdePalido, mezcla, ALFA_REJILLA);
     for (int y = gy; y < alto; y += PASO_REJILLA)
         hline(destino, 0, y, ancho, verdePalido);
     solid_mode();

@@ -1,21 +1,29 @@
 #!/bin/bash
-# Bad data files as a user would meet them: a cut datafile, pictures that are not PNG, a broken
-# track, missing or useless translations, no music. Each ends through the game's one error
-# report (a message box naming the file and the problem, exit status 0) and never by a signal
-# or a hang; without music the game simply runs silent. (Missing data.dat, a non-datafile,
-# missing fonts and pictures are covered by test_datos_rotos.sh.)
+# Bad data files as a user would meet them: a cut datafile, pictures that are not PNG or are
+# smaller than the screen, a broken track, missing or useless translations, no music. Each ends
+# through the game's one error report (a message box naming the file and the problem, exit
+# status 0) and never by a signal or a hang; without music the game simply runs silent.
+# (Missing data.dat, a non-datafile, missing fonts and pictures are covered by
+# test_datos_rotos.sh.)
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
-# Replaces a PNG object of the datafile with bytes that are not a PNG, keeping name and type.
-estropear_png() { # object
+# Replaces a PNG object of the datafile with the bytes of a file, keeping name and type.
+reemplazar_png() { # object file
     # Its own folder: dat asks before overwriting a file that extraer_png might reuse.
+    rm -rf "$E2E_DIR/malo"
     mkdir -p "$E2E_DIR/malo"
-    printf 'this is not a PNG picture\n' >"$E2E_DIR/malo/$1.png"
+    cp "$2" "$E2E_DIR/malo/$1.png"
     dat -d "$JUEGO/data.dat" "$1" >/dev/null
     (cd "$E2E_DIR/malo" && dat -a -t PNG "$JUEGO/data.dat" "$1.png" >/dev/null)
     dat "$JUEGO/data.dat" "$(echo "$1" | tr a-z A-Z)_PNG" NAME="$1" >/dev/null
-    dat -l "$JUEGO/data.dat" | grep -q "PNG  - $1 " || fallar "could not spoil $1"
+    dat -l "$JUEGO/data.dat" | grep -q "PNG  - $1 " || fallar "could not replace $1"
+}
+
+# Replaces a PNG object of the datafile with bytes that are not a PNG.
+estropear_png() { # object
+    printf 'this is not a PNG picture\n' >"$E2E_DIR/no_png"
+    reemplazar_png "$1" "$E2E_DIR/no_png"
 }
 
 # --- data.dat cut short ----------------------------------------------------------------------
@@ -33,6 +41,17 @@ caso "title is not a PNG" "" "Error al cargar el png data.dat#title"
 
 estropear_png back
 caso "back is not a PNG" "Return" "Error al cargar el png data.dat#back"
+
+# --- pictures smaller than the screen --------------------------------------------------------
+# A 32x32 PNG where a 640x480 one belongs would leave stale pixels around it: refused.
+PEQUENA="$VUELTA_SOURCE_DIR/tests/fixtures/pngsuite/basn2c08.png"
+reemplazar_png title "$PEQUENA"
+caso "title smaller than the screen" "" "Error al cargar el png data.dat#title: mide 32x32" \
+    "al menos 640x480"
+
+reemplazar_png back "$PEQUENA"
+caso "back smaller than the screen" "Return" "Error al cargar el png data.dat#back: mide 32x32" \
+    "al menos 640x480"
 
 # --- the track: listed by the menu, then spoilt before Start is chosen --------------------------
 # The menu offers only tracks that load; a file that changes or vanishes while the menu is up

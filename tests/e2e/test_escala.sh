@@ -1,8 +1,8 @@
 #!/bin/bash
 # Window scaling on a 1280x960 screen: --windowed gives a 640x480 window, with the same
-# pixels at --fps 100, which shows frames another way; --scale 2 fills the screen with that
-# same title screen enlarged pixel for pixel; the configuration's [game] keys do the same and
-# switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480 frames, its
+# pixels at --fps 100, which shows frames another way, also with the library's internals left
+# alone; --scale 2 fills the screen with that same title screen enlarged pixel for pixel; the
+# configuration's [game] keys do the same and switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480 frames, its
 # middle the same as at scale 1, enlarged.
 E2E_PANTALLA=1280x960
 source "$(dirname "$0")/lib.sh"
@@ -96,6 +96,24 @@ pulsar_y_esperar Return "$E2E_DIR/carrera_fps.png" centro_como_sin_limite ||
     fallar "at --fps 100 the middle of the race differs from the one without a limit"
 pulsar_y_esperar Escape "$E2E_DIR/fps.png" iguales_uno || fallar "the menu did not come back"
 ok "--fps 100 shows the title screen and the race pixel for pixel as without a limit"
+salir
+
+# With the library's private state left alone (VUELTA_SIN_INTERNOS=1) the frames at --fps 100
+# go through the library and the grid through its translucent lines: the same pixels again,
+# and one line on standard error says why.
+export VUELTA_SIN_INTERNOS=1
+arrancar_juego --windowed --fps 100
+unset VUELTA_SIN_INTERNOS
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/sin.png" iguales_uno ||
+    fallar "without the library's internals the title screen differs: " \
+        "$(diferencia "$E2E_DIR/sin.png" "$E2E_DIR/uno.png") pixels"
+pulsar_y_esperar Return "$E2E_DIR/carrera_sin.png" centro_como_sin_limite ||
+    fallar "without the library's internals the middle of the race differs"
+pulsar_y_esperar Escape "$E2E_DIR/sin.png" iguales_uno || fallar "the menu did not come back"
+[ "$(grep -c "public functions: VUELTA_SIN_INTERNOS is set" "$E2E_DIR/juego.log")" = 1 ] ||
+    fallar "no single line on standard error about the library's internals left alone"
+ok "without the library's internals the title screen and the race are pixel for pixel the same"
 salir
 
 iguales_x2() { [ "$(diferencia "$1" "$E2E_DIR/uno_x2.png")" = 0 ]; }
