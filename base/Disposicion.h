@@ -89,8 +89,8 @@ constexpr int PRIMERA_FILA_Y = 112; // top of the first car's row
 constexpr int SEPARACION_FILAS = 28;
 constexpr int ALTO_FILA = 22; // the highlight bar behind a row of this machine's players
 // Columns: the place right-aligned at PUESTO_DERECHA, the others from their left edge.
-constexpr int PUESTO_DERECHA = 76;
-constexpr int PILOTO_X = 96;
+constexpr int PUESTO_DERECHA = 100;
+constexpr int PILOTO_X = 116;
 constexpr int TIEMPO_X = 300;
 constexpr int MEJOR_X = 450;
 constexpr int REPETICION_Y = 366; // top of the replay's file name, centred

@@ -22,28 +22,36 @@ namespace {
 
 const char* const CARPETA_CIRCUITOS = "tracks/";
 
-/// A race on this machine: every due tick is a step. With the results table it leaves as
-/// soon as every player has finished, and on Esc; verResultados then says whether the table
-/// has something to show (a car finished).
+/// A race on this machine: every due tick is a step. With the results table, once every
+/// player has finished the race shows their banners (and a record's note) for a while, or
+/// until Enter, then leaves for the table; Esc leaves for it at once when a car has finished.
+/// verResultados then says whether the table has something to show.
 class ModoLocal : public ModoCarrera {
   public:
     ModoLocal(Carrera& carrera, bool conResultados)
         : carrera(carrera), conResultados(conResultados) {}
     bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
-        if (conResultados && teclas.salir && !teclas.cerrar && !carrera.llegadas.empty()) {
-            verResultados = true;
-            return false;
+        if (conResultados && !teclas.cerrar) {
+            const bool visto =
+                carrera.carreraTerminada &&
+                (teclas.enter || carrera.reloj >= finJugadores + Carrera::TICKS_AVISO_RECORD);
+            if (visto || (teclas.salir && !carrera.llegadas.empty())) {
+                verResultados = true;
+                return false;
+            }
         }
         if (!carrera.Turno(teclas.salir, teclas.enter, ticks))
             return false;
-        verResultados = conResultados && carrera.carreraTerminada;
-        return !verResultados;
+        if (carrera.carreraTerminada && finJugadores < 0)
+            finJugadores = carrera.reloj;
+        return true;
     }
     bool verResultados = false;
 
   private:
     Carrera& carrera;
     bool conResultados;
+    int finJugadores = -1; ///< reloj when the last player finished
 };
 
 /// The results table until a key leaves it, the world stepping behind it. A person who left

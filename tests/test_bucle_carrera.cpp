@@ -11,6 +11,7 @@
 #include "play/ModoRepeticion.h"
 #include "race/BucleCarrera.h"
 #include "race/Carrera.h"
+#include "race/ModoResultados.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
 #include "tests/support/AllegroFixture.h"
@@ -212,4 +213,49 @@ TEST(BucleCarrera, ARaceAfterTheStartLightsIsTheRaceWithoutThem) {
         huellas[conLuces] = carrera.HashEstado();
     }
     EXPECT_EQ(huellas[0], huellas[1]);
+}
+
+// The results table's keys, turn by turn: they act when pressed, not while held from before.
+TEST(BucleCarrera, TheResultsTableLeavesOnTheKeyPressedThere) {
+    IniciarAllegroSinPantalla();
+    using E = ModoResultados::Eleccion;
+    const TeclasCarrera nada, esc{true}, cerrar{true, true}, enter{false, false, true},
+        r{false, false, false, true}, izquierda{false, false, false, false, true},
+        derecha{false, false, false, false, false, true};
+    struct Caso {
+        const char* que;
+        std::vector<TeclasCarrera> turnos;
+        E eleccion;
+    };
+    for (const Caso& caso : {
+             Caso{"Enter", {nada, enter}, E::MENU},
+             Caso{"Esc", {nada, nada, esc}, E::MENU},
+             Caso{"R", {nada, r}, E::OTRA_VEZ},
+             Caso{"Left", {nada, izquierda}, E::ANTERIOR},
+             Caso{"Right", {nada, derecha}, E::SIGUIENTE},
+             // Held as the table opens (the Enter of the race, a player steering): only a new
+             // press counts.
+             Caso{"Enter held", {enter, enter, nada, enter}, E::MENU},
+             Caso{"Left held, then Right", {izquierda, izquierda, derecha}, E::SIGUIENTE},
+             Caso{"the close button, held from the race", {cerrar}, E::MENU},
+         }) {
+        SCOPED_TRACE(caso.que);
+        const std::string ruta = VUELTA_SOURCE_DIR "/tracks/test.trk";
+        std::string texto, error;
+        ASSERT_TRUE(FicheroCircuito::Leer(ruta, texto, error)) << error;
+        Carrera carrera;
+        carrera.Preparar(1, texto, ruta, 640, 480);
+        ModoResultados modo(carrera);
+        std::atomic<int> ticks{0};
+        std::size_t turno = 0;
+        for (; turno < caso.turnos.size(); ++turno) {
+            ticks = 3;
+            if (!modo.Turno(caso.turnos[turno], ticks))
+                break;
+            EXPECT_EQ(0, ticks.load()) << "the world goes on stepping behind the table";
+        }
+        EXPECT_EQ(caso.turnos.size() - 1, turno) << "left on the last turn, not before";
+        EXPECT_EQ(caso.eleccion, modo.Elegida());
+        EXPECT_EQ(3 * static_cast<int>(turno), carrera.reloj);
+    }
 }

@@ -207,6 +207,31 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             poner(strtab_get(CLAVE_NET_MACHINE_LEFT));
             poner(strtab_get(CLAVE_NET_PORT_TAKEN, 65535));
         }
+        {
+            // The results table, formatted by the game, in its columns.
+            using namespace disposicion::resultados;
+            auto poner = [&](const char* slot, const char* texto, int espacio) {
+                huecos.push_back({slot, texto, smallFont, espacio});
+            };
+            const int margen = 8;
+            poner("results keys", strtab_get(CLAVE_RESULTS_KEYS), ANCHO_TEXTO);
+            poner("results replay", strtab_get(CLAVE_RESULTS_REPLAY, "2026-12-16_22-30-00_20.vrp"),
+                  ANCHO_TEXTO);
+            poner("results place", strtab_get(CLAVE_RESULTS_PLACE),
+                  PUESTO_DERECHA - PANEL_IZQUIERDA - margen);
+            poner("results driver", strtab_get(CLAVE_RESULTS_DRIVER), TIEMPO_X - PILOTO_X - margen);
+            poner("results driver", strtab_get(CLAVE_RESULTS_COMPUTER),
+                  TIEMPO_X - PILOTO_X - margen);
+            poner("results driver", strtab_get(CLAVE_RESULTS_PLAYER, 4),
+                  TIEMPO_X - PILOTO_X - margen);
+            poner("results time", strtab_get(CLAVE_RESULTS_TIME), MEJOR_X - TIEMPO_X - margen);
+            char vuelta[128];
+            PantallaCarrera::FormatearVuelta(vuelta, sizeof vuelta, t[CLAVE_LAP].c_str(), 99, 99);
+            poner("results time", vuelta, MEJOR_X - TIEMPO_X - margen);
+            poner("results best lap", t[CLAVE_BEST_LAP].c_str(), PANEL_DERECHA - MEJOR_X - margen);
+            poner("results record", strtab_get(CLAVE_RESULTS_RECORD),
+                  PANEL_DERECHA - MEJOR_X - text_length(smallFont, "00:00:00 (00)  ") - margen);
+        }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
                               newtown, MARCO_ITEMS});

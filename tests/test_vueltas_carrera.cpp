@@ -1,5 +1,6 @@
 // Lap times noted by the race, and the records it sets from the human players' laps and
-// races, in scripted races: the cars stand still and the script counts their laps.
+// races, in scripted races (the cars stand still and the script counts their laps), and the
+// results table read from them.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "race/Carrera.h"
+#include "race/Resultados.h"
 #include "tests/support/AllegroFixture.h"
 #include "world/ArchivoMarcas.h"
 
@@ -143,5 +145,58 @@ TEST_F(VueltasCarrera, AnEarlierBetterRecordStands) {
     Correr(200, {{100, {0}}});
     EXPECT_FALSE(carrera.AvisoRecord(0));
     EXPECT_EQ(50, archivo.Actuales().Buscar(CLAVE, Marcas::VUELTA).tiempo);
+    std::fclose(avisos);
+}
+
+TEST_F(VueltasCarrera, TheResultsTableListsTheFinishersThenTheOthersInRaceOrder) {
+    // Before the first step there is no race order: the grid's, nobody finished.
+    const Resultados::Filas salida = Resultados::DeCarrera(carrera);
+    for (int i = 0; i < Carrera::NUM_COCHES; ++i) {
+        EXPECT_EQ(i, salida[i].coche);
+        EXPECT_EQ(i + 1, salida[i].puesto);
+        EXPECT_FALSE(salida[i].terminado);
+        EXPECT_EQ(-1, salida[i].mejorVuelta);
+    }
+
+    std::FILE* avisos = std::tmpfile();
+    ArchivoMarcas archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    carrera.UsarMarcas(&archivo, CLAVE);
+    // Car 0 (player 1) finishes; car 5 (the computer's) does two laps, car 3 one.
+    Correr(500, {{100, {0}}, {200, {3}}, {250, {0}}, {300, {5}}, {420, {0, 5}}});
+    const Resultados::Filas filas = Resultados::DeCarrera(carrera);
+
+    EXPECT_EQ(0, filas[0].coche);
+    EXPECT_TRUE(filas[0].terminado);
+    EXPECT_EQ(420, filas[0].tiempo);
+    EXPECT_EQ(100, filas[0].mejorVuelta); // of 100, 150, 170
+    EXPECT_EQ(1, filas[0].numeroMejorVuelta);
+    EXPECT_TRUE(filas[0].record) << "the track's first lap and race records";
+    // The others as the race orders them, with the laps done and their best lap.
+    std::vector<int> orden;
+    for (const Coche* c : carrera.circuito.clasificacion)
+        if (carrera.NumeroCoche(c) != 0)
+            orden.push_back(carrera.NumeroCoche(c));
+    ASSERT_EQ(7u, orden.size());
+    for (int i = 1; i < Carrera::NUM_COCHES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i + 1, filas[i].puesto);
+        EXPECT_EQ(orden[i - 1], filas[i].coche);
+        EXPECT_FALSE(filas[i].terminado);
+        EXPECT_FALSE(filas[i].record) << "the computer sets no record";
+    }
+    const auto fila = [&](int coche) {
+        for (const Resultados::Fila& f : filas)
+            if (f.coche == coche)
+                return f;
+        ADD_FAILURE() << "no row for car " << coche;
+        return Resultados::Fila{};
+    };
+    EXPECT_EQ(2, fila(5).vueltas);
+    EXPECT_EQ(120, fila(5).mejorVuelta); // of 300, 120
+    EXPECT_EQ(2, fila(5).numeroMejorVuelta);
+    EXPECT_EQ(1, fila(3).vueltas);
+    EXPECT_EQ(200, fila(3).mejorVuelta);
+    EXPECT_EQ(-1, fila(7).mejorVuelta);
     std::fclose(avisos);
 }

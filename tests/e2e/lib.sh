@@ -327,6 +327,14 @@ muestra_carrera() { # PICTURE
             $((RELOJ_PANEL_ABAJO - RELOJ_TEXTO_Y)))" -gt 0 ]
 }
 
+# True when the screen shows the results table after a race: its white frame on both sides,
+# the dark panel inside, and no race clock panel.
+muestra_resultados() { # PICTURE
+    es_blanco "$1" "$RESULTADOS_PANEL_IZQUIERDA" 240 && es_blanco "$1" "$RESULTADOS_PANEL_DERECHA" 240 &&
+        es_blanco "$1" 320 "$RESULTADOS_PANEL_ARRIBA" &&
+        colores_cercanos "$(color_en "$1" $((RESULTADOS_PANEL_IZQUIERDA + 4)) 240)" "16 20 32" 8
+}
+
 # The region of the race clock's time: "X Y W H".
 region_reloj() {
     echo "$RELOJ_TEXTO_X $RELOJ_TEXTO_Y $((RELOJ_PANEL_DERECHA - RELOJ_TEXTO_X)) $((RELOJ_PANEL_ABAJO - RELOJ_TEXTO_Y))"

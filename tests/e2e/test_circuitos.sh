@@ -49,6 +49,9 @@ pulsar_hasta Right "a new track panel after Right" "$E2E_DIR/derecha.png" panel_
 ok "Right changes the track panel and nothing else"
 
 pulsar_hasta Return "the race on zeta.trk" "$E2E_DIR/carrera.png" muestra_carrera
+# The start lights first: nothing moves until the clock runs.
+esperar_pantalla "the clock running after the start lights" "$E2E_DIR/en_marcha.png" \
+    region_difiere "$E2E_DIR/carrera.png" $(region_reloj)
 # Drive: Up for about 1.3 s of race (past the marker's gate), then Down to brake and reverse
 # over the line until the lap shows in the records file. The hold only shapes the drive; the
 # record in the file, waited for with a time limit, decides the result.
@@ -83,7 +86,13 @@ grep -Eq "^lap Zeta [0-9a-f]{16} $vuelta [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$REGISTRO
 [ "$(ls "$DATOS_JUEGO/vuelta")" = records ] || fallar "files left in the data folder: $(ls "$DATOS_JUEGO/vuelta")"
 ok "the records file holds the lap and the race ($vuelta ticks)"
 
-pulsar_hasta Return "the menu after the race" "$E2E_DIR/despues.png" muestra_menu 0
+pulsar_hasta Return "the results table after the race" "$E2E_DIR/resultados.png" muestra_resultados
+E2E_ESPERA=10 esperar_pantalla "the results table's rows" "$E2E_DIR/resultados.png" muestra_textos \
+    "Player 1" "Computer"
+ok "Enter after the finish shows the results table, with the player and the computer's cars"
+pulsar_hasta r "the same race again after R" "$E2E_DIR/otra.png" muestra_carrera
+ok "R in the results table races the same track again"
+pulsar_hasta Escape "the menu after leaving that race" "$E2E_DIR/despues.png" muestra_menu 0
 [ "$(diferencia "$E2E_DIR/derecha.png" "$E2E_DIR/despues.png" "${MEJOR_VUELTA[@]}")" -gt 0 ] ||
     fallar "the menu does not show the new best lap"
 ok "back in the menu, the chosen track's panel shows the best lap"
