@@ -4,12 +4,20 @@
 //
 //   carrerared --host PORT --machines N --track FILE [--players P] [--delay D] [--replay OUT]
 //   carrerared --join ADDRESS:PORT [--players P] [--replay OUT] [--die-at STEP]
+//   carrerared --flood ADDRESS:PORT --from LOCAL --count N
+//   carrerared --hold N --join ADDRESS:PORT --from LOCAL --seconds S
 //
 // The host starts once N - 1 machines are ready and ends the race when every car has
 // finished. Each prints its steps, final state hash, finishing order and hand-overs.
 // --die-at kills the process (no goodbye) once it has performed that step. Every run stops
 // by itself: after TIEMPO_MAXIMO_S seconds it gives up with status 3.
+//
+// The last two besiege a host from the local address LOCAL (e.g. 127.0.0.2): --flood makes N
+// connection attempts one after another, each dropped without a goodbye (every other one
+// after its handshake is answered, the others half-way through it); --hold opens N
+// connections that say hello and then idle for S seconds.
 
+#include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,11 +30,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
 #include "controls/ControlGuion.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "net/TransporteEnet.h"
 #include "play/CarreraRed.h"
 #include "race/Carrera.h"
@@ -40,7 +50,10 @@ int Uso() {
     std::fprintf(stderr, "usage: carrerared --host PORT --machines N --track FILE [--players P] "
                          "[--delay D] [--replay OUT]\n"
                          "       carrerared --join ADDRESS:PORT [--players P] [--replay OUT] "
-                         "[--die-at STEP]\n");
+                         "[--die-at STEP]\n"
+                         "       carrerared --flood ADDRESS:PORT --from LOCAL --count N\n"
+                         "       carrerared --hold N --join ADDRESS:PORT --from LOCAL "
+                         "--seconds S\n");
     return 2;
 }
 
@@ -53,7 +66,20 @@ struct Opciones {
     int retardo = SesionRed::RETARDO_POR_DEFECTO;
     std::string pista, repeticion;
     long morirEn = -1;
+    std::string desde; ///< --flood, --hold: the local address
+    int inundar = 0;   ///< --flood: connection attempts
+    int retener = 0;   ///< --hold: idle connections
+    int segundos = 0;  ///< --hold: for how long
 };
+
+bool LeerDireccion(const std::string& d, Opciones& o) {
+    const std::size_t dos = d.rfind(':');
+    if (dos == std::string::npos)
+        return false;
+    o.direccion = d.substr(0, dos);
+    o.puerto = std::atoi(d.c_str() + dos + 1);
+    return true;
+}
 
 bool Leer(int argc, char** argv, Opciones& o) {
     for (int i = 1; i < argc; ++i) {
@@ -62,13 +88,17 @@ bool Leer(int argc, char** argv, Opciones& o) {
         if (a == "--host" && valor) {
             o.anfitrion = true;
             o.puerto = std::atoi(argv[++i]);
-        } else if (a == "--join" && valor) {
-            const std::string d = argv[++i];
-            const std::size_t dos = d.rfind(':');
-            if (dos == std::string::npos)
+        } else if ((a == "--join" || a == "--flood") && valor) {
+            if (!LeerDireccion(argv[++i], o))
                 return false;
-            o.direccion = d.substr(0, dos);
-            o.puerto = std::atoi(d.c_str() + dos + 1);
+        } else if (a == "--count" && valor) {
+            o.inundar = std::atoi(argv[++i]);
+        } else if (a == "--hold" && valor) {
+            o.retener = std::atoi(argv[++i]);
+        } else if (a == "--seconds" && valor) {
+            o.segundos = std::atoi(argv[++i]);
+        } else if (a == "--from" && valor) {
+            o.desde = argv[++i];
         } else if (a == "--machines" && valor) {
             o.maquinas = std::atoi(argv[++i]);
         } else if (a == "--players" && valor) {
@@ -113,12 +143,76 @@ const char* Aviso(SesionRed::Aviso a) {
     return "?";
 }
 
+/// Tells every connection the session closed, as the game does.
+void Contar(SesionRed& sesion) {
+    for (const std::string& c : sesion.Cierres())
+        std::fprintf(stderr, "carrerared: a network connection was closed: %s\n", c.c_str());
+}
+
+/// --flood: attempts one after another, each left without a goodbye.
+int Inundar(const Opciones& o) {
+    ENetAddress destino, local;
+    if (enet_initialize() != 0 || enet_address_set_host(&destino, o.direccion.c_str()) != 0 ||
+        enet_address_set_host_ip(&local, o.desde.c_str()) != 0)
+        return 1;
+    destino.port = static_cast<enet_uint16>(o.puerto);
+    local.port = 0;
+    std::printf("flooding\n");
+    std::fflush(stdout);
+    for (int i = 0; i < o.inundar; ++i) {
+        ENetHost* h = enet_host_create(&local, 1, 1, 0, 0);
+        if (h == nullptr)
+            return 1;
+        enet_host_connect(h, &destino, 1, 0);
+        ENetEvent ev;
+        enet_host_service(h, &ev, 20);
+        if (i % 2 == 0)
+            enet_host_flush(h); // the handshake's last step: the host sees a connection
+        enet_host_destroy(h);   // gone, no goodbye
+    }
+    std::printf("flooded with %d attempts\n", o.inundar);
+    return 0;
+}
+
+/// --hold: connections that say hello and idle.
+int Retener(const Opciones& o) {
+    std::vector<std::unique_ptr<TransporteEnet>> redes;
+    std::vector<std::unique_ptr<SesionInvitado>> sesiones;
+    std::string error;
+    for (int i = 0; i < o.retener; ++i) {
+        redes.push_back(TransporteEnet::Invitado(o.direccion, static_cast<std::uint16_t>(o.puerto),
+                                                 error, o.desde));
+        if (!redes.back()) {
+            std::fprintf(stderr, "carrerared: %s\n", error.c_str());
+            return 1;
+        }
+        sesiones.push_back(std::make_unique<SesionInvitado>(*redes.back(), 1));
+    }
+    std::printf("holding %d connections\n", o.retener);
+    std::fflush(stdout);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(o.segundos);
+    while (std::chrono::steady_clock::now() < fin) {
+        for (auto& s : sesiones)
+            s->Atender();
+        redes[0]->Esperar(5);
+    }
+    int acogidas = 0;
+    for (auto& s : sesiones)
+        acogidas += s->EstadoSesion() == SesionRed::Estado::SALA ? 1 : 0;
+    std::printf("%d of them welcomed\n", acogidas);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Opciones o;
     if (!Leer(argc, argv, o))
         return Uso();
+    if (o.inundar > 0 && !o.desde.empty())
+        return Inundar(o);
+    if (o.retener > 0 && !o.desde.empty())
+        return Retener(o);
     const auto inicio = std::chrono::steady_clock::now();
     auto agotado = [&] {
         return std::chrono::steady_clock::now() - inicio > std::chrono::seconds(TIEMPO_MAXIMO_S);
@@ -137,8 +231,13 @@ int main(int argc, char** argv) {
         std::printf("listening on port %d\n", o.puerto); // joiners may come now
         std::fflush(stdout);
     }
-    SesionRed sesion(*red, o.anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
-                     o.jugadores);
+    std::unique_ptr<SesionAnfitrion> anfitrion;
+    std::unique_ptr<SesionInvitado> invitado;
+    if (o.anfitrion)
+        anfitrion = std::make_unique<SesionAnfitrion>(*red, o.jugadores);
+    else
+        invitado = std::make_unique<SesionInvitado>(*red, o.jugadores);
+    SesionRed& sesion = anfitrion ? static_cast<SesionRed&>(*anfitrion) : *invitado;
     std::string texto;
     if (o.anfitrion) {
         if (!FicheroCircuito::Leer(o.pista, texto, error)) {
@@ -154,17 +253,18 @@ int main(int argc, char** argv) {
             return 3;
         }
         sesion.Atender();
-        if (o.anfitrion) {
+        Contar(sesion);
+        if (anfitrion) {
             int listas = 0;
             for (const SesionRed::Maquina& m : sesion.Sala())
                 listas += m.lista ? 1 : 0;
             if (listas == o.maquinas) {
                 const std::size_t barra = o.pista.find_last_of('/');
-                sesion.Empezar(barra == std::string::npos ? o.pista : o.pista.substr(barra + 1),
-                               texto, o.retardo);
+                anfitrion->Empezar(barra == std::string::npos ? o.pista : o.pista.substr(barra + 1),
+                                   texto, o.retardo);
             }
-        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !sesion.Listo()) {
-            sesion.PonerListo(true);
+        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !invitado->Listo()) {
+            invitado->PonerListo(true);
         }
         red->Esperar(5);
     }
@@ -178,7 +278,8 @@ int main(int argc, char** argv) {
     try {
         carreraRed.Preparar(sesion, carrera, locales, 640, 480);
     } catch (const Excepcion& e) {
-        sesion.RehusarPista(e.what());
+        if (invitado)
+            invitado->RehusarPista(e.what());
         std::fprintf(stderr, "carrerared: %s\n", e.what());
         return 1;
     }
@@ -202,7 +303,9 @@ int main(int argc, char** argv) {
             salir = true;
         ticks = 8; // as fast as the others allow
         const std::uint32_t antes = sesion.Reloj();
-        if (!carreraRed.Turno(salir, false, ticks))
+        const bool sigue = carreraRed.Turno(salir, false, ticks);
+        Contar(sesion);
+        if (!sigue)
             break;
         if (sesion.Reloj() == antes)
             red->Esperar(1);
