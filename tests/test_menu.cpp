@@ -467,6 +467,46 @@ TEST_F(MenuDibujo, TheTrackPanelShowsTheChoiceOnTheLeftOnly) {
 }
 
 // The network status line shows between the track panel and the credit line, and hides
+// The host's panel of machines, full (a title and seven machines), stays in its rectangle,
+// above the items' panel and clear of the title's lettering; an empty list draws nothing.
+TEST_F(MenuDibujo, TheHostsMachinesStayInTheirPanel) {
+    DirectorioIdiomas dir("lang_dos");
+    Menu menu = MenuConTresPistas();
+    menu.idioma.ElegirIdiomaConfigurado();
+    menu.Dibujar(destino, titulo, 2, fuentes, "", nullptr);
+    BITMAP* antes = create_bitmap(640, 480);
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+    const std::vector<std::string> ninguna;
+    menu.Dibujar(destino, titulo, 2, fuentes, "", &ninguna);
+    auto distintos = [&](int& arriba, int& abajo, int& izquierda, int& derecha) {
+        int n = 0;
+        arriba = 480, abajo = -1, izquierda = 640, derecha = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (getpixel(antes, x, y) != getpixel(destino, x, y)) {
+                    ++n;
+                    arriba = std::min(arriba, y);
+                    abajo = std::max(abajo, y);
+                    izquierda = std::min(izquierda, x);
+                    derecha = std::max(derecha, x);
+                }
+        return n;
+    };
+    int arriba, abajo, izquierda, derecha;
+    EXPECT_EQ(distintos(arriba, abajo, izquierda, derecha), 0) << "no machine, no panel";
+
+    const std::vector<std::string> lineas(8, std::string(39, 'W')); // 312 pixels each
+    menu.Dibujar(destino, titulo, 2, fuentes, "", &lineas);
+    ASSERT_GT(distintos(arriba, abajo, izquierda, derecha), 0) << "no panel";
+    EXPECT_EQ(arriba, MAQUINAS_RED_ARRIBA);
+    EXPECT_EQ(izquierda, MAQUINAS_RED_IZQUIERDA);
+    EXPECT_EQ(derecha, MAQUINAS_RED_DERECHA);
+    EXPECT_LT(abajo, disposicion::titulo::ITEMS_ARRIBA) << "over the items' panel";
+    EXPECT_GE(MAQUINAS_RED_IZQUIERDA, disposicion::titulo::CIRCUITO_DERECHA)
+        << "over the title's lettering";
+    destroy_bitmap(antes);
+}
+
 // nothing of the items, the frame, the panel or the credit line: only its own rows change.
 TEST_F(MenuDibujo, TheNetworkStatusLineChangesOnlyItsOwnRows) {
     DirectorioIdiomas dir("lang_dos");
