@@ -203,132 +203,123 @@ int Retener(const Opciones& o) {
     return 0;
 }
 
-} // namespace
+/// One machine of the race: its transport and session, and when it started.
+struct Maquina {
+    const Opciones& o;
+    std::unique_ptr<TransporteEnet> red;
+    std::unique_ptr<SesionAnfitrion> anfitrion;
+    std::unique_ptr<SesionInvitado> invitado;
+    SesionRed* sesion = nullptr;
+    std::string texto; ///< host: the track's text
+    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
 
-int main(int argc, char** argv) {
-    Opciones o;
-    if (!Leer(argc, argv, o))
-        return Uso();
-    if (o.inundar > 0 && !o.desde.empty())
-        return Inundar(o);
-    if (o.retener > 0 && !o.desde.empty())
-        return Retener(o);
-    const auto inicio = std::chrono::steady_clock::now();
-    auto agotado = [&] {
+    bool Agotado() const {
         return std::chrono::steady_clock::now() - inicio > std::chrono::seconds(TIEMPO_MAXIMO_S);
-    };
+    }
+};
 
+/// The transport, the session and (host) the track; false with the reason told.
+bool Abrir(Maquina& m) {
+    const Opciones& o = m.o;
     std::string error;
-    std::unique_ptr<TransporteEnet> red =
+    m.red =
         o.anfitrion
             ? TransporteEnet::Anfitrion(static_cast<std::uint16_t>(o.puerto), "127.0.0.1", error)
             : TransporteEnet::Invitado(o.direccion, static_cast<std::uint16_t>(o.puerto), error);
-    if (!red) {
+    if (!m.red) {
         std::fprintf(stderr, "carrerared: %s\n", error.c_str());
-        return 1;
+        return false;
     }
-    if (o.anfitrion) {
-        std::printf("listening on port %d\n", o.puerto); // joiners may come now
-        std::fflush(stdout);
+    if (!o.anfitrion) {
+        m.invitado = std::make_unique<SesionInvitado>(*m.red, o.jugadores);
+        m.sesion = m.invitado.get();
+        return true;
     }
-    std::unique_ptr<SesionAnfitrion> anfitrion;
-    std::unique_ptr<SesionInvitado> invitado;
-    if (o.anfitrion)
-        anfitrion = std::make_unique<SesionAnfitrion>(*red, o.jugadores);
-    else
-        invitado = std::make_unique<SesionInvitado>(*red, o.jugadores);
-    SesionRed& sesion = anfitrion ? static_cast<SesionRed&>(*anfitrion) : *invitado;
-    std::string texto;
-    if (o.anfitrion) {
-        if (!FicheroCircuito::Leer(o.pista, texto, error)) {
-            std::fprintf(stderr, "carrerared: %s\n", error.c_str());
-            return 1;
-        }
+    std::printf("listening on port %d\n", o.puerto); // joiners may come now
+    std::fflush(stdout);
+    m.anfitrion = std::make_unique<SesionAnfitrion>(*m.red, o.jugadores);
+    m.sesion = m.anfitrion.get();
+    if (!FicheroCircuito::Leer(o.pista, m.texto, error)) {
+        std::fprintf(stderr, "carrerared: %s\n", error.c_str());
+        return false;
     }
+    return true;
+}
 
-    // The room: the host waits for every machine to be ready, a joiner says it is.
+/// The room: the host waits for every machine to be ready, a joiner says it is. False when
+/// no race comes.
+bool EsperarCarrera(Maquina& m) {
+    SesionRed& sesion = *m.sesion;
     while (sesion.EstadoSesion() != SesionRed::Estado::CARRERA) {
-        if (agotado() || sesion.EstadoSesion() == SesionRed::Estado::CERRADA) {
+        if (m.Agotado() || sesion.EstadoSesion() == SesionRed::Estado::CERRADA) {
             std::fprintf(stderr, "carrerared: no race: %s\n", Aviso(sesion.UltimoAviso()));
-            return 3;
+            return false;
         }
         sesion.Atender();
         Contar(sesion);
-        if (anfitrion) {
+        if (m.anfitrion) {
             int listas = 0;
-            for (const SesionRed::Maquina& m : sesion.Sala())
-                listas += m.lista ? 1 : 0;
-            if (listas == o.maquinas) {
-                const std::size_t barra = o.pista.find_last_of('/');
-                anfitrion->Empezar(barra == std::string::npos ? o.pista : o.pista.substr(barra + 1),
-                                   texto, o.retardo);
+            for (const SesionRed::Maquina& x : sesion.Sala())
+                listas += x.lista ? 1 : 0;
+            if (listas == m.o.maquinas) {
+                const std::size_t barra = m.o.pista.find_last_of('/');
+                m.anfitrion->Empezar(barra == std::string::npos ? m.o.pista
+                                                                : m.o.pista.substr(barra + 1),
+                                     m.texto, m.o.retardo);
             }
-        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !invitado->Listo()) {
-            invitado->PonerListo(true);
+        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !m.invitado->Listo()) {
+            m.invitado->PonerListo(true);
         }
-        red->Esperar(5);
+        m.red->Esperar(5);
     }
+    return true;
+}
 
-    CarreraRed carreraRed;
-    Carrera carrera;
-    ControlGuion guiones[Carrera::MAX_JUGADORES];
-    Control* locales[Carrera::MAX_JUGADORES] = {};
-    for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
-        locales[i] = &guiones[i];
-    try {
-        carreraRed.Preparar(sesion, carrera, locales, 640, 480);
-    } catch (const Excepcion& e) {
-        if (invitado)
-            invitado->RehusarPista(e.what());
-        std::fprintf(stderr, "carrerared: %s\n", e.what());
-        return 1;
-    }
-    const int primero = sesion.PrimerCoche(sesion.Yo());
-    for (int i = 0; i < sesion.JugadoresDe(sesion.Yo()); ++i) {
-        guiones[i].coche = &carrera.cochesCarrera[primero + i];
-        guiones[i].circuito = &carrera.circuito;
-        guiones[i].numero = primero + i;
-    }
-
+/// The race, as fast as the others allow, until it is over here; false when it takes too
+/// long.
+bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera) {
     std::atomic<int> ticks{0};
     bool salir = false;
     for (;;) {
-        if (agotado()) {
+        if (m.Agotado()) {
             std::fprintf(stderr, "carrerared: the race did not end in time\n");
-            return 3;
+            return false;
         }
-        if (o.morirEn >= 0 && static_cast<long>(carrera.reloj) >= o.morirEn)
+        if (m.o.morirEn >= 0 && static_cast<long>(carrera.reloj) >= m.o.morirEn)
             kill(getpid(), SIGKILL); // as if the machine were switched off
-        if (o.anfitrion && carrera.llegadas.size() == Carrera::NUM_COCHES)
+        if (m.anfitrion && carrera.llegadas.size() == Carrera::NUM_COCHES)
             salir = true;
-        ticks = 8; // as fast as the others allow
-        const std::uint32_t antes = sesion.Reloj();
+        ticks = 8;
+        const std::uint32_t antes = m.sesion->Reloj();
         const bool sigue = carreraRed.Turno(salir, false, ticks);
-        Contar(sesion);
+        Contar(*m.sesion);
         if (!sigue)
-            break;
-        if (sesion.Reloj() == antes)
-            red->Esperar(1);
+            return true;
+        if (m.sesion->Reloj() == antes)
+            m.red->Esperar(1);
     }
-    // Nobody leaves before everybody's race is over: a joiner leaving while the host still
-    // runs its last steps would have its cars handed to the computer there. A joiner waits
-    // for the host's room to say no race runs, the host for the joiners to go (at most a
-    // few seconds each).
-    const SesionRed::Aviso aviso = sesion.UltimoAviso();
+}
+
+/// Nobody leaves before everybody's race is over: a joiner leaving while the host still
+/// runs its last steps would have its cars handed to the computer there. A joiner waits for
+/// the host's room to say no race runs, the host for the joiners to go (at most a few
+/// seconds each).
+void Despedirse(Maquina& m) {
     const auto fin = std::chrono::steady_clock::now();
     auto esperar = [&] {
         if (std::chrono::steady_clock::now() - fin > std::chrono::seconds(5) ||
-            sesion.EstadoSesion() == SesionRed::Estado::CERRADA)
+            m.sesion->EstadoSesion() == SesionRed::Estado::CERRADA)
             return false;
-        return o.anfitrion ? sesion.Sala().size() > 1 : sesion.CarreraEnCurso();
+        return m.anfitrion ? m.sesion->Sala().size() > 1 : m.sesion->CarreraEnCurso();
     };
     while (esperar()) {
-        sesion.Atender();
-        red->Esperar(5);
+        m.sesion->Atender();
+        m.red->Esperar(5);
     }
-    if (!o.repeticion.empty()) {
-        std::ofstream(o.repeticion, std::ios::binary) << carreraRed.Resultado().Escribir();
-    }
+}
+
+void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& carrera,
+              SesionRed::Aviso aviso) {
     std::printf("steps %d\nhash %016llx\norder", carrera.reloj,
                 static_cast<unsigned long long>(carrera.HashEstado()));
     for (const Coche* c : carrera.llegadas)
@@ -339,6 +330,50 @@ int main(int argc, char** argv) {
         if (r.relevo[i] != Repeticion::NUNCA)
             std::printf("handed car %d at step %u\n", i + 1, r.relevo[i]);
     std::printf("end: %s\nsent %llu bytes\n", Aviso(aviso),
-                static_cast<unsigned long long>(red->BytesEnviados()));
+                static_cast<unsigned long long>(m.red->BytesEnviados()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Opciones o;
+    if (!Leer(argc, argv, o))
+        return Uso();
+    if (o.inundar > 0 && !o.desde.empty())
+        return Inundar(o);
+    if (o.retener > 0 && !o.desde.empty())
+        return Retener(o);
+    Maquina m{o, nullptr, nullptr, nullptr, nullptr, std::string()};
+    if (!Abrir(m))
+        return 1;
+    if (!EsperarCarrera(m))
+        return 3;
+    CarreraRed carreraRed;
+    Carrera carrera;
+    ControlGuion guiones[Carrera::MAX_JUGADORES];
+    Control* locales[Carrera::MAX_JUGADORES] = {};
+    for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
+        locales[i] = &guiones[i];
+    try {
+        carreraRed.Preparar(*m.sesion, carrera, locales, 640, 480);
+    } catch (const Excepcion& e) {
+        if (m.invitado)
+            m.invitado->RehusarPista(e.what());
+        std::fprintf(stderr, "carrerared: %s\n", e.what());
+        return 1;
+    }
+    const int primero = m.sesion->PrimerCoche(m.sesion->Yo());
+    for (int i = 0; i < m.sesion->JugadoresDe(m.sesion->Yo()); ++i) {
+        guiones[i].coche = &carrera.cochesCarrera[primero + i];
+        guiones[i].circuito = &carrera.circuito;
+        guiones[i].numero = primero + i;
+    }
+    if (!Correr(m, carreraRed, carrera))
+        return 3;
+    const SesionRed::Aviso aviso = m.sesion->UltimoAviso();
+    Despedirse(m);
+    if (!o.repeticion.empty())
+        std::ofstream(o.repeticion, std::ios::binary) << carreraRed.Resultado().Escribir();
+    Informar(m, carreraRed, carrera, aviso);
     return 0;
 }
