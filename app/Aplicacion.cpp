@@ -11,7 +11,8 @@
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/MenuPrincipal.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "net/TransporteEnet.h"
 #include "play/JugarCarrera.h"
 #include "play/JugarCarreraRed.h"
@@ -146,69 +147,109 @@ void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFo
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
 constexpr auto TIEMPO_AVISO = std::chrono::seconds(6);
 
-/// The menu and races of a machine that hosts or joins races over the network. When the
-/// network cannot be used the status line says why and Start runs local races.
-void MenuYCarrerasRed(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
-                      const Opciones& opciones) {
-    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
-    ArchivoMarcas marcas(DatosUsuario::Carpeta());
-    const bool anfitrion = opciones.anfitrion;
-    std::string error;
-    std::unique_ptr<TransporteEnet> transporte =
-        anfitrion
-            ? TransporteEnet::Anfitrion(static_cast<std::uint16_t>(opciones.puerto), "", error)
-            : TransporteEnet::Invitado(opciones.unirse, static_cast<std::uint16_t>(opciones.puerto),
-                                       error);
-    std::unique_ptr<SesionRed> sesion;
-    if (transporte)
-        sesion = std::make_unique<SesionRed>(
-            *transporte, anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
-            jugadores);
-    else
-        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
-
+/// Follows a session's notices: each connection it closed is told on standard error, and a
+/// notice is forgotten after TIEMPO_AVISO (but for a closed connection's, which stays).
+struct SeguimientoAvisos {
     SesionRed::Aviso visto = SesionRed::Aviso::NINGUNO;
-    auto desde = std::chrono::steady_clock::now();
-    const EnlaceRed enlace = [&](int personas, std::string& estado) {
-        if (!sesion) {
-            estado = anfitrion ? strtab_get(CLAVE_NET_PORT_TAKEN, opciones.puerto)
-                               : strtab_get(CLAVE_NET_NO_CONNECTION);
-            return false;
-        }
-        sesion->PonerJugadores(personas);
-        sesion->Atender();
-        const SesionRed::Aviso aviso = sesion->UltimoAviso();
+    std::chrono::steady_clock::time_point desde = std::chrono::steady_clock::now();
+
+    void Atender(SesionRed& sesion) {
+        for (const std::string& cierre : sesion.Cierres())
+            std::fprintf(stderr, "vuelta: a network connection was closed: %s\n", cierre.c_str());
+        const SesionRed::Aviso aviso = sesion.UltimoAviso();
         const auto ahora = std::chrono::steady_clock::now();
         if (aviso != visto) {
             visto = aviso;
             desde = ahora;
-            if (aviso == SesionRed::Aviso::MENSAJE_MALO)
-                std::fprintf(stderr, "vuelta: a network connection was closed: %s\n",
-                             TextoMostrable(sesion->DetalleAviso()).c_str());
         } else if (aviso != SesionRed::Aviso::NINGUNO && ahora - desde > TIEMPO_AVISO &&
-                   sesion->EstadoSesion() != SesionRed::Estado::CERRADA) {
-            sesion->OlvidarAviso();
+                   sesion.EstadoSesion() != SesionRed::Estado::CERRADA) {
+            sesion.OlvidarAviso();
             visto = SesionRed::Aviso::NINGUNO;
         }
-        estado = TextoEstadoRed(*sesion, opciones.unirse, opciones.puerto);
-        return !anfitrion && sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
+    }
+};
+
+/// The menu and races of a machine that hosts races over the network: the status line and
+/// the panel of joining machines (an F key removes one). When the port cannot be used the
+/// status line says so and Start runs local races.
+void MenuYCarrerasAnfitrion(Video& video, int& jugadores, std::string& circuito,
+                            LimiteFotogramas& limite, int puerto) {
+    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    std::string error;
+    std::unique_ptr<TransporteEnet> transporte =
+        TransporteEnet::Anfitrion(static_cast<std::uint16_t>(puerto), "", error);
+    std::unique_ptr<SesionAnfitrion> sesion;
+    if (transporte)
+        sesion = std::make_unique<SesionAnfitrion>(*transporte, jugadores);
+    else
+        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
+    SeguimientoAvisos avisos;
+    const EnlaceRed enlace = [&](int personas, int quitar, PantallaRed& pantalla) {
+        if (!sesion) {
+            pantalla.estado = strtab_get(CLAVE_NET_PORT_TAKEN, puerto);
+            return false;
+        }
+        sesion->PonerJugadores(personas);
+        if (quitar > 0)
+            sesion->Quitar(quitar - 1);
+        sesion->Atender();
+        avisos.Atender(*sesion);
+        pantalla.estado = TextoEstadoRed(*sesion, puerto);
+        pantalla.maquinas = LineasMaquinasRed(*sesion);
+        return false;
     };
     while (!cerrarVentana &&
            MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
                          cerrarVentana, limite, enlace) == MENU_JUGAR &&
            !cerrarVentana) {
-        const bool enRed = sesion && sesion->EstadoSesion() != SesionRed::Estado::CERRADA;
-        if (!enRed) {
+        if (!sesion) {
             CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
-        } else if (anfitrion) {
-            sesion->PonerJugadores(jugadores);
-            EmpezarCarreraRed(video, *sesion, circuito, fuentes, ticksPendientes, cerrarVentana,
-                              limite);
-        } else if (sesion->EstadoSesion() == SesionRed::Estado::CARRERA) {
-            JugarCarreraRed(video, *sesion, fuentes, ticksPendientes, cerrarVentana, limite);
-        } else {
-            sesion->PonerListo(!sesion->Listo()); // Start says ready, or no longer ready
+            continue;
         }
+        sesion->PonerJugadores(jugadores);
+        EmpezarCarreraRed(video, *sesion, circuito, fuentes, ticksPendientes, cerrarVentana,
+                          limite);
+    }
+}
+
+/// The menu and races of a machine that joins the races of a host: Start says ready (or no
+/// longer ready), and the host's start runs the race. When the host cannot be reached the
+/// status line says so and Start runs local races.
+void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
+                           LimiteFotogramas& limite, const std::string& direccion, int puerto) {
+    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    std::string error;
+    std::unique_ptr<TransporteEnet> transporte =
+        TransporteEnet::Invitado(direccion, static_cast<std::uint16_t>(puerto), error);
+    std::unique_ptr<SesionInvitado> sesion;
+    if (transporte)
+        sesion = std::make_unique<SesionInvitado>(*transporte, jugadores);
+    else
+        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
+    SeguimientoAvisos avisos;
+    const EnlaceRed enlace = [&](int personas, int, PantallaRed& pantalla) {
+        if (!sesion) {
+            pantalla.estado = strtab_get(CLAVE_NET_NO_CONNECTION);
+            return false;
+        }
+        sesion->PonerJugadores(personas);
+        sesion->Atender();
+        avisos.Atender(*sesion);
+        pantalla.estado = TextoEstadoRed(*sesion, direccion);
+        return sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
+    };
+    while (!cerrarVentana &&
+           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
+                         cerrarVentana, limite, enlace) == MENU_JUGAR &&
+           !cerrarVentana) {
+        if (!sesion || sesion->EstadoSesion() == SesionRed::Estado::CERRADA)
+            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
+        else if (sesion->EstadoSesion() == SesionRed::Estado::CARRERA)
+            JugarCarreraRed(video, *sesion, fuentes, ticksPendientes, cerrarVentana, limite);
+        else
+            sesion->PonerListo(!sesion->Listo()); // Start says ready, or no longer ready
     }
 }
 
@@ -283,8 +324,11 @@ void Aplicacion(const Opciones& opciones) {
         // and, since they are sent as they are drawn, input is read when it comes.
         if (ajustes.fotogramas > 0 && video.PresentarEnX(HiloFondo::Despertar))
             HiloFondo::PorEventos(video.ConexionX());
-        if (opciones.anfitrion || !opciones.unirse.empty())
-            MenuYCarrerasRed(video, jugadores, circuito, limite, opciones);
+        if (opciones.anfitrion)
+            MenuYCarrerasAnfitrion(video, jugadores, circuito, limite, opciones.puerto);
+        else if (!opciones.unirse.empty())
+            MenuYCarrerasInvitado(video, jugadores, circuito, limite, opciones.unirse,
+                                  opciones.puerto);
         else if (opciones.repeticion.empty())
             MenuYCarreras(video, jugadores, circuito, limite);
         else

@@ -13,6 +13,7 @@ namespace {
 
 const char* const USO = "Usage: vuelta [OPTION]...\n";
 
+// A format: the default port is filled in where it says %d.
 const char* const AYUDA =
     "A top-down car racing game for one to four players on one screen, and up to\n"
     "eight on several machines over the network.\n"
@@ -28,15 +29,16 @@ const char* const AYUDA =
     "      --track NAME    race the track tracks/NAME; overrides [game] track\n"
     "      --replay FILE   watch the race recorded in FILE, then exit\n"
     "      --host [PORT]   let other machines join this one's races over the network\n"
-    "                      on UDP port PORT (default 28760); Start begins a race on\n"
+    "                      on UDP port PORT (default %d); Start begins a race on\n"
     "                      every ready machine, with this machine's players first\n"
     "      --join ADDRESS[:PORT]\n"
     "                      join the races of the host at ADDRESS (port default\n"
-    "                      28760); Start tells the host this machine is ready\n"
+    "                      %d); Start tells the host this machine is ready\n"
     "\n"
     "Keys:\n"
     "  menu                Up/Down move, Enter chooses, Left/Right choose the track,\n"
-    "                      Esc leaves the game\n"
+    "                      Esc leaves the game; with --host, F1 to F7 remove the\n"
+    "                      joining machine listed with that key\n"
     "  race                Esc leaves the race; Enter returns to the menu once every\n"
     "                      player has finished\n"
     "  keyb1               Up accelerates, Down brakes, Left/Right steer\n"
@@ -110,7 +112,8 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
     while ((opcion = getopt_long(argc, argv, ":hv", LARGAS, nullptr)) != -1) {
         switch (opcion) {
         case 'h':
-            std::fprintf(salida, "%s%s", USO, AYUDA);
+            std::fputs(USO, salida);
+            std::fprintf(salida, AYUDA, PUERTO_POR_DEFECTO, PUERTO_POR_DEFECTO);
             return 0;
         case 'v':
             std::fprintf(salida, "vuelta %s\n", VUELTA_VERSION);

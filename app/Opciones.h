@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "net/TransporteEnet.h"
+
 /// What the command line asks for. Every field left at its default keeps the game as it is
 /// without options; the configuration file is read later and fills what is not given here.
 struct Opciones {
@@ -27,6 +29,7 @@ struct Opciones {
     static bool LeerEntero(const char* texto, int minimo, int maximo, int& valor);
 
     static constexpr int ESCALA_MAXIMA = 4;
-    static constexpr int PUERTO_POR_DEFECTO = 28760; ///< --host and --join without a port
-    static constexpr int FOTOGRAMAS_MAXIMOS = 1000;  ///< per second
+    /// --host and --join without a port.
+    static constexpr int PUERTO_POR_DEFECTO = TransporteEnet::PUERTO_POR_DEFECTO;
+    static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
 };

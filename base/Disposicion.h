@@ -28,6 +28,16 @@ constexpr int CREDITO_Y = 450;         // top of the credit line
 constexpr int ESTADO_RED_CENTRO_X = 320;
 constexpr int ESTADO_RED_Y = 426; // top of its text
 constexpr int ESTADO_RED_ANCHO = 600;
+// The host's panel of network machines (--host only), edges included: above the items'
+// panel, over the flag, a title and a line per machine (at most 7) in small_font.
+constexpr int MAQUINAS_RED_IZQUIERDA = 286;
+constexpr int MAQUINAS_RED_DERECHA = 614;
+constexpr int MAQUINAS_RED_ARRIBA = 72;
+constexpr int MAQUINAS_RED_MARGEN = 4; // inside the frame, around the lines
+constexpr int MAQUINAS_RED_LINEA = 15; // from one line's top to the next
+// Widest line: the panel but its margins.
+constexpr int MAQUINAS_RED_ANCHO =
+    MAQUINAS_RED_DERECHA - MAQUINAS_RED_IZQUIERDA - 1 - 2 * MAQUINAS_RED_MARGEN;
 } // namespace menu
 
 namespace reloj {

@@ -17,7 +17,8 @@
 
 #include "base/FicheroCircuito.h"
 #include "controls/ControlGuion.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "net/TransporteEnet.h"
 #include "play/CarreraRed.h"
 #include "race/Carrera.h"
@@ -45,6 +46,8 @@ const std::string& Texto() {
 struct Maquina {
     std::unique_ptr<TransporteEnet> red;
     std::unique_ptr<SesionRed> sesion;
+    SesionAnfitrion* anfitrion = nullptr; ///< the session, on the host
+    SesionInvitado* invitado = nullptr;   ///< the session, on a joining machine
     std::unique_ptr<CarreraRed> carreraRed;
     std::unique_ptr<Carrera> carrera;
     ControlGuion guiones[Carrera::MAX_JUGADORES];
@@ -95,21 +98,24 @@ std::vector<std::unique_ptr<Maquina>> Montar(const std::vector<int>& personas, i
     }
     if (m.empty())
         return m;
-    m[0]->sesion =
-        std::make_unique<SesionRed>(*m[0]->red, SesionRed::Papel::ANFITRION, personas[0]);
+    auto anfitrion = std::make_unique<SesionAnfitrion>(*m[0]->red, personas[0]);
+    m[0]->anfitrion = anfitrion.get();
+    m[0]->sesion = std::move(anfitrion);
     for (std::size_t i = 1; i < personas.size(); ++i) {
         auto b = std::make_unique<Maquina>();
         b->red = TransporteEnet::Invitado("127.0.0.1", static_cast<std::uint16_t>(puerto), error);
-        b->sesion = std::make_unique<SesionRed>(*b->red, SesionRed::Papel::INVITADO, personas[i]);
+        auto invitado = std::make_unique<SesionInvitado>(*b->red, personas[i]);
+        b->invitado = invitado.get();
+        b->sesion = std::move(invitado);
         m.push_back(std::move(b));
     }
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         for (auto& x : m) {
             x->sesion->Atender();
-            if (x->sesion->PapelSesion() == SesionRed::Papel::INVITADO &&
-                x->sesion->EstadoSesion() == SesionRed::Estado::SALA && !x->sesion->Listo())
-                x->sesion->PonerListo(true);
+            if (x->invitado != nullptr && x->invitado->EstadoSesion() == SesionRed::Estado::SALA &&
+                !x->invitado->Listo())
+                x->invitado->PonerListo(true);
         }
         int listas = 0;
         for (const auto& s : m[0]->sesion->Sala())
@@ -120,7 +126,7 @@ std::vector<std::unique_ptr<Maquina>> Montar(const std::vector<int>& personas, i
             return {};
         m[0]->red->Esperar(1);
     }
-    m[0]->sesion->Empezar("anillo.trk", Texto(), retardo);
+    m[0]->anfitrion->Empezar("anillo.trk", Texto(), retardo);
     m[0]->Empezar();
     while (std::chrono::steady_clock::now() < limite) {
         bool todas = true;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int NUMERO_OPCIONES = 4;
 constexpr int MAX_JUGADORES = 4;
+constexpr int MAQUINAS_RED = 7; // F1 to F7: the joining machines a host may have
 
 using namespace disposicion::menu;
 
@@ -24,6 +25,9 @@ Menu::Teclas Menu::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
     teclas.izquierda = key[KEY_LEFT];
     teclas.derecha = key[KEY_RIGHT];
     teclas.cerrar = cerrarVentana;
+    for (int i = 0; i < MAQUINAS_RED && teclas.funcion == 0; ++i)
+        if (key[KEY_F1 + i])
+            teclas.funcion = i + 1;
     return teclas;
 }
 
@@ -33,6 +37,7 @@ void Menu::IgnorarTeclasPulsadas(const Teclas& teclas) {
     introAntes = teclas.intro;
     izquierdaAntes = teclas.izquierda;
     derechaAntes = teclas.derecha;
+    funcionAntes = teclas.funcion;
     escapeRetenido = teclas.escape;
 }
 
@@ -52,6 +57,9 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     if (teclas.derecha && !derechaAntes)
         circuitos.Siguiente();
     derechaAntes = teclas.derecha;
+    if (teclas.funcion != 0 && teclas.funcion != funcionAntes)
+        quitar = teclas.funcion;
+    funcionAntes = teclas.funcion;
 
     if (!teclas.escape)
         escapeRetenido = false;
@@ -77,7 +85,7 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
 }
 
 void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes,
-                   const char* estadoRed) const {
+                   const char* estadoRed, const std::vector<std::string>* maquinasRed) const {
     const int blanco = makecol(255, 255, 255);
     const int gris = makecol(192, 192, 192);
     blit(titulo, destino, 0, 0, 0, 0, destino->w, destino->h);
@@ -112,4 +120,21 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
     if (estadoRed != nullptr && estadoRed[0] != '\0')
         textout_centre_ex(destino, fuentes.smallFont, estadoRed, ESTADO_RED_CENTRO_X, ESTADO_RED_Y,
                           makecol(255, 220, 120), -1);
+    if (maquinasRed != nullptr && !maquinasRed->empty())
+        DibujarMaquinasRed(destino, *maquinasRed, fuentes);
+}
+
+void Menu::DibujarMaquinasRed(BITMAP* destino, const std::vector<std::string>& lineas,
+                              const Fuentes& fuentes) {
+    const int alto = MAQUINAS_RED_MARGEN * 2 + MAQUINAS_RED_LINEA * static_cast<int>(lineas.size());
+    rectfill(destino, MAQUINAS_RED_IZQUIERDA, MAQUINAS_RED_ARRIBA, MAQUINAS_RED_DERECHA,
+             MAQUINAS_RED_ARRIBA + alto - 1, makecol(16, 20, 36));
+    rect(destino, MAQUINAS_RED_IZQUIERDA, MAQUINAS_RED_ARRIBA, MAQUINAS_RED_DERECHA,
+         MAQUINAS_RED_ARRIBA + alto - 1, makecol(96, 104, 140));
+    for (std::size_t i = 0; i < lineas.size(); ++i)
+        textout_ex(destino, fuentes.smallFont, lineas[i].c_str(),
+                   MAQUINAS_RED_IZQUIERDA + MAQUINAS_RED_MARGEN,
+                   MAQUINAS_RED_ARRIBA + MAQUINAS_RED_MARGEN +
+                       MAQUINAS_RED_LINEA * static_cast<int>(i),
+                   i == 0 ? makecol(255, 220, 120) : makecol(255, 255, 255), -1);
 }

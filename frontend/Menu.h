@@ -3,6 +3,8 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "base/Fuentes.h"
 #include "frontend/Idioma.h"
@@ -21,6 +23,7 @@ class Menu {
         bool cerrar = false; ///< the window's close button was used
         bool izquierda = false;
         bool derecha = false;
+        int funcion = 0; ///< the first of F1 to F7 held (1 to 7); 0 when none is
     };
 
     // Items, from top to bottom.
@@ -38,14 +41,21 @@ class Menu {
 
     /// One 100 Hz tick: edge-triggered Up, Down and Enter, held Esc; the players and
     /// language items act in place; edge-triggered Left and Right choose the track,
-    /// whatever item is selected. May load another language (and throw doing so).
+    /// whatever item is selected; an F key pressed (edge-triggered) asks to remove that
+    /// network machine (quitar). May load another language (and throw doing so).
     void Actualizar(const Teclas& teclas, int& jugadores);
 
     /// Draws the title picture, the four items, the selection frame, the credit line and,
     /// when tracks are listed, the chosen track's panel; and, when estadoRed is given and not
-    /// empty, the network status line between the panel and the credit line.
+    /// empty, the network status line between the panel and the credit line; and, when
+    /// maquinasRed holds lines, those in a panel at the top right (the host's machines).
     void Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes& fuentes,
-                 const char* estadoRed = nullptr) const;
+                 const char* estadoRed = nullptr,
+                 const std::vector<std::string>* maquinasRed = nullptr) const;
+
+    /// The host's panel of network machines: its lines, the first a title.
+    static void DibujarMaquinasRed(BITMAP* destino, const std::vector<std::string>& lineas,
+                                   const Fuentes& fuentes);
 
     int opcion = OPCION_EMPEZAR; ///< selected item, 0 to 3
     bool elegido = false;        ///< an item was chosen; the menu ends after this pass
@@ -54,6 +64,9 @@ class Menu {
     bool introAntes = false;
     bool izquierdaAntes = false;
     bool derechaAntes = false;
+    int funcionAntes = 0;
+    /// The network machine whose F key was pressed (1 to 7), until the caller takes it; 0.
+    int quitar = 0;
     bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
     Idioma idioma;               ///< the languages listed at this visit and the one in use
     ListaCircuitos circuitos;    ///< the tracks listed at this visit and the one chosen

@@ -47,7 +47,7 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
     Menu menu;
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(
         AbrirMenu(menu, video, circuito, marcas, ticks, cerrarVentana));
-    std::string estado;
+    PantallaRed pantalla;
 
     do {
         // Before the ticks: those that elapse while it sleeps are run before the frame.
@@ -56,12 +56,13 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
             menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
             --ticks;
         }
-        if (red && red(jugadores, estado) && !menu.elegido) {
+        if (red && red(jugadores, menu.quitar, pantalla) && !menu.elegido) {
             menu.opcion = Menu::OPCION_EMPEZAR;
             menu.elegido = true;
         }
+        menu.quitar = 0;
         menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes,
-                     red ? estado.c_str() : nullptr);
+                     red ? pantalla.estado.c_str() : nullptr, &pantalla.maquinas);
         video.Actualizar();
     } while (!menu.elegido);
     circuito = menu.circuitos.Actual().fichero;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Fuentes.h"
 
@@ -29,10 +30,17 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite);
 
+/// What the title menu shows of races over the network.
+struct PantallaRed {
+    std::string estado;                ///< the status line
+    std::vector<std::string> maquinas; ///< host: a title and a line per machine, or none
+};
+
 /// What a race over the network asks of the title menu: called once a frame with the
-/// players item's value, it handles the network, sets the status line's text and returns
-/// true when a race starts without Start chosen here (the host started it).
-using EnlaceRed = std::function<bool(int jugadores, std::string& estado)>;
+/// players item's value and the machine whose key was pressed (1 to 7 for F1 to F7; 0 for
+/// none), it handles the network, sets what the menu shows and returns true when a race
+/// starts without Start chosen here (the host started it).
+using EnlaceRed = std::function<bool(int jugadores, int quitar, PantallaRed& pantalla)>;
 
 /// The title menu with a network status line: as above, but it also returns 0 when red
 /// says a race starts.

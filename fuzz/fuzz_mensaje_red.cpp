@@ -4,8 +4,8 @@
 // machine connected, or a joining machine that was welcomed and is ready), the rest is cut
 // into messages, each preceded by its length (two bytes). Every message goes through
 // MensajeRed::Decodificar (an accepted one is written back byte for byte) and then to a
-// SesionRed, whose race, once one starts, is stepped between messages as the game does.
-// Nothing received may crash it, hang it, or move it outside what lockstep allows.
+// host's or a joiner's session, whose race, once one starts, is stepped between messages as the
+// game does. Nothing received may crash it, hang it, or move it outside what lockstep allows.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +15,8 @@
 
 #include "base/FicheroCircuito.h"
 #include "net/MensajeRed.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "net/Transporte.h"
 
 namespace {
@@ -41,6 +42,8 @@ class TransporteFuzz : public Transporte {
     }
     void Enviar(int, const std::string& datos) override { enviados += datos.size(); }
     void Cerrar(int) override { cerrado = true; }
+    void Cortar(int) override { cerrado = true; }
+    int PlazasLibres() const override { return 8; }
 
     std::deque<Evento> cola;
     std::size_t enviados = 0;
@@ -48,7 +51,7 @@ class TransporteFuzz : public Transporte {
 };
 
 void Mensaje(TransporteFuzz& t, int par, const std::string& datos) {
-    t.cola.push_back({Transporte::Evento::MENSAJE, par, datos});
+    t.cola.push_back({Transporte::Evento::MENSAJE, par, datos, "", 0});
 }
 
 /// The game's loop, a few ticks: inputs sent, due steps performed.
@@ -80,16 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const bool anfitrion = (data[0] & 1) != 0;
     TransporteFuzz t;
-    SesionRed s(t, anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
-                1 + (data[0] >> 1) % 4);
+    const int personas = 1 + (data[0] >> 1) % 4;
+    SesionAnfitrion host(t, personas);
+    SesionInvitado invitado(t, personas);
+    SesionRed& s = anfitrion ? static_cast<SesionRed&>(host) : invitado;
     if (anfitrion) {
-        t.cola.push_back({Transporte::Evento::CONECTA, 1, ""});
+        t.cola.push_back({Transporte::Evento::CONECTA, 1, "", "192.0.2.7", 40000});
     } else {
-        t.cola.push_back({Transporte::Evento::CONECTA, 0, ""});
+        t.cola.push_back({Transporte::Evento::CONECTA, 0, "", "192.0.2.1", 28760});
         MensajeRed bienvenida;
         bienvenida.tipo = MensajeRed::BIENVENIDA;
         Mensaje(t, 0, bienvenida.Codificar());
-        s.PonerListo(true);
+        invitado.PonerListo(true);
     }
     s.Atender();
     std::size_t i = 1;
@@ -108,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.Atender();
         if (anfitrion && s.EstadoSesion() == SesionRed::Estado::SALA && s.Sala().size() > 1 &&
             s.Sala()[1].lista)
-            s.Empezar("cuadrado.trk", PISTA);
+            host.Empezar("cuadrado.trk", PISTA);
         if (s.EstadoSesion() == SesionRed::Estado::CARRERA && !anfitrion)
             Check(s.TextoCircuito().size() <= FicheroCircuito::TAMANO_MAXIMO,
                   "a bounded track text");

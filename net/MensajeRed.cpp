@@ -52,108 +52,182 @@ bool LeerEntradas(LectorBytes& l, MensajeRed& m, unsigned n, unsigned k, std::st
     return true;
 }
 
-bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
+// One reader per message kind: the fields after the kind, each checked.
+
+bool LeerHola(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U16(m.protocolo) || !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA) || !l.U8(a))
+        return Fallo(error, CORTO);
+    if (a < 1 || a > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
+        return Fallo(error, "a machine with " + std::to_string(a) + " people");
+    m.jugadores = static_cast<int>(a);
+    return true;
+}
+
+bool LeerRehuso(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U8(a) || !l.U16(m.protocolo) || !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA))
+        return Fallo(error, CORTO);
+    if (a != MensajeRed::VERSION && a != MensajeRed::LLENO)
+        return Fallo(error, "an unknown refusal " + std::to_string(a));
+    m.motivo = static_cast<int>(a);
+    return true;
+}
+
+bool LeerSala(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U8(a))
+        return Fallo(error, CORTO);
+    if (a > 1)
+        return Fallo(error, "the race flag is neither 0 nor 1");
+    m.enCarrera = a == 1;
+    return LeerMaquinas(l, m, true, error);
+}
+
+bool LeerListo(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0;
+    if (!l.U8(a) || !l.U8(b))
+        return Fallo(error, CORTO);
+    if (a > 1 || b < 1 || b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
+        return Fallo(error, "an impossible ready message");
+    m.listo = a == 1;
+    m.jugadores = static_cast<int>(b);
+    return true;
+}
+
+bool LeerInicio(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0, b = 0;
+    if (!l.U8(a))
+        return Fallo(error, CORTO);
+    if (a < 1 || a > static_cast<unsigned>(MensajeRed::RETARDO_MAXIMO))
+        return Fallo(error, "an input delay of " + std::to_string(a) + " steps");
+    m.retardo = static_cast<int>(a);
+    if (!LeerMaquinas(l, m, false, error))
+        return false;
+    if (!l.U8(b))
+        return Fallo(error, CORTO);
+    if (b < 1 || b >= m.jugadoresMaquina.size())
+        return Fallo(error, "it gives this machine the impossible index " + std::to_string(b));
+    m.maquina = static_cast<int>(b);
+    std::uint32_t largo;
+    if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
+        return Fallo(error, CORTO);
+    if (largo < 1 || largo > FicheroCircuito::TAMANO_MAXIMO)
+        return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
+    if (!l.Bytes(largo, m.textoCircuito))
+        return Fallo(error, CORTO);
+    return true;
+}
+
+bool LeerEntradasMaquina(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0, b = 0, k = 0;
+    if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b) || !l.U8(k))
+        return Fallo(error, CORTO);
+    if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS) || b < 1 ||
+        b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || k < 1 ||
+        k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
+        return Fallo(error, "inputs of an impossible machine or count");
+    m.maquina = static_cast<int>(a);
+    return LeerEntradas(l, m, b, k, error);
+}
+
+bool LeerTodas(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned b = 0, k = 0;
+    if (!l.U32(m.paso) || !l.U8(b) || !l.U8(k))
+        return Fallo(error, CORTO);
+    if (b < 1 || b > static_cast<unsigned>(MensajeRed::PERSONAS_MAXIMAS) || k < 1 ||
+        k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
+        return Fallo(error, "inputs of an impossible count");
+    return LeerEntradas(l, m, b, k, error);
+}
+
+bool LeerHuella(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U32(m.paso) || !l.U8(a) || !l.U64(m.huella))
+        return Fallo(error, CORTO);
+    if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+        return Fallo(error, "the hash of an impossible machine");
+    m.maquina = static_cast<int>(a);
+    return true;
+}
+
+bool LeerSalida(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U8(a) || !l.U32(m.paso))
+        return Fallo(error, CORTO);
+    if (a < 1 || a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+        return Fallo(error, "an impossible machine leaves");
+    m.maquina = static_cast<int>(a);
+    return true;
+}
+
+bool LeerFin(LectorBytes& l, MensajeRed& m, std::string& error) {
+    unsigned a = 0;
+    if (!l.U8(a) || !l.U32(m.paso))
+        return Fallo(error, CORTO);
+    if (a != MensajeRed::ANFITRION_TERMINO && a != MensajeRed::DIVERGENCIA)
+        return Fallo(error, "an unknown end " + std::to_string(a));
+    m.motivo = static_cast<int>(a);
+    return true;
+}
+
+bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
     switch (m.tipo) {
     case MensajeRed::HOLA:
-        if (!l.U16(m.protocolo) || !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA) ||
-            !l.U8(a))
-            return Fallo(error, CORTO);
-        if (a < 1 || a > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
-            return Fallo(error, "a machine with " + std::to_string(a) + " people");
-        m.jugadores = static_cast<int>(a);
-        return true;
+        return LeerHola(l, m, error);
     case MensajeRed::BIENVENIDA:
     case MensajeRed::ADIOS:
         return true;
     case MensajeRed::REHUSO:
-        if (!l.U8(a) || !l.U16(m.protocolo) ||
-            !l.Texto8(m.versionJuego, MensajeRed::VERSION_MAXIMA))
-            return Fallo(error, CORTO);
-        if (a != MensajeRed::VERSION && a != MensajeRed::LLENO)
-            return Fallo(error, "an unknown refusal " + std::to_string(a));
-        m.motivo = static_cast<int>(a);
-        return true;
+        return LeerRehuso(l, m, error);
     case MensajeRed::SALA:
-        if (!l.U8(a))
-            return Fallo(error, CORTO);
-        if (a > 1)
-            return Fallo(error, "the race flag is neither 0 nor 1");
-        m.enCarrera = a == 1;
-        return LeerMaquinas(l, m, true, error);
+        return LeerSala(l, m, error);
     case MensajeRed::LISTO:
-        if (!l.U8(a) || !l.U8(b))
-            return Fallo(error, CORTO);
-        if (a > 1 || b < 1 || b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA))
-            return Fallo(error, "an impossible ready message");
-        m.listo = a == 1;
-        m.jugadores = static_cast<int>(b);
-        return true;
-    case MensajeRed::INICIO: {
-        if (!l.U8(a))
-            return Fallo(error, CORTO);
-        if (a < 1 || a > static_cast<unsigned>(MensajeRed::RETARDO_MAXIMO))
-            return Fallo(error, "an input delay of " + std::to_string(a) + " steps");
-        m.retardo = static_cast<int>(a);
-        if (!LeerMaquinas(l, m, false, error))
-            return false;
-        if (!l.U8(b))
-            return Fallo(error, CORTO);
-        if (b < 1 || b >= m.jugadoresMaquina.size())
-            return Fallo(error, "it gives this machine the impossible index " + std::to_string(b));
-        m.maquina = static_cast<int>(b);
-        std::uint32_t largo;
-        if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
-            return Fallo(error, CORTO);
-        if (largo < 1 || largo > FicheroCircuito::TAMANO_MAXIMO)
-            return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
-        if (!l.Bytes(largo, m.textoCircuito))
-            return Fallo(error, CORTO);
-        return true;
-    }
-    case MensajeRed::ENTRADAS: {
-        unsigned k = 0;
-        if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b) || !l.U8(k))
-            return Fallo(error, CORTO);
-        if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS) || b < 1 ||
-            b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || k < 1 ||
-            k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
-            return Fallo(error, "inputs of an impossible machine or count");
-        m.maquina = static_cast<int>(a);
-        return LeerEntradas(l, m, b, k, error);
-    }
-    case MensajeRed::TODAS: {
-        unsigned k = 0;
-        if (!l.U32(m.paso) || !l.U8(b) || !l.U8(k))
-            return Fallo(error, CORTO);
-        if (b < 1 || b > static_cast<unsigned>(MensajeRed::PERSONAS_MAXIMAS) || k < 1 ||
-            k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
-            return Fallo(error, "inputs of an impossible count");
-        return LeerEntradas(l, m, b, k, error);
-    }
+        return LeerListo(l, m, error);
+    case MensajeRed::INICIO:
+        return LeerInicio(l, m, error);
+    case MensajeRed::ENTRADAS:
+        return LeerEntradasMaquina(l, m, error);
+    case MensajeRed::TODAS:
+        return LeerTodas(l, m, error);
     case MensajeRed::HUELLA:
-        if (!l.U32(m.paso) || !l.U8(a) || !l.U64(m.huella))
-            return Fallo(error, CORTO);
-        if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
-            return Fallo(error, "the hash of an impossible machine");
-        m.maquina = static_cast<int>(a);
-        return true;
+        return LeerHuella(l, m, error);
     case MensajeRed::SALIDA:
-        if (!l.U8(a) || !l.U32(m.paso))
-            return Fallo(error, CORTO);
-        if (a < 1 || a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
-            return Fallo(error, "an impossible machine leaves");
-        m.maquina = static_cast<int>(a);
-        return true;
+        return LeerSalida(l, m, error);
     case MensajeRed::FIN:
-        if (!l.U8(a) || !l.U32(m.paso))
-            return Fallo(error, CORTO);
-        if (a != MensajeRed::ANFITRION_TERMINO && a != MensajeRed::DIVERGENCIA)
-            return Fallo(error, "an unknown end " + std::to_string(a));
-        m.motivo = static_cast<int>(a);
-        return true;
+        return LeerFin(l, m, error);
     }
     return Fallo(error, "an unknown message kind " + std::to_string(static_cast<int>(m.tipo)));
+}
+
+/// Each machine's people and, in a room, whether it is ready.
+void EscribirMaquinas(EscritorBytes& e, const MensajeRed& m, bool conListas) {
+    e.U8(static_cast<unsigned>(m.jugadoresMaquina.size()));
+    for (std::size_t i = 0; i < m.jugadoresMaquina.size(); ++i) {
+        e.U8(static_cast<unsigned>(m.jugadoresMaquina[i]));
+        if (conListas)
+            e.U8(i < m.listas.size() && m.listas[i] ? 1 : 0);
+    }
+}
+
+void EscribirInicio(EscritorBytes& e, std::string& s, const MensajeRed& m) {
+    e.U8(static_cast<unsigned>(m.retardo));
+    EscribirMaquinas(e, m, false);
+    e.U8(static_cast<unsigned>(m.maquina));
+    e.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO);
+    e.U32(static_cast<std::uint32_t>(m.textoCircuito.size()));
+    s += m.textoCircuito;
+}
+
+/// ENTRADAS (with the machine) and TODAS: the first step, people, steps and the inputs.
+void EscribirEntradas(EscritorBytes& e, const MensajeRed& m) {
+    e.U32(m.paso);
+    if (m.tipo == MensajeRed::ENTRADAS)
+        e.U8(static_cast<unsigned>(m.maquina));
+    e.U8(static_cast<unsigned>(m.pasos > 0 ? m.entradas.size() / m.pasos : 0));
+    e.U8(static_cast<unsigned>(m.pasos));
+    for (std::uint8_t entrada : m.entradas)
+        e.U8(entrada);
 }
 
 } // namespace
@@ -178,35 +252,18 @@ std::string MensajeRed::Codificar() const {
         break;
     case SALA:
         e.U8(enCarrera ? 1 : 0);
-        e.U8(static_cast<unsigned>(jugadoresMaquina.size()));
-        for (std::size_t i = 0; i < jugadoresMaquina.size(); ++i) {
-            e.U8(static_cast<unsigned>(jugadoresMaquina[i]));
-            e.U8(i < listas.size() && listas[i] ? 1 : 0);
-        }
+        EscribirMaquinas(e, *this, true);
         break;
     case LISTO:
         e.U8(listo ? 1 : 0);
         e.U8(static_cast<unsigned>(jugadores));
         break;
     case INICIO:
-        e.U8(static_cast<unsigned>(retardo));
-        e.U8(static_cast<unsigned>(jugadoresMaquina.size()));
-        for (int j : jugadoresMaquina)
-            e.U8(static_cast<unsigned>(j));
-        e.U8(static_cast<unsigned>(maquina));
-        e.Texto8(nombreCircuito, NOMBRE_MAXIMO);
-        e.U32(static_cast<std::uint32_t>(textoCircuito.size()));
-        s += textoCircuito;
+        EscribirInicio(e, s, *this);
         break;
     case ENTRADAS:
     case TODAS:
-        e.U32(paso);
-        if (tipo == ENTRADAS)
-            e.U8(static_cast<unsigned>(maquina));
-        e.U8(static_cast<unsigned>(pasos > 0 ? entradas.size() / pasos : 0));
-        e.U8(static_cast<unsigned>(pasos));
-        for (std::uint8_t entrada : entradas)
-            e.U8(entrada);
+        EscribirEntradas(e, *this);
         break;
     case HUELLA:
         e.U32(paso);
@@ -214,11 +271,8 @@ std::string MensajeRed::Codificar() const {
         e.U64(huella);
         break;
     case SALIDA:
-        e.U8(static_cast<unsigned>(maquina));
-        e.U32(paso);
-        break;
     case FIN:
-        e.U8(static_cast<unsigned>(motivo));
+        e.U8(static_cast<unsigned>(tipo == SALIDA ? maquina : motivo));
         e.U32(paso);
         break;
     }

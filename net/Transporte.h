@@ -2,8 +2,8 @@
 
 #include <string>
 
-/// What SesionRed needs from the network: numbered connections ("pares") carrying whole
-/// messages, reliably and in order on each connection (ENet's reliable channel), with
+/// What a network session needs from the network: numbered connections ("pares") carrying
+/// whole messages, reliably and in order on each connection (ENet's reliable channel), with
 /// events for a connection made and one lost. A joining machine has one connection, 0,
 /// to the host. Nothing here blocks.
 class Transporte {
@@ -11,7 +11,9 @@ class Transporte {
     struct Evento {
         enum Tipo { CONECTA, MENSAJE, DESCONECTA } tipo = MENSAJE;
         int par = -1;
-        std::string datos; ///< MENSAJE: the message's bytes
+        std::string datos;     ///< MENSAJE: the message's bytes
+        std::string direccion; ///< CONECTA: the other end's address (no port), e.g. "192.0.2.7"
+        int puerto = 0;        ///< CONECTA: the other end's port
     };
 
     virtual ~Transporte() = default;
@@ -20,4 +22,9 @@ class Transporte {
     virtual void Enviar(int par, const std::string& datos) = 0;
     /// Closes a connection after what was sent on it; no more events come from it.
     virtual void Cerrar(int par) = 0;
+    /// Closes a connection at once, dropping what is queued on it, so that its slot is free
+    /// for another connection now; no more events come from it.
+    virtual void Cortar(int par) = 0;
+    /// How many more connections the other machines could open now (slots left).
+    virtual int PlazasLibres() const = 0;
 };

@@ -47,17 +47,19 @@ TransporteEnet::Anfitrion(std::uint16_t puerto, const std::string& direccion, st
         return nullptr;
     }
     std::unique_ptr<TransporteEnet> t(new TransporteEnet());
-    t->host = enet_host_create(&a, MensajeRed::MAQUINAS_MAXIMAS - 1, 1, 0, 0);
+    t->host = enet_host_create(&a, MensajeRed::MAQUINAS_MAXIMAS - 1 + MARGEN_PLAZAS, 1, 0, 0);
     if (t->host == nullptr) {
         error = "port " + std::to_string(puerto) + " cannot be used (taken?)";
         return nullptr;
     }
     Limitar(t->host);
+    t->host->duplicatePeers = HANDSHAKES_POR_DIRECCION;
     return t;
 }
 
 std::unique_ptr<TransporteEnet> TransporteEnet::Invitado(const std::string& direccion,
-                                                         std::uint16_t puerto, std::string& error) {
+                                                         std::uint16_t puerto, std::string& error,
+                                                         const std::string& desde) {
     if (!IniciarEnet(error))
         return nullptr;
     ENetAddress a;
@@ -66,9 +68,16 @@ std::unique_ptr<TransporteEnet> TransporteEnet::Invitado(const std::string& dire
         return nullptr;
     }
     a.port = puerto;
+    ENetAddress local;
+    local.host = ENET_HOST_ANY;
+    local.port = 0;
+    if (!desde.empty() && enet_address_set_host_ip(&local, desde.c_str()) != 0) {
+        error = "\"" + desde + "\" is no address of this machine";
+        return nullptr;
+    }
     std::unique_ptr<TransporteEnet> t(new TransporteEnet());
     t->invitado = true;
-    t->host = enet_host_create(nullptr, 1, 1, 0, 0);
+    t->host = enet_host_create(desde.empty() ? nullptr : &local, 1, 1, 0, 0);
     if (t->host == nullptr) {
         error = "no network connection can be made";
         return nullptr;
@@ -118,7 +127,9 @@ bool TransporteEnet::Traducir(ENetEvent& ev, Evento& e) {
         } else if (pares.count(0) == 0) {
             return false;
         }
-        e = Evento{Evento::CONECTA, par, std::string()};
+        char ip[64] = "";
+        enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+        e = Evento{Evento::CONECTA, par, std::string(), ip, ev.peer->address.port};
         return true;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -127,7 +138,8 @@ bool TransporteEnet::Traducir(ENetEvent& ev, Evento& e) {
         if (vivo)
             e = Evento{
                 Evento::MENSAJE, par,
-                std::string(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength)};
+                std::string(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength),
+                std::string(), 0};
         enet_packet_destroy(ev.packet);
         return vivo;
     }
@@ -137,7 +149,7 @@ bool TransporteEnet::Traducir(ENetEvent& ev, Evento& e) {
         if (it == pares.end() || it->second != ev.peer)
             return false; // closed here: already forgotten
         pares.erase(it);
-        e = Evento{Evento::DESCONECTA, par, std::string()};
+        e = Evento{Evento::DESCONECTA, par, std::string(), std::string(), 0};
         return true;
     }
     case ENET_EVENT_TYPE_NONE:
@@ -174,6 +186,22 @@ void TransporteEnet::Cerrar(int par) {
         return;
     enet_peer_disconnect_later(it->second, 0);
     pares.erase(it);
+}
+
+void TransporteEnet::Cortar(int par) {
+    auto it = pares.find(par);
+    if (it == pares.end())
+        return;
+    // Tells the other end once, unreliably, and frees the slot now.
+    enet_peer_disconnect_now(it->second, 0);
+    pares.erase(it);
+}
+
+int TransporteEnet::PlazasLibres() const {
+    int libres = 0;
+    for (std::size_t i = 0; i < host->peerCount; ++i)
+        libres += host->peers[i].state == ENET_PEER_STATE_DISCONNECTED ? 1 : 0;
+    return libres;
 }
 
 void TransporteEnet::Vaciar() {

@@ -12,7 +12,8 @@
 #include "race/Carrera.h"
 #include "play/CarreraRed.h"
 #include "replay/Repeticion.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
@@ -39,26 +40,12 @@ class ModoRed : public ModoCarrera {
     Carrera& carrera;
 };
 
-} // namespace
 
-bool EmpezarCarreraRed(Video& video, SesionRed& sesion, const std::string& circuito,
-                       const Fuentes& fuentes, std::atomic<int>& ticks,
-                       const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
-    const std::string ruta = CARPETA_CIRCUITOS + circuito;
-    std::string texto, error;
-    if (!FicheroCircuito::Leer(ruta, texto, error)) {
-        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
-        return false;
-    }
-    if (!sesion.Empezar(circuito, texto))
-        return false;
-    JugarCarreraRed(video, sesion, fuentes, ticks, cerrarVentana, limite);
-    return true;
-}
-
-void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
-                     std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                     LimiteFotogramas& limite) {
+/// Runs the race the session is in until it is over here and saves its replay; false, with
+/// the loader's reason, when the host's track is refused (nothing run).
+bool Correr(Video& video, SesionRed& sesion, const Fuentes& fuentes, std::atomic<int>& ticks,
+            const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
+            std::string& error) {
     // The network drivers outlive the cars that use them.
     CarreraRed red;
     Carrera carrera;
@@ -69,11 +56,38 @@ void JugarCarreraRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
         red.Preparar(sesion, carrera, locales, video.ancho, video.alto);
     } catch (const Excepcion& e) {
         std::fprintf(stderr, "vuelta: %s\n", e.what());
-        sesion.RehusarPista(e.what());
-        return;
+        error = e.what();
+        return false;
     }
     ModoRed modo(red, carrera);
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
                         LeerInterruptor("countdown", stderr));
     GuardarRepeticion(red.Resultado());
+    return true;
+}
+
+} // namespace
+
+bool EmpezarCarreraRed(Video& video, SesionAnfitrion& sesion, const std::string& circuito,
+                       const Fuentes& fuentes, std::atomic<int>& ticks,
+                       const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+    const std::string ruta = CARPETA_CIRCUITOS + circuito;
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(ruta, texto, error)) {
+        std::fprintf(stderr, "vuelta: %s\n", error.c_str());
+        return false;
+    }
+    if (!sesion.Empezar(circuito, texto))
+        return false;
+    if (!Correr(video, sesion, fuentes, ticks, cerrarVentana, limite, error))
+        sesion.Anular(error);
+    return true;
+}
+
+void JugarCarreraRed(Video& video, SesionInvitado& sesion, const Fuentes& fuentes,
+                     std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
+                     LimiteFotogramas& limite) {
+    std::string error;
+    if (!Correr(video, sesion, fuentes, ticks, cerrarVentana, limite, error))
+        sesion.RehusarPista(error);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/IntervaloHuella.h"
 #include "controls/FlujoEntradas.h"
 
 /// A recorded race, as a replay file holds it: everything needed to run it again step for
@@ -20,7 +21,7 @@ class Repeticion {
     static constexpr int JUGADORES_VERSION_1 = 4;
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu; ///< a player never handed over
     static constexpr int COCHES = 8;
-    static constexpr int INTERVALO_HUELLA = 100; ///< steps between stored hashes
+    static constexpr int INTERVALO_HUELLA = ::INTERVALO_HUELLA; ///< steps between stored hashes
     /// Longest replay: a day of racing. A longer race is recorded up to here.
     static constexpr std::uint32_t PASOS_MAXIMOS = 24u * 3600u * 100u;
     static constexpr std::size_t NOMBRE_MAXIMO = 255; ///< bytes of a short text

@@ -16,9 +16,13 @@ namespace {
 
 using namespace disposicion::menu;
 
-/// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc, 'L' Left, 'R' Right.
+/// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc, 'L' Left, 'R' Right, a
+/// digit n the F key Fn.
 Menu::Teclas T(const std::string& s) {
     Menu::Teclas t;
+    for (char c : s)
+        if (c >= '1' && c <= '7')
+            t.funcion = c - '0';
     t.arriba = s.find('U') != std::string::npos;
     t.abajo = s.find('D') != std::string::npos;
     t.intro = s.find('E') != std::string::npos;
@@ -36,6 +40,7 @@ struct Caso {
     int opcionFinal;
     bool elegidoFinal;
     int jugadoresFinal;
+    int quitarFinal = 0; // the network machine whose F key was pressed
 };
 
 const Caso CASOS[] = {
@@ -59,6 +64,10 @@ const Caso CASOS[] = {
     {"up with enter acts on exit", 0, 1, {"UE"}, 3, true, 1},
     {"a later move acts on the new item", 0, 1, {"E", "ED"}, 1, false, 2},
     {"start chosen stays chosen", 0, 1, {"E", "E", ""}, 0, true, 1},
+    {"F2 asks to remove machine 2", 0, 1, {"2"}, 0, false, 1, 2},
+    {"the last F key pressed counts", 1, 1, {"1", "1", "4"}, 1, false, 1, 4},
+    {"an F key with enter on start", 0, 1, {"E5"}, 0, true, 1, 5},
+    {"no F key asks for nothing", 2, 1, {"D", "", "U"}, 2, false, 1, 0},
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -79,6 +88,26 @@ TEST_P(MenuTick, FollowsTheStateTable) {
     EXPECT_EQ(c.opcionFinal, menu.opcion);
     EXPECT_EQ(c.elegidoFinal, menu.elegido);
     EXPECT_EQ(c.jugadoresFinal, jugadores);
+    EXPECT_EQ(c.quitarFinal, menu.quitar);
+}
+
+/// An F key held counts once, also when the menu opens with it held.
+TEST(MenuQuitar, AnFKeyHeldCountsOnce) {
+    for (bool alAbrir : {false, true}) {
+        SCOPED_TRACE(alAbrir ? "held when the menu opens" : "pressed in the menu");
+        Menu menu;
+        int jugadores = 1;
+        if (alAbrir)
+            menu.IgnorarTeclasPulsadas(T("3"));
+        menu.Actualizar(T("3"), jugadores);
+        EXPECT_EQ(menu.quitar, alAbrir ? 0 : 3);
+        menu.quitar = 0; // taken
+        menu.Actualizar(T("3"), jugadores);
+        EXPECT_EQ(menu.quitar, 0) << "held, it counts again";
+        menu.Actualizar(T(""), jugadores);
+        menu.Actualizar(T("3"), jugadores);
+        EXPECT_EQ(menu.quitar, 3) << "pressed again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MenuTick, ::testing::ValuesIn(CASOS), [](const auto& info) {
@@ -107,6 +136,15 @@ TEST(MenuTeclado, ReadsAllegrosKeyArray) {
     }
     EXPECT_FALSE(Menu::LeerTeclado(cerrarVentana).escape);
     EXPECT_FALSE(Menu::LeerTeclado(cerrarVentana).cerrar);
+    EXPECT_EQ(Menu::LeerTeclado(cerrarVentana).funcion, 0);
+    for (int i = 0; i < 7; ++i) {
+        key[KEY_F1 + i] = 1;
+        EXPECT_EQ(Menu::LeerTeclado(cerrarVentana).funcion, i + 1);
+        key[KEY_F1 + i] = 0;
+    }
+    key[KEY_F8] = 1; // no eighth machine
+    EXPECT_EQ(Menu::LeerTeclado(cerrarVentana).funcion, 0);
+    key[KEY_F8] = 0;
     cerrarVentana = true;
     EXPECT_TRUE(Menu::LeerTeclado(cerrarVentana).cerrar);
 }
@@ -429,6 +467,46 @@ TEST_F(MenuDibujo, TheTrackPanelShowsTheChoiceOnTheLeftOnly) {
 }
 
 // The network status line shows between the track panel and the credit line, and hides
+// The host's panel of machines, full (a title and seven machines), stays in its rectangle,
+// above the items' panel and clear of the title's lettering; an empty list draws nothing.
+TEST_F(MenuDibujo, TheHostsMachinesStayInTheirPanel) {
+    DirectorioIdiomas dir("lang_dos");
+    Menu menu = MenuConTresPistas();
+    menu.idioma.ElegirIdiomaConfigurado();
+    menu.Dibujar(destino, titulo, 2, fuentes, "", nullptr);
+    BITMAP* antes = create_bitmap(640, 480);
+    blit(destino, antes, 0, 0, 0, 0, 640, 480);
+    const std::vector<std::string> ninguna;
+    menu.Dibujar(destino, titulo, 2, fuentes, "", &ninguna);
+    auto distintos = [&](int& arriba, int& abajo, int& izquierda, int& derecha) {
+        int n = 0;
+        arriba = 480, abajo = -1, izquierda = 640, derecha = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (getpixel(antes, x, y) != getpixel(destino, x, y)) {
+                    ++n;
+                    arriba = std::min(arriba, y);
+                    abajo = std::max(abajo, y);
+                    izquierda = std::min(izquierda, x);
+                    derecha = std::max(derecha, x);
+                }
+        return n;
+    };
+    int arriba, abajo, izquierda, derecha;
+    EXPECT_EQ(distintos(arriba, abajo, izquierda, derecha), 0) << "no machine, no panel";
+
+    const std::vector<std::string> lineas(8, std::string(39, 'W')); // 312 pixels each
+    menu.Dibujar(destino, titulo, 2, fuentes, "", &lineas);
+    ASSERT_GT(distintos(arriba, abajo, izquierda, derecha), 0) << "no panel";
+    EXPECT_EQ(arriba, MAQUINAS_RED_ARRIBA);
+    EXPECT_EQ(izquierda, MAQUINAS_RED_IZQUIERDA);
+    EXPECT_EQ(derecha, MAQUINAS_RED_DERECHA);
+    EXPECT_LT(abajo, disposicion::titulo::ITEMS_ARRIBA) << "over the items' panel";
+    EXPECT_GE(MAQUINAS_RED_IZQUIERDA, disposicion::titulo::CIRCUITO_DERECHA)
+        << "over the title's lettering";
+    destroy_bitmap(antes);
+}
+
 // nothing of the items, the frame, the panel or the credit line: only its own rows change.
 TEST_F(MenuDibujo, TheNetworkStatusLineChangesOnlyItsOwnRows) {
     DirectorioIdiomas dir("lang_dos");

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@
 #include "base/Version.h"
 #include "controls/ControlGuion.h"
 #include "net/MensajeRed.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "play/CarreraRed.h"
 #include "race/Carrera.h"
 #include "replay/Repeticion.h"
@@ -179,10 +181,18 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
 
 // ---------------------------------------------------------------- sessions over the stand-in
 
+std::unique_ptr<SesionRed> NuevaSesion(Transporte& t, SesionRed::Papel papel, int jugadores) {
+    if (papel == SesionRed::Papel::ANFITRION)
+        return std::make_unique<SesionAnfitrion>(t, jugadores);
+    return std::make_unique<SesionInvitado>(t, jugadores);
+}
+
 /// One machine: its session and, once a race starts, the race it drives.
 struct Maquina {
     Maquina(RedFalsa::Extremo& t, SesionRed::Papel papel, int jugadores)
-        : extremo(&t), sesion(t, papel, jugadores) {}
+        : extremo(&t), propia(NuevaSesion(t, papel, jugadores)), sesion(*propia),
+          anfitrion(dynamic_cast<SesionAnfitrion*>(propia.get())),
+          invitado(dynamic_cast<SesionInvitado*>(propia.get())) {}
 
     void Empezar() {
         carrera.reset();
@@ -196,7 +206,10 @@ struct Maquina {
         } catch (const Excepcion& e) {
             // As the game does: the connection is closed with the loader's reason.
             pistaRehusada = e.what();
-            sesion.RehusarPista(e.what());
+            if (invitado != nullptr)
+                invitado->RehusarPista(e.what());
+            else
+                anfitrion->Anular(e.what());
             return;
         }
         const int primero = sesion.PrimerCoche(sesion.Yo());
@@ -210,7 +223,10 @@ struct Maquina {
     }
 
     RedFalsa::Extremo* extremo;
-    SesionRed sesion;
+    std::unique_ptr<SesionRed> propia;
+    SesionRed& sesion;
+    SesionAnfitrion* anfitrion; ///< the session, on the host; else null
+    SesionInvitado* invitado;   ///< the session, on a joining machine; else null
     ControlGuion guiones[Carrera::MAX_JUGADORES];
     std::unique_ptr<CarreraRed> red; // before the race: its drivers outlive the cars
     std::unique_ptr<Carrera> carrera;
@@ -273,7 +289,7 @@ class SesionRedTest : public AllegroTest {
                    static_cast<int>(maquinas.size());
         }));
         for (std::size_t i = 1; i < maquinas.size(); ++i)
-            maquinas[i]->sesion.PonerListo(true);
+            maquinas[i]->invitado->PonerListo(true);
         ASSERT_TRUE(Hasta([&] {
             const auto sala = maquinas[0]->sesion.Sala();
             for (const auto& m : sala)
@@ -284,7 +300,7 @@ class SesionRedTest : public AllegroTest {
     }
 
     void Empezar() {
-        ASSERT_TRUE(maquinas[0]->sesion.Empezar("red_cuadrado.trk", PISTA));
+        ASSERT_TRUE(maquinas[0]->anfitrion->Empezar("red_cuadrado.trk", PISTA));
         maquinas[0]->Empezar();
     }
 
@@ -587,6 +603,10 @@ TEST_F(SesionRedTest, AHostileMachineIsClosedAndTheOthersRaceOn) {
         ASSERT_TRUE(
             Hasta([&] { return maquinas[0]->sesion.UltimoAviso() == Aviso::MENSAJE_MALO; }, 2000));
         EXPECT_EQ(maquinas[0]->sesion.Sala().size(), 2u);
+        // Told once, naming the machine (the game prints it on standard error).
+        const std::vector<std::string> cierres = maquinas[0]->sesion.Cierres();
+        ASSERT_EQ(cierres.size(), 1u);
+        EXPECT_NE(cierres[0].find("the machine at 10.0.0.2:"), std::string::npos) << cierres[0];
         CorrerHastaElFinal();
         MismoFinal();
     }
@@ -629,7 +649,7 @@ TEST_F(SesionRedTest, ATrackTheLoaderRefusesClosesTheConnection) {
     RedFalsa::Extremo& anfitrion = red->Anfitrion();
     maquinas.push_back(std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 1));
     Maquina& unido = *maquinas[0];
-    unido.sesion.PonerListo(true);
+    unido.invitado->PonerListo(true);
     Transporte::Evento e;
     ASSERT_TRUE(
         Hasta([&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::CONECTA; }));
@@ -687,6 +707,126 @@ TEST_F(SesionRedTest, AJoinerNeverWelcomedGivesUpInTime) {
     EXPECT_EQ(sesion.UltimoAviso(), Aviso::SIN_CONEXION);
     ASSERT_TRUE(Hasta(
         [&] { return anfitrion.Recibir(e) && e.tipo == Transporte::Evento::DESCONECTA; }, 200));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the host's places under siege
+
+/// Sends a hello of this game's version on a connection of the stand-in.
+void DecirHola(RedFalsa::Extremo& e) {
+    MensajeRed hola;
+    hola.tipo = MensajeRed::HOLA;
+    hola.versionJuego = VUELTA_VERSION;
+    e.Enviar(0, hola.Codificar());
+}
+
+/// One way to keep a host's places or slots busy, a connection or two per tick until the
+/// siege ends.
+struct Asedio {
+    const char* nombre;
+    int plazas; ///< the host's connection slots
+    /// Called on each tick of the siege, with the tick.
+    std::function<void(RedFalsa& red, int tick)> atacar;
+};
+
+/// A genuine joining machine gets a place while the host is under siege and right after
+/// it: one address cannot take every slot or place, and connections without hello give
+/// theirs up when a machine may need it.
+TEST_F(SesionRedTest, AGenuineJoinerGetsAPlaceDuringAndAfterASiege) {
+    std::vector<RedFalsa::Extremo*> callados;
+    const std::vector<Asedio> asedios = {
+        {"a flood of attempts from one address, each dropped without a goodbye", 12,
+         [&](RedFalsa& r, int t) {
+             RedFalsa::Extremo& e = r.Unir("203.0.113.9");
+             callados.push_back(&e);
+             if (t >= 3) // each vanishes a few ticks after connecting
+                 r.Silenciar(*callados[callados.size() - 3]);
+         }},
+        {"seven machines from one address that say hello and idle", 1000,
+         [](RedFalsa& r, int t) {
+             if (t < 7)
+                 DecirHola(r.Unir("203.0.113.9"));
+         }},
+        {"silent connections from many addresses fill the slots", 12,
+         [](RedFalsa& r, int t) { r.Unir("198.51.100." + std::to_string(t % 250)); }},
+    };
+    for (const Asedio& a : asedios) {
+        SCOPED_TRACE(a.nombre);
+        callados.clear();
+        Montar({1});
+        red->plazas = a.plazas;
+        red->plazoSilencio = 40;
+        constexpr int FIN_ASEDIO = 300;
+        for (int t = 0; t < FIN_ASEDIO; ++t) {
+            a.atacar(*red, t);
+            if (t == FIN_ASEDIO / 2) // one comes during the siege
+                maquinas.push_back(
+                    std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 2));
+            Hasta([] { return false; }, 1);
+        }
+        // And one right after it.
+        maquinas.push_back(std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, 1));
+        ASSERT_TRUE(Hasta(
+            [&] {
+                return maquinas[1]->sesion.EstadoSesion() == Estado::SALA &&
+                       maquinas[2]->sesion.EstadoSesion() == Estado::SALA;
+            },
+            200))
+            << "during: " << static_cast<int>(maquinas[1]->sesion.UltimoAviso())
+            << ", after: " << static_cast<int>(maquinas[2]->sesion.UltimoAviso());
+        // No address holds more than its share of the room.
+        int deUna = 0;
+        for (const SesionAnfitrion::Conectada& c : maquinas[0]->anfitrion->Conectadas())
+            deUna += c.direccion == "203.0.113.9" ? 1 : 0;
+        EXPECT_LE(deUna, SesionAnfitrion::CONEXIONES_POR_DIRECCION);
+        // Every connection the host closed is told, each on its own line.
+        for (const std::string& c : maquinas[0]->sesion.Cierres())
+            EXPECT_NE(c.find("the machine at "), std::string::npos) << c;
+    }
+}
+
+/// The host removes a machine from its room: its place is free, the machine is told the
+/// connection is over, and the host tells why on its list of closed connections.
+TEST_F(SesionRedTest, TheHostRemovesAMachineFromItsRoom) {
+    Montar({1, 2, 1});
+    Conectar();
+    SesionAnfitrion& anfitrion = *maquinas[0]->anfitrion;
+    ASSERT_EQ(anfitrion.Conectadas().size(), 2u);
+    EXPECT_EQ(anfitrion.Conectadas()[0].jugadores, 2);
+    EXPECT_TRUE(anfitrion.Conectadas()[0].lista);
+    EXPECT_FALSE(anfitrion.Quitar(2)) << "there is no third machine";
+    ASSERT_TRUE(anfitrion.Quitar(0));
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->sesion.EstadoSesion() == Estado::CERRADA; }, 200));
+    EXPECT_EQ(maquinas[1]->sesion.UltimoAviso(), Aviso::SIN_CONEXION);
+    ASSERT_EQ(anfitrion.Conectadas().size(), 1u);
+    EXPECT_EQ(anfitrion.Conectadas()[0].jugadores, 1);
+    // The one left learns the room has two machines now.
+    ASSERT_TRUE(Hasta([&] { return maquinas[2]->sesion.Sala().size() == 2u; }, 200));
+    const std::vector<std::string> cierres = anfitrion.Cierres();
+    ASSERT_EQ(cierres.size(), 1u);
+    EXPECT_NE(cierres[0].find("removed by the host"), std::string::npos) << cierres[0];
+}
+
+/// A burst of bad messages from several connections at once: each closed connection is
+/// told, not only the first.
+TEST_F(SesionRedTest, EveryConnectionClosedInABurstIsTold) {
+    Montar({1});
+    std::vector<RedFalsa::Extremo*> malos;
+    for (int i = 0; i < 5; ++i) {
+        malos.push_back(&red->Unir());
+        malos.back()->Enviar(0, std::string("\x07\xff"));
+    }
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.UltimoAviso() == Aviso::MENSAJE_MALO; }));
+    Hasta([] { return false; }, 5);
+    const std::vector<std::string> cierres = maquinas[0]->sesion.Cierres();
+    ASSERT_EQ(cierres.size(), malos.size());
+    for (std::size_t i = 0; i < cierres.size(); ++i)
+        EXPECT_NE(cierres[i].find("10.0.0." + std::to_string(i + 1) + ":"), std::string::npos)
+            << cierres[i];
+    EXPECT_TRUE(maquinas[0]->sesion.Cierres().empty()) << "told twice";
 }
 
 } // namespace

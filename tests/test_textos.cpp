@@ -206,6 +206,14 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             poner(strtab_get(CLAVE_NET_BAD_TRACK));
             poner(strtab_get(CLAVE_NET_MACHINE_LEFT));
             poner(strtab_get(CLAVE_NET_PORT_TAKEN, 65535));
+            // The host's panel of joining machines, narrower than the status line.
+            auto panel = [&](const char* texto) {
+                huecos.push_back({"host's machines (small_font)", texto, smallFont,
+                                  disposicion::menu::MAQUINAS_RED_ANCHO});
+            };
+            panel(strtab_get(CLAVE_NET_MACHINES));
+            panel(strtab_get(CLAVE_NET_MACHINE_READY, 7, "255.255.255.255", 4));
+            panel(strtab_get(CLAVE_NET_MACHINE_WAITING, 7, "255.255.255.255", 4));
         }
         {
             // The results table, formatted by the game, in its columns.

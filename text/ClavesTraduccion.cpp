@@ -41,6 +41,9 @@ constexpr strtab_key CLAVES[] = {
     {"results_record", 0, {}, {}},
     {"results_replay", 1, {"string"}, {}},
     {"results_keys", 0, {}, {}},
+    {"net_machines", 0, {}, {}},
+    {"net_machine_ready", 3, {"int", "string", "int"}, {}},
+    {"net_machine_waiting", 3, {"int", "string", "int"}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

@@ -44,7 +44,11 @@ enum ClaveTraduccion {
     CLAVE_RESULTS_RECORD = 34,
     CLAVE_RESULTS_REPLAY = 35, ///< takes {"string"}: the replay's file name
     CLAVE_RESULTS_KEYS = 36,
-    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
+    // The host's panel of joining machines.
+    CLAVE_NET_MACHINES = 37,
+    CLAVE_NET_MACHINE_READY = 38,   ///< takes {"int", "string", "int"}: F key, address, people
+    CLAVE_NET_MACHINE_WAITING = 39, ///< takes {"int", "string", "int"}
+    NUMERO_CLAVES_TRADUCCION        ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

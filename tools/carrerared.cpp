@@ -4,12 +4,20 @@
 //
 //   carrerared --host PORT --machines N --track FILE [--players P] [--delay D] [--replay OUT]
 //   carrerared --join ADDRESS:PORT [--players P] [--replay OUT] [--die-at STEP]
+//   carrerared --flood ADDRESS:PORT --from LOCAL --count N
+//   carrerared --hold N --join ADDRESS:PORT --from LOCAL --seconds S
 //
 // The host starts once N - 1 machines are ready and ends the race when every car has
 // finished. Each prints its steps, final state hash, finishing order and hand-overs.
 // --die-at kills the process (no goodbye) once it has performed that step. Every run stops
 // by itself: after TIEMPO_MAXIMO_S seconds it gives up with status 3.
+//
+// The last two besiege a host from the local address LOCAL (e.g. 127.0.0.2): --flood makes N
+// connection attempts one after another, each dropped without a goodbye (every other one
+// after its handshake is answered, the others half-way through it); --hold opens N
+// connections that say hello and then idle for S seconds.
 
+#include <enet/enet.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,11 +30,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
 #include "controls/ControlGuion.h"
-#include "net/SesionRed.h"
+#include "net/SesionAnfitrion.h"
+#include "net/SesionInvitado.h"
 #include "net/TransporteEnet.h"
 #include "play/CarreraRed.h"
 #include "race/Carrera.h"
@@ -40,7 +50,10 @@ int Uso() {
     std::fprintf(stderr, "usage: carrerared --host PORT --machines N --track FILE [--players P] "
                          "[--delay D] [--replay OUT]\n"
                          "       carrerared --join ADDRESS:PORT [--players P] [--replay OUT] "
-                         "[--die-at STEP]\n");
+                         "[--die-at STEP]\n"
+                         "       carrerared --flood ADDRESS:PORT --from LOCAL --count N\n"
+                         "       carrerared --hold N --join ADDRESS:PORT --from LOCAL "
+                         "--seconds S\n");
     return 2;
 }
 
@@ -53,7 +66,20 @@ struct Opciones {
     int retardo = SesionRed::RETARDO_POR_DEFECTO;
     std::string pista, repeticion;
     long morirEn = -1;
+    std::string desde; ///< --flood, --hold: the local address
+    int inundar = 0;   ///< --flood: connection attempts
+    int retener = 0;   ///< --hold: idle connections
+    int segundos = 0;  ///< --hold: for how long
 };
+
+bool LeerDireccion(const std::string& d, Opciones& o) {
+    const std::size_t dos = d.rfind(':');
+    if (dos == std::string::npos)
+        return false;
+    o.direccion = d.substr(0, dos);
+    o.puerto = std::atoi(d.c_str() + dos + 1);
+    return true;
+}
 
 bool Leer(int argc, char** argv, Opciones& o) {
     for (int i = 1; i < argc; ++i) {
@@ -62,13 +88,17 @@ bool Leer(int argc, char** argv, Opciones& o) {
         if (a == "--host" && valor) {
             o.anfitrion = true;
             o.puerto = std::atoi(argv[++i]);
-        } else if (a == "--join" && valor) {
-            const std::string d = argv[++i];
-            const std::size_t dos = d.rfind(':');
-            if (dos == std::string::npos)
+        } else if ((a == "--join" || a == "--flood") && valor) {
+            if (!LeerDireccion(argv[++i], o))
                 return false;
-            o.direccion = d.substr(0, dos);
-            o.puerto = std::atoi(d.c_str() + dos + 1);
+        } else if (a == "--count" && valor) {
+            o.inundar = std::atoi(argv[++i]);
+        } else if (a == "--hold" && valor) {
+            o.retener = std::atoi(argv[++i]);
+        } else if (a == "--seconds" && valor) {
+            o.segundos = std::atoi(argv[++i]);
+        } else if (a == "--from" && valor) {
+            o.desde = argv[++i];
         } else if (a == "--machines" && valor) {
             o.maquinas = std::atoi(argv[++i]);
         } else if (a == "--players" && valor) {
@@ -113,119 +143,183 @@ const char* Aviso(SesionRed::Aviso a) {
     return "?";
 }
 
-} // namespace
+/// Tells every connection the session closed, as the game does.
+void Contar(SesionRed& sesion) {
+    for (const std::string& c : sesion.Cierres())
+        std::fprintf(stderr, "carrerared: a network connection was closed: %s\n", c.c_str());
+}
 
-int main(int argc, char** argv) {
-    Opciones o;
-    if (!Leer(argc, argv, o))
-        return Uso();
-    const auto inicio = std::chrono::steady_clock::now();
-    auto agotado = [&] {
-        return std::chrono::steady_clock::now() - inicio > std::chrono::seconds(TIEMPO_MAXIMO_S);
-    };
-
-    std::string error;
-    std::unique_ptr<TransporteEnet> red =
-        o.anfitrion
-            ? TransporteEnet::Anfitrion(static_cast<std::uint16_t>(o.puerto), "127.0.0.1", error)
-            : TransporteEnet::Invitado(o.direccion, static_cast<std::uint16_t>(o.puerto), error);
-    if (!red) {
-        std::fprintf(stderr, "carrerared: %s\n", error.c_str());
+/// --flood: attempts one after another, each left without a goodbye.
+int Inundar(const Opciones& o) {
+    ENetAddress destino, local;
+    if (enet_initialize() != 0 || enet_address_set_host(&destino, o.direccion.c_str()) != 0 ||
+        enet_address_set_host_ip(&local, o.desde.c_str()) != 0)
         return 1;
+    destino.port = static_cast<enet_uint16>(o.puerto);
+    local.port = 0;
+    std::printf("flooding\n");
+    std::fflush(stdout);
+    for (int i = 0; i < o.inundar; ++i) {
+        ENetHost* h = enet_host_create(&local, 1, 1, 0, 0);
+        if (h == nullptr)
+            return 1;
+        enet_host_connect(h, &destino, 1, 0);
+        ENetEvent ev;
+        enet_host_service(h, &ev, 20);
+        if (i % 2 == 0)
+            enet_host_flush(h); // the handshake's last step: the host sees a connection
+        enet_host_destroy(h);   // gone, no goodbye
     }
-    if (o.anfitrion) {
-        std::printf("listening on port %d\n", o.puerto); // joiners may come now
-        std::fflush(stdout);
-    }
-    SesionRed sesion(*red, o.anfitrion ? SesionRed::Papel::ANFITRION : SesionRed::Papel::INVITADO,
-                     o.jugadores);
-    std::string texto;
-    if (o.anfitrion) {
-        if (!FicheroCircuito::Leer(o.pista, texto, error)) {
+    std::printf("flooded with %d attempts\n", o.inundar);
+    return 0;
+}
+
+/// --hold: connections that say hello and idle.
+int Retener(const Opciones& o) {
+    std::vector<std::unique_ptr<TransporteEnet>> redes;
+    std::vector<std::unique_ptr<SesionInvitado>> sesiones;
+    std::string error;
+    for (int i = 0; i < o.retener; ++i) {
+        redes.push_back(TransporteEnet::Invitado(o.direccion, static_cast<std::uint16_t>(o.puerto),
+                                                 error, o.desde));
+        if (!redes.back()) {
             std::fprintf(stderr, "carrerared: %s\n", error.c_str());
             return 1;
         }
+        sesiones.push_back(std::make_unique<SesionInvitado>(*redes.back(), 1));
     }
+    std::printf("holding %d connections\n", o.retener);
+    std::fflush(stdout);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(o.segundos);
+    while (std::chrono::steady_clock::now() < fin) {
+        for (auto& s : sesiones)
+            s->Atender();
+        redes[0]->Esperar(5);
+    }
+    int acogidas = 0;
+    for (auto& s : sesiones)
+        acogidas += s->EstadoSesion() == SesionRed::Estado::SALA ? 1 : 0;
+    std::printf("%d of them welcomed\n", acogidas);
+    return 0;
+}
 
-    // The room: the host waits for every machine to be ready, a joiner says it is.
+/// One machine of the race: its transport and session, and when it started.
+struct Maquina {
+    const Opciones& o;
+    std::unique_ptr<TransporteEnet> red;
+    std::unique_ptr<SesionAnfitrion> anfitrion;
+    std::unique_ptr<SesionInvitado> invitado;
+    SesionRed* sesion = nullptr;
+    std::string texto; ///< host: the track's text
+    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+
+    bool Agotado() const {
+        return std::chrono::steady_clock::now() - inicio > std::chrono::seconds(TIEMPO_MAXIMO_S);
+    }
+};
+
+/// The transport, the session and (host) the track; false with the reason told.
+bool Abrir(Maquina& m) {
+    const Opciones& o = m.o;
+    std::string error;
+    m.red =
+        o.anfitrion
+            ? TransporteEnet::Anfitrion(static_cast<std::uint16_t>(o.puerto), "127.0.0.1", error)
+            : TransporteEnet::Invitado(o.direccion, static_cast<std::uint16_t>(o.puerto), error);
+    if (!m.red) {
+        std::fprintf(stderr, "carrerared: %s\n", error.c_str());
+        return false;
+    }
+    if (!o.anfitrion) {
+        m.invitado = std::make_unique<SesionInvitado>(*m.red, o.jugadores);
+        m.sesion = m.invitado.get();
+        return true;
+    }
+    std::printf("listening on port %d\n", o.puerto); // joiners may come now
+    std::fflush(stdout);
+    m.anfitrion = std::make_unique<SesionAnfitrion>(*m.red, o.jugadores);
+    m.sesion = m.anfitrion.get();
+    if (!FicheroCircuito::Leer(o.pista, m.texto, error)) {
+        std::fprintf(stderr, "carrerared: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// The room: the host waits for every machine to be ready, a joiner says it is. False when
+/// no race comes.
+bool EsperarCarrera(Maquina& m) {
+    SesionRed& sesion = *m.sesion;
     while (sesion.EstadoSesion() != SesionRed::Estado::CARRERA) {
-        if (agotado() || sesion.EstadoSesion() == SesionRed::Estado::CERRADA) {
+        if (m.Agotado() || sesion.EstadoSesion() == SesionRed::Estado::CERRADA) {
             std::fprintf(stderr, "carrerared: no race: %s\n", Aviso(sesion.UltimoAviso()));
-            return 3;
+            return false;
         }
         sesion.Atender();
-        if (o.anfitrion) {
+        Contar(sesion);
+        if (m.anfitrion) {
             int listas = 0;
-            for (const SesionRed::Maquina& m : sesion.Sala())
-                listas += m.lista ? 1 : 0;
-            if (listas == o.maquinas) {
-                const std::size_t barra = o.pista.find_last_of('/');
-                sesion.Empezar(barra == std::string::npos ? o.pista : o.pista.substr(barra + 1),
-                               texto, o.retardo);
+            for (const SesionRed::Maquina& x : sesion.Sala())
+                listas += x.lista ? 1 : 0;
+            if (listas == m.o.maquinas) {
+                const std::size_t barra = m.o.pista.find_last_of('/');
+                m.anfitrion->Empezar(barra == std::string::npos ? m.o.pista
+                                                                : m.o.pista.substr(barra + 1),
+                                     m.texto, m.o.retardo);
             }
-        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !sesion.Listo()) {
-            sesion.PonerListo(true);
+        } else if (sesion.EstadoSesion() == SesionRed::Estado::SALA && !m.invitado->Listo()) {
+            m.invitado->PonerListo(true);
         }
-        red->Esperar(5);
+        m.red->Esperar(5);
     }
+    return true;
+}
 
-    CarreraRed carreraRed;
-    Carrera carrera;
-    ControlGuion guiones[Carrera::MAX_JUGADORES];
-    Control* locales[Carrera::MAX_JUGADORES] = {};
-    for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
-        locales[i] = &guiones[i];
-    try {
-        carreraRed.Preparar(sesion, carrera, locales, 640, 480);
-    } catch (const Excepcion& e) {
-        sesion.RehusarPista(e.what());
-        std::fprintf(stderr, "carrerared: %s\n", e.what());
-        return 1;
-    }
-    const int primero = sesion.PrimerCoche(sesion.Yo());
-    for (int i = 0; i < sesion.JugadoresDe(sesion.Yo()); ++i) {
-        guiones[i].coche = &carrera.cochesCarrera[primero + i];
-        guiones[i].circuito = &carrera.circuito;
-        guiones[i].numero = primero + i;
-    }
-
+/// The race, as fast as the others allow, until it is over here; false when it takes too
+/// long.
+bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera) {
     std::atomic<int> ticks{0};
     bool salir = false;
     for (;;) {
-        if (agotado()) {
+        if (m.Agotado()) {
             std::fprintf(stderr, "carrerared: the race did not end in time\n");
-            return 3;
+            return false;
         }
-        if (o.morirEn >= 0 && static_cast<long>(carrera.reloj) >= o.morirEn)
+        if (m.o.morirEn >= 0 && static_cast<long>(carrera.reloj) >= m.o.morirEn)
             kill(getpid(), SIGKILL); // as if the machine were switched off
-        if (o.anfitrion && carrera.llegadas.size() == Carrera::NUM_COCHES)
+        if (m.anfitrion && carrera.llegadas.size() == Carrera::NUM_COCHES)
             salir = true;
-        ticks = 8; // as fast as the others allow
-        const std::uint32_t antes = sesion.Reloj();
-        if (!carreraRed.Turno(salir, false, ticks))
-            break;
-        if (sesion.Reloj() == antes)
-            red->Esperar(1);
+        ticks = 8;
+        const std::uint32_t antes = m.sesion->Reloj();
+        const bool sigue = carreraRed.Turno(salir, false, ticks);
+        Contar(*m.sesion);
+        if (!sigue)
+            return true;
+        if (m.sesion->Reloj() == antes)
+            m.red->Esperar(1);
     }
-    // Nobody leaves before everybody's race is over: a joiner leaving while the host still
-    // runs its last steps would have its cars handed to the computer there. A joiner waits
-    // for the host's room to say no race runs, the host for the joiners to go (at most a
-    // few seconds each).
-    const SesionRed::Aviso aviso = sesion.UltimoAviso();
+}
+
+/// Nobody leaves before everybody's race is over: a joiner leaving while the host still
+/// runs its last steps would have its cars handed to the computer there. A joiner waits for
+/// the host's room to say no race runs, the host for the joiners to go (at most a few
+/// seconds each).
+void Despedirse(Maquina& m) {
     const auto fin = std::chrono::steady_clock::now();
     auto esperar = [&] {
         if (std::chrono::steady_clock::now() - fin > std::chrono::seconds(5) ||
-            sesion.EstadoSesion() == SesionRed::Estado::CERRADA)
+            m.sesion->EstadoSesion() == SesionRed::Estado::CERRADA)
             return false;
-        return o.anfitrion ? sesion.Sala().size() > 1 : sesion.CarreraEnCurso();
+        return m.anfitrion ? m.sesion->Sala().size() > 1 : m.sesion->CarreraEnCurso();
     };
     while (esperar()) {
-        sesion.Atender();
-        red->Esperar(5);
+        m.sesion->Atender();
+        m.red->Esperar(5);
     }
-    if (!o.repeticion.empty()) {
-        std::ofstream(o.repeticion, std::ios::binary) << carreraRed.Resultado().Escribir();
-    }
+}
+
+void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& carrera,
+              SesionRed::Aviso aviso) {
     std::printf("steps %d\nhash %016llx\norder", carrera.reloj,
                 static_cast<unsigned long long>(carrera.HashEstado()));
     for (const Coche* c : carrera.llegadas)
@@ -236,6 +330,50 @@ int main(int argc, char** argv) {
         if (r.relevo[i] != Repeticion::NUNCA)
             std::printf("handed car %d at step %u\n", i + 1, r.relevo[i]);
     std::printf("end: %s\nsent %llu bytes\n", Aviso(aviso),
-                static_cast<unsigned long long>(red->BytesEnviados()));
+                static_cast<unsigned long long>(m.red->BytesEnviados()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Opciones o;
+    if (!Leer(argc, argv, o))
+        return Uso();
+    if (o.inundar > 0 && !o.desde.empty())
+        return Inundar(o);
+    if (o.retener > 0 && !o.desde.empty())
+        return Retener(o);
+    Maquina m{o, nullptr, nullptr, nullptr, nullptr, std::string()};
+    if (!Abrir(m))
+        return 1;
+    if (!EsperarCarrera(m))
+        return 3;
+    CarreraRed carreraRed;
+    Carrera carrera;
+    ControlGuion guiones[Carrera::MAX_JUGADORES];
+    Control* locales[Carrera::MAX_JUGADORES] = {};
+    for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
+        locales[i] = &guiones[i];
+    try {
+        carreraRed.Preparar(*m.sesion, carrera, locales, 640, 480);
+    } catch (const Excepcion& e) {
+        if (m.invitado)
+            m.invitado->RehusarPista(e.what());
+        std::fprintf(stderr, "carrerared: %s\n", e.what());
+        return 1;
+    }
+    const int primero = m.sesion->PrimerCoche(m.sesion->Yo());
+    for (int i = 0; i < m.sesion->JugadoresDe(m.sesion->Yo()); ++i) {
+        guiones[i].coche = &carrera.cochesCarrera[primero + i];
+        guiones[i].circuito = &carrera.circuito;
+        guiones[i].numero = primero + i;
+    }
+    if (!Correr(m, carreraRed, carrera))
+        return 3;
+    const SesionRed::Aviso aviso = m.sesion->UltimoAviso();
+    Despedirse(m);
+    if (!o.repeticion.empty())
+        std::ofstream(o.repeticion, std::ios::binary) << carreraRed.Resultado().Escribir();
+    Informar(m, carreraRed, carrera, aviso);
     return 0;
 }

@@ -2,11 +2,15 @@
 # A race over the network on the loopback address: a host (--host) and a joining game
 # (--join), each in its own X server. The joiner's Start says ready, the host's Start begins
 # the race on both, both windows show the race with the same clock, and Esc on the host
-# brings both back to their menus, the joiner's with the status line telling why.
+# brings both back to their menus, the joiner's with the status line telling why. The host's
+# menu lists the joining machine; F1 removes it, and the joiner's line tells it is cut off.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
 ESTADO=(0 $((MENU_ESTADO_RED_Y - 2)) 640 20) # the status line's rows: x y w h
+# The host's panel of machines: its title and first machine's line.
+PANEL=($MENU_MAQUINAS_RED_IZQUIERDA $MENU_MAQUINAS_RED_ARRIBA
+    $((MENU_MAQUINAS_RED_DERECHA - MENU_MAQUINAS_RED_IZQUIERDA + 1)) $((2 * MENU_MAQUINAS_RED_LINEA)))
 RELOJ=($(region_reloj))
 # Minutes and seconds of the clock: the first five of its eight characters.
 MINUTOS=(${RELOJ[0]} ${RELOJ[1]} $((RELOJ[2] * 5 / 8 - 2)) ${RELOJ[3]})
@@ -82,6 +86,20 @@ esperar_pantalla "the joiner's menu after the host's Esc" "$E2E_DIR/b_vuelta.png
 region_difiere "$E2E_DIR/b_vuelta.png" "$E2E_DIR/b_listo.png" "${ESTADO[@]}" ||
     fallar "the joiner's status line does not tell that the host ended the race"
 ok "Esc on the host brings both back to their menus"
+
+# The host lists the joining machine; F1 removes it: the list goes and the joiner is cut off.
+region_como_sin_maquinas() { ! region_difiere "$1" "$E2E_DIR/a_menu.png" "${PANEL[@]}"; }
+en_a
+region_difiere "$E2E_DIR/a_vuelta.png" "$E2E_DIR/a_menu.png" "${PANEL[@]}" ||
+    fallar "the host's menu does not list the joining machine"
+pulsar_hasta F1 "the host's menu without the machine" "$E2E_DIR/a_quitada.png" \
+    region_como_sin_maquinas
+en_b
+esperar_pantalla "the joiner's line telling it is cut off" "$E2E_DIR/b_quitada.png" region_difiere \
+    "$E2E_DIR/b_vuelta.png" "${ESTADO[@]}"
+grep -q "a network connection was closed: the machine at 127.0.0.1:[0-9]*: removed by the host" \
+    "$E2E_DIR/juego.log" || fallar "the host did not tell on standard error that it removed the machine"
+ok "F1 on the host removes the joining machine"
 
 # Both recorded the race, and the replays hold the same inputs.
 a=$(ls "$E2E_DIR"/datos/vuelta/replays/*.vrp 2>/dev/null | head -n 1)

@@ -14,12 +14,15 @@
 #include "net/MensajeRed.h"
 #include "net/Transporte.h"
 
-/// A stand-in network for SesionRed: a host and joining machines in one process, with a
-/// virtual clock. Messages on a connection arrive after a random delay but in order, as on
-/// ENet's reliable channel; on request the inputs messages (ENTRADAS, TODAS) are also duplicated
-/// and reordered among themselves, as an unreliable channel would (never ahead of a message of
-/// another kind sent before them). A silenced machine sends and receives nothing
-/// and, like ENet's timeout, its peers are told it left after plazoSilencio ticks.
+/// A stand-in network for the network sessions: a host and joining machines in one
+/// process, with a virtual clock. Messages on a connection arrive after a random delay but in
+/// order, as on ENet's reliable channel; on request the inputs messages (ENTRADAS, TODAS) are also
+/// duplicated and reordered among themselves, as an unreliable channel would (never ahead of a
+/// message of another kind sent before them). A silenced machine sends and receives nothing and,
+/// like ENet's timeout, its peers are told it left after plazoSilencio ticks. Like an ENet host,
+/// the host has a number of slots: a machine that finds none never connects (it is told so after
+/// plazoSilencio ticks), and a slot is free again once the host closes the connection or is told it
+/// was lost.
 class RedFalsa {
   public:
     int retardoMinimo = 0;
@@ -27,6 +30,7 @@ class RedFalsa {
     bool desordenar = false; ///< inputs may overtake each other
     bool duplicar = false;   ///< inputs may arrive twice
     int plazoSilencio = 50;
+    int plazas = 1000; ///< the host's connection slots
 
     class Extremo : public Transporte {
       public:
@@ -38,10 +42,17 @@ class RedFalsa {
                 return false;
             e = it->evento;
             cola.erase(it);
+            if (e.tipo == Evento::DESCONECTA && this == &red->Anfitrion())
+                red->ocupadas.erase(e.par);
             return true;
         }
         void Enviar(int par, const std::string& datos) override { red->Enviar(this, par, datos); }
         void Cerrar(int par) override { red->Cerrar(this, par); }
+        void Cortar(int par) override { red->Cerrar(this, par); }
+        int PlazasLibres() const override {
+            return this == &red->Anfitrion() ? red->plazas - static_cast<int>(red->ocupadas.size())
+                                             : 1;
+        }
 
         std::uint64_t bytes = 0;
         std::map<int, int> porTipo; ///< messages sent, by kind (their first byte)
@@ -61,16 +72,25 @@ class RedFalsa {
 
     Extremo& Anfitrion() { return *extremos[0]; }
 
-    /// A joining machine, connected to the host (both told after a delay).
-    Extremo& Unir() {
+    /// A joining machine, connected to the host (both told after a delay) when the host has
+    /// a slot free. Its address is its own unless one is given.
+    Extremo& Unir(std::string direccion = std::string()) {
         extremos.push_back(std::make_unique<Extremo>());
         Extremo& e = *extremos.back();
         e.red = this;
         const int par = static_cast<int>(extremos.size()) - 1;
+        if (direccion.empty())
+            direccion = "10.0.0." + std::to_string(par);
+        if (static_cast<int>(ocupadas.size()) >= plazas) {
+            Poner(&e, {Transporte::Evento::DESCONECTA, 0, "", "", 0}, ahora + plazoSilencio);
+            return e;
+        }
+        ocupadas.insert(par);
         e.enlaces[0] = {extremos[0].get(), par};
         extremos[0]->enlaces[par] = {&e, 0};
-        Poner(&e, {Transporte::Evento::CONECTA, 0, ""}, ahora + Retardo());
-        Poner(extremos[0].get(), {Transporte::Evento::CONECTA, par, ""}, ahora + Retardo());
+        Poner(&e, {Transporte::Evento::CONECTA, 0, "", "192.0.2.1", 28760}, ahora + Retardo());
+        Poner(extremos[0].get(), {Transporte::Evento::CONECTA, par, "", direccion, 40000 + par},
+              ahora + Retardo());
         return e;
     }
 
@@ -78,7 +98,7 @@ class RedFalsa {
         e.silencio = true;
         colas[&e].clear();
         for (auto& [par, otro] : e.enlaces)
-            Poner(otro.first, {Transporte::Evento::DESCONECTA, otro.second, ""},
+            Poner(otro.first, {Transporte::Evento::DESCONECTA, otro.second, "", "", 0},
                   ahora + plazoSilencio);
     }
 
@@ -122,9 +142,9 @@ class RedFalsa {
         ultimo = std::max(ultimo, t);
         if (!entradas)
             ultimoOtro = t;
-        Poner(a, {Transporte::Evento::MENSAJE, suPar, datos}, t);
+        Poner(a, {Transporte::Evento::MENSAJE, suPar, datos, "", 0}, t);
         if (entradas && duplicar && std::uniform_int_distribution<int>(0, 4)(azar) == 0)
-            Poner(a, {Transporte::Evento::MENSAJE, suPar, datos},
+            Poner(a, {Transporte::Evento::MENSAJE, suPar, datos, "", 0},
                   std::max(ahora + Retardo(), ultimoOtro));
     }
 
@@ -133,10 +153,12 @@ class RedFalsa {
         if (enlace == de->enlaces.end() || de->cerrados.count(par))
             return;
         de->cerrados.insert(par);
+        if (de == extremos[0].get())
+            ocupadas.erase(par);
         // What this end sent first still arrives, then the other end is told.
         Extremo* a = enlace->second.first;
         const int t = std::max(ahora, ultimos[{de, par}]) + 1;
-        Poner(a, {Transporte::Evento::DESCONECTA, enlace->second.second, ""}, t);
+        Poner(a, {Transporte::Evento::DESCONECTA, enlace->second.second, "", "", 0}, t);
         auto& cola = colas[de];
         cola.erase(std::remove_if(cola.begin(), cola.end(),
                                   [&](const Envio& x) { return x.evento.par == par; }),
@@ -146,6 +168,7 @@ class RedFalsa {
     std::mt19937 azar;
     int ahora = 0;
     std::vector<std::unique_ptr<Extremo>> extremos;
+    std::set<int> ocupadas; ///< the host's connections holding a slot
     std::map<Extremo*, std::deque<Envio>> colas;
     std::map<std::pair<Extremo*, int>, int> ultimos;
     std::map<std::pair<Extremo*, int>, int> ultimosOtros; ///< last message not of inputs

@@ -1,0 +1,390 @@
+#include "net/SesionAnfitrion.h"
+
+#include <algorithm>
+
+#include "base/Version.h"
+
+namespace {
+
+MensajeRed De(MensajeRed::Tipo tipo) {
+    MensajeRed m;
+    m.tipo = tipo;
+    return m;
+}
+
+} // namespace
+
+SesionAnfitrion::SesionAnfitrion(Transporte& t, int j) : SesionRed(t, Estado::SALA, j) {}
+
+// ---------------------------------------------------------------- the waiting room
+
+void SesionAnfitrion::AlConectar(const Transporte::Evento& e) {
+    sala.Abrir(e.par, e.direccion, e.puerto, std::chrono::steady_clock::now());
+    if (sala.DeDireccion(e.direccion) > CONEXIONES_POR_DIRECCION) {
+        // That address's oldest connection without hello, which may be this one.
+        Cortar(sala.MasAntiguaSinSaludo(&e.direccion), "too many connections from its address");
+    }
+    GuardarReserva(e.par);
+}
+
+void SesionAnfitrion::GuardarReserva(int excepto) {
+    while (transporte.PlazasLibres() < PLAZAS_DE_RESERVA) {
+        const int par = sala.MasAntiguaSinSaludo(nullptr, excepto);
+        if (par < 0)
+            return;
+        Cortar(par, "no hello yet, and its slot was needed");
+    }
+}
+
+void SesionAnfitrion::AtenderPlazos(std::chrono::steady_clock::time_point ahora) {
+    for (int par; (par = sala.Caducada(ahora - plazoSaludo)) >= 0;)
+        Cortar(par, "no hello in time");
+}
+
+void SesionAnfitrion::Cortar(int par, const std::string& motivo) {
+    AnotarCierre(par, motivo);
+    transporte.Cortar(par);
+    AlDesconectar(par);
+}
+
+void SesionAnfitrion::AlDesconectar(int par) {
+    SalaEspera::Invitado* inv = sala.InvitadoDe(par);
+    if (inv != nullptr && EnCarrera(*inv))
+        Relevar(inv->enCarrera);
+    sala.Olvidar(par);
+    if (inv != nullptr)
+        EnviarSala();
+}
+
+std::string SesionAnfitrion::QuienEs(int par) const {
+    const SalaEspera::Conexion* c = sala.ConexionDe(par);
+    if (c == nullptr)
+        return "connection " + std::to_string(par);
+    return "the machine at " + c->direccion + ":" + std::to_string(c->puerto);
+}
+
+bool SesionAnfitrion::Quitar(int i) {
+    if (i < 0 || i >= static_cast<int>(sala.Invitados().size()))
+        return false;
+    const int par = sala.Invitados()[i].conexion.par;
+    AnotarCierre(par, "removed by the host");
+    transporte.Cerrar(par);
+    AlDesconectar(par);
+    return true;
+}
+
+void SesionAnfitrion::Rehusar(int par, int motivo) {
+    MensajeRed r = De(MensajeRed::REHUSO);
+    r.versionJuego = VUELTA_VERSION;
+    r.motivo = motivo;
+    Enviar(par, r);
+    AnotarCierre(par, motivo == MensajeRed::VERSION ? "refused: another version"
+                                                    : "refused: no room left");
+    transporte.Cerrar(par);
+    AlDesconectar(par);
+}
+
+void SesionAnfitrion::EnviarSala() {
+    MensajeRed s = De(MensajeRed::SALA);
+    s.enCarrera = EstadoSesion() == Estado::CARRERA;
+    for (const Maquina& m : Sala()) {
+        s.jugadoresMaquina.push_back(m.jugadores);
+        s.listas.push_back(m.lista);
+    }
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        Enviar(i.conexion.par, s);
+}
+
+std::vector<SesionRed::Maquina> SesionAnfitrion::Sala() const {
+    std::vector<Maquina> v{{jugadores, true}};
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        v.push_back({i.jugadores, i.listo});
+    return v;
+}
+
+std::vector<SesionAnfitrion::Conectada> SesionAnfitrion::Conectadas() const {
+    std::vector<Conectada> v;
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo});
+    return v;
+}
+
+void SesionAnfitrion::PonerJugadores(int j) {
+    j = std::clamp(j, 1, MensajeRed::JUGADORES_POR_MAQUINA);
+    if (j == jugadores)
+        return;
+    jugadores = j;
+    EnviarSala();
+}
+
+// ---------------------------------------------------------------- the messages
+
+void SesionAnfitrion::AlMensaje(int par, const MensajeRed& m) {
+    SalaEspera::Invitado* inv = sala.InvitadoDe(par);
+    if (inv == nullptr) {
+        if (m.tipo == MensajeRed::HOLA)
+            AlHola(par, m);
+        else
+            Malo(par, "a message before its hello");
+        return;
+    }
+    switch (m.tipo) {
+    case MensajeRed::LISTO:
+        AlListo(*inv, m);
+        return;
+    case MensajeRed::ENTRADAS:
+        AlEntradas(*inv, m);
+        return;
+    case MensajeRed::HUELLA:
+        AlHuella(*inv, m);
+        return;
+    case MensajeRed::FIN:
+        AlFin(*inv, m);
+        return;
+    case MensajeRed::ADIOS:
+        AlAdios(*inv);
+        return;
+    default:
+        Malo(par, "a message only a host sends");
+        return;
+    }
+}
+
+void SesionAnfitrion::AlHola(int par, const MensajeRed& m) {
+    if (m.protocolo != MensajeRed::PROTOCOLO || m.versionJuego != VUELTA_VERSION) {
+        Avisar(Aviso::VERSION, m.versionJuego);
+        Rehusar(par, MensajeRed::VERSION);
+    } else if (sala.Personas(jugadores) + m.jugadores > MensajeRed::PERSONAS_MAXIMAS ||
+               static_cast<int>(sala.Invitados().size()) + 1 >= MensajeRed::MAQUINAS_MAXIMAS) {
+        Avisar(Aviso::LLENO);
+        Rehusar(par, MensajeRed::LLENO);
+    } else {
+        sala.Acoger(par, m.jugadores);
+        Enviar(par, De(MensajeRed::BIENVENIDA));
+        EnviarSala();
+    }
+}
+
+void SesionAnfitrion::AlListo(SalaEspera::Invitado& inv, const MensajeRed& m) {
+    if (inv.enCarrera >= 0)
+        return; // a ready from before the start crossed it: meaningless now
+    if (sala.Personas(jugadores) - inv.jugadores + m.jugadores > MensajeRed::PERSONAS_MAXIMAS) {
+        Avisar(Aviso::LLENO);
+        Rehusar(inv.conexion.par, MensajeRed::LLENO);
+        return;
+    }
+    inv.listo = m.listo;
+    inv.jugadores = m.jugadores;
+    EnviarSala();
+}
+
+bool SesionAnfitrion::EnCarrera(const SalaEspera::Invitado& inv) const {
+    return inv.enCarrera >= 0 && EstadoSesion() == Estado::CARRERA;
+}
+
+void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m) {
+    if (!EnCarrera(inv))
+        return; // inputs of a race this machine has ended: harmless
+    if (m.maquina != inv.enCarrera) {
+        Malo(inv.conexion.par, "inputs for cars it was not given");
+        return;
+    }
+    if (intercambio.De(m.maquina).relevo != NUNCA)
+        return;
+    std::string motivo;
+    if (!intercambio.Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo)) {
+        Malo(inv.conexion.par, motivo);
+        return;
+    }
+    Reenviar();
+}
+
+void SesionAnfitrion::AlHuella(SalaEspera::Invitado& inv, const MensajeRed& m) {
+    if (!EnCarrera(inv))
+        return;
+    std::string motivo;
+    if (m.maquina != inv.enCarrera)
+        Malo(inv.conexion.par, "the hash of another machine");
+    else if (!AnotarHuella(m.maquina, m.paso, m.huella, motivo))
+        Malo(inv.conexion.par, motivo);
+}
+
+void SesionAnfitrion::AlFin(SalaEspera::Invitado& inv, const MensajeRed& m) {
+    if (!EnCarrera(inv))
+        return;
+    if (m.motivo != MensajeRed::DIVERGENCIA)
+        Malo(inv.conexion.par, "a joining machine cannot end the race");
+    else
+        AcabarCarrera(Aviso::DIVERGENCIA, m.paso);
+}
+
+void SesionAnfitrion::AlAdios(SalaEspera::Invitado& inv) {
+    if (EnCarrera(inv))
+        Relevar(inv.enCarrera);
+    inv.enCarrera = -1;
+    inv.listo = false;
+    EnviarSala();
+}
+
+// ---------------------------------------------------------------- the race
+
+bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& texto, int d) {
+    if (EstadoSesion() != Estado::SALA)
+        return false;
+    std::vector<int> jugadoresMaquina{jugadores};
+    int personas = jugadores;
+    for (SalaEspera::Invitado& i : sala.Invitados()) {
+        // The host's own people may have grown since a machine was let in: those that no
+        // longer fit wait for the next race.
+        if (i.listo && static_cast<int>(jugadoresMaquina.size()) < MensajeRed::MAQUINAS_MAXIMAS &&
+            personas + i.jugadores <= MensajeRed::PERSONAS_MAXIMAS) {
+            i.enCarrera = static_cast<int>(jugadoresMaquina.size());
+            jugadoresMaquina.push_back(i.jugadores);
+            personas += i.jugadores;
+        }
+        i.listo = false;
+    }
+    PrepararCarrera(nombre, texto, jugadoresMaquina, 0,
+                    std::clamp(d, 1, MensajeRed::RETARDO_MAXIMO));
+    reenviado = intercambio.Enviado();
+    MensajeRed inicio = De(MensajeRed::INICIO);
+    inicio.retardo = intercambio.Retardo();
+    inicio.jugadoresMaquina = jugadoresMaquina;
+    inicio.nombreCircuito = nombre;
+    inicio.textoCircuito = texto;
+    for (const SalaEspera::Invitado& i : sala.Invitados()) {
+        if (i.enCarrera < 0)
+            continue;
+        intercambio.De(i.enCarrera).par = i.conexion.par;
+        inicio.maquina = i.enCarrera;
+        Enviar(i.conexion.par, inicio);
+    }
+    EnviarSala();
+    return true;
+}
+
+void SesionAnfitrion::AlAnotarEntradas(const std::uint8_t*) {
+    Reenviar();
+}
+
+void SesionAnfitrion::Difundir(const MensajeRed& m, int excepto) {
+    for (const IntercambioEntradas::Maquina& mc : intercambio.Todas())
+        if (mc.par >= 0 && mc.par != excepto && mc.relevo == NUNCA)
+            Enviar(mc.par, m);
+}
+
+void SesionAnfitrion::Reenviar() {
+    if (EstadoSesion() != Estado::CARRERA)
+        return;
+    const std::uint32_t reloj = intercambio.Reloj();
+    const std::uint32_t fin = intercambio.PasoFinal();
+    std::uint32_t hasta = reenviado;
+    while (hasta < fin && hasta < reloj + VENTANA && intercambio.TodasTienen(hasta))
+        ++hasta;
+    // A whole batch, the last steps of an ending race, or steps the host has performed
+    // already (the others may be waiting for them): otherwise more is worth waiting for.
+    const bool enviar = static_cast<int>(hasta - reenviado) >= intercambio.Lote() ||
+                        (fin != NUNCA && hasta >= fin) || reloj > reenviado;
+    if (hasta == reenviado || !enviar)
+        return;
+    for (int d = 0; d < Maquinas(); ++d) {
+        const IntercambioEntradas::Maquina& destino = intercambio.De(d);
+        if (destino.par < 0 || destino.relevo != NUNCA)
+            continue;
+        for (std::uint32_t desde = reenviado; desde < hasta;) {
+            const int pasos = static_cast<int>(
+                std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
+            Enviar(destino.par, Todas(d, desde, pasos));
+            desde += static_cast<std::uint32_t>(pasos);
+        }
+    }
+    reenviado = hasta;
+}
+
+MensajeRed SesionAnfitrion::Todas(int destino, std::uint32_t desde, int pasos) const {
+    MensajeRed m = De(MensajeRed::TODAS);
+    m.paso = desde;
+    m.pasos = pasos;
+    for (std::uint32_t paso = desde; paso < desde + static_cast<std::uint32_t>(pasos); ++paso)
+        for (int j = 0; j < Maquinas(); ++j) {
+            if (j == destino)
+                continue;
+            const IntercambioEntradas::Maquina& mc = intercambio.De(j);
+            // A machine that left has none from its leaving step on: placeholders.
+            const std::uint8_t* e = intercambio.EntradasDe(j, paso);
+            for (int k = 0; k < mc.jugadores; ++k)
+                m.entradas.push_back(mc.relevo > paso ? e[k] : 0);
+        }
+    return m;
+}
+
+void SesionAnfitrion::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta) {
+    const IntercambioEntradas::Maquina& mc = intercambio.De(maquina);
+    while (desde < hasta) {
+        MensajeRed m = De(MensajeRed::ENTRADAS);
+        m.maquina = maquina;
+        m.paso = desde;
+        m.pasos =
+            static_cast<int>(std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
+        for (int i = 0; i < m.pasos; ++i, ++desde) {
+            const std::uint8_t* e = intercambio.EntradasDe(maquina, desde);
+            m.entradas.insert(m.entradas.end(), e, e + mc.jugadores);
+        }
+        Difundir(m, mc.par);
+    }
+}
+
+void SesionAnfitrion::Relevar(int maquina) {
+    IntercambioEntradas::Maquina& mc = intercambio.De(maquina);
+    if (mc.relevo != NUNCA)
+        return;
+    // No machine holds its inputs past the first one missing here: nobody has performed
+    // that step, so every machine hands its cars over from there.
+    const std::uint32_t desde = intercambio.PrimeroQueFalta(maquina, intercambio.Reloj());
+    // Its inputs the others have not been sent go first: they precede the handover.
+    if (desde > reenviado)
+        ReenviarDe(maquina, reenviado, desde);
+    mc.relevo = desde;
+    Avisar(Aviso::MAQUINA_SALIO);
+    MensajeRed s = De(MensajeRed::SALIDA);
+    s.maquina = maquina;
+    s.paso = desde;
+    Difundir(s, mc.par);
+    Reenviar(); // the steps it held back may be complete now
+}
+
+void SesionAnfitrion::SalirCarrera() {
+    if (EstadoSesion() != Estado::CARRERA || Acabando())
+        return;
+    // A joining machine may have performed every step the host sent inputs for: the race
+    // runs to the first step without them, on every machine.
+    const std::uint32_t fin = intercambio.Enviado();
+    AcabarEn(fin, Aviso::NINGUNO);
+    MensajeRed m = De(MensajeRed::FIN);
+    m.motivo = MensajeRed::ANFITRION_TERMINO;
+    m.paso = fin;
+    Difundir(m);
+    Reenviar(); // the last steps need no batch
+}
+
+void SesionAnfitrion::Anular(const std::string& motivo) {
+    SalirCarrera();
+    AcabarCarrera(Aviso::PISTA_MALA, Reloj());
+    Avisar(Aviso::PISTA_MALA, motivo);
+}
+
+void SesionAnfitrion::AlDivergir(std::uint32_t paso) {
+    AcabarCarrera(Aviso::DIVERGENCIA, paso);
+}
+
+void SesionAnfitrion::AlAcabar(Aviso porque, std::uint32_t paso) {
+    if (porque == Aviso::DIVERGENCIA) {
+        MensajeRed m = De(MensajeRed::FIN);
+        m.motivo = MensajeRed::DIVERGENCIA;
+        m.paso = paso;
+        Difundir(m);
+    }
+    for (SalaEspera::Invitado& i : sala.Invitados())
+        i.enCarrera = -1;
+    EnviarSala();
+}

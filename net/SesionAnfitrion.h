@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "net/SalaEspera.h"
+#include "net/SesionRed.h"
+
+/// The host's side of races over the network: it welcomes or refuses the machines that say
+/// hello, keeps the waiting room and tells it to every machine, starts races, relays every
+/// machine's inputs to the others in batches and hands a leaving machine's cars to the
+/// computer from one step on everywhere.
+///
+/// The host's places cannot be held by a few addresses: at most CONEXIONES_POR_DIRECCION
+/// connections come from one address (a further one replaces that address's oldest
+/// connection without hello, or is closed); a connection says hello within plazoSaludo or
+/// is closed; and when the transport has fewer than PLAZAS_DE_RESERVA slots left, the
+/// oldest connection without hello gives its slot up at once, for a machine that may be
+/// knocking. Any welcomed machine can be removed from the room (Quitar).
+class SesionAnfitrion : public SesionRed {
+  public:
+    static constexpr int CONEXIONES_POR_DIRECCION = 4;
+    static constexpr int PLAZAS_DE_RESERVA = 2;
+
+    /// A machine in the room as the host's list shows it.
+    struct Conectada {
+        std::string direccion;
+        int puerto = 0;
+        int jugadores = 1;
+        bool lista = false;
+    };
+
+    SesionAnfitrion(Transporte& transporte, int jugadores);
+
+    Papel PapelSesion() const override { return Papel::ANFITRION; }
+    void PonerJugadores(int jugadores) override;
+    std::vector<Maquina> Sala() const override;
+    bool CarreraEnCurso() const override { return EstadoSesion() == Estado::CARRERA; }
+
+    /// The welcomed machines, in joining order (the host not among them).
+    std::vector<Conectada> Conectadas() const;
+    /// Removes the welcomed machine i (of Conectadas()) from the room: its connection is
+    /// closed and its place is free. False when there is no such machine.
+    bool Quitar(int i);
+
+    /// The race starts on this machine and every ready one; false when not in the room.
+    bool Empezar(const std::string& nombreCircuito, const std::string& textoCircuito,
+                 int retardo = RETARDO_POR_DEFECTO);
+    void SalirCarrera() override;
+    /// The race cannot run here (its track is refused): it ends on every machine at the
+    /// first step with inputs (the steps before have none), and here at once.
+    void Anular(const std::string& motivo);
+
+  private:
+    // The waiting room.
+    void AlConectar(const Transporte::Evento& e) override;
+    void AlMensaje(int par, const MensajeRed& m) override;
+    void AlDesconectar(int par) override;
+    void AtenderPlazos(std::chrono::steady_clock::time_point ahora) override;
+    std::string QuienEs(int par) const override;
+    /// Closes a connection at once (its slot is needed) with the reason noted.
+    void Cortar(int par, const std::string& motivo);
+    /// Frees slots, the oldest connections without hello first, but for excepto.
+    void GuardarReserva(int excepto);
+    void EnviarSala();
+    void Rehusar(int par, int motivo);
+
+    // One handler per message a joining machine sends.
+    void AlHola(int par, const MensajeRed& m);
+    void AlListo(SalaEspera::Invitado& inv, const MensajeRed& m);
+    void AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m);
+    void AlHuella(SalaEspera::Invitado& inv, const MensajeRed& m);
+    void AlFin(SalaEspera::Invitado& inv, const MensajeRed& m);
+    void AlAdios(SalaEspera::Invitado& inv);
+
+    // The relay of the race.
+    void AlAnotarEntradas(const std::uint8_t* entradas) override;
+    void AlPasar() override { Reenviar(); }
+    void AlDivergir(std::uint32_t paso) override;
+    void AlAcabar(Aviso porque, std::uint32_t paso) override;
+    void Difundir(const MensajeRed& m, int excepto = -1) override;
+    /// Whether the machine is racing and the race runs on.
+    bool EnCarrera(const SalaEspera::Invitado& inv) const;
+    /// Sends the joining machines every machine's inputs it holds and has not sent, once
+    /// they make a batch, or the others may be waiting for them.
+    void Reenviar();
+    /// One machine's stored inputs for steps [desde, hasta) to every other one.
+    void ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta);
+    /// Every machine's inputs but destino's for pasos steps from desde.
+    MensajeRed Todas(int destino, std::uint32_t desde, int pasos) const;
+    /// A racing machine left (Esc, silence, a bad message or removed).
+    void Relevar(int maquina);
+
+    SalaEspera sala;
+    std::uint32_t reenviado = 0; ///< next step of every machine's inputs to send
+};

@@ -1,0 +1,239 @@
+#include "net/SesionInvitado.h"
+
+#include <algorithm>
+
+#include "base/Version.h"
+
+namespace {
+
+MensajeRed De(MensajeRed::Tipo tipo) {
+    MensajeRed m;
+    m.tipo = tipo;
+    return m;
+}
+
+} // namespace
+
+SesionInvitado::SesionInvitado(Transporte& t, int j) : SesionRed(t, Estado::CONECTANDO, j) {}
+
+// ---------------------------------------------------------------- the connection and the room
+
+void SesionInvitado::AtenderPlazos(std::chrono::steady_clock::time_point ahora) {
+    if (EstadoSesion() == Estado::CONECTANDO && ahora - creada >= plazoSaludo) {
+        transporte.Cerrar(0);
+        AlDesconectar(0);
+    }
+}
+
+void SesionInvitado::AlConectar(const Transporte::Evento&) {
+    MensajeRed hola = De(MensajeRed::HOLA);
+    hola.versionJuego = VUELTA_VERSION;
+    hola.jugadores = jugadores;
+    Enviar(0, hola);
+}
+
+void SesionInvitado::AlDesconectar(int) {
+    Avisar(Aviso::SIN_CONEXION);
+    Cerrada();
+}
+
+void SesionInvitado::Cerrada() {
+    PonerEstado(Estado::CERRADA);
+    listo = false;
+}
+
+void SesionInvitado::PonerJugadores(int j) {
+    j = std::clamp(j, 1, MensajeRed::JUGADORES_POR_MAQUINA);
+    if (j == jugadores)
+        return;
+    jugadores = j;
+    if (EstadoSesion() == Estado::SALA)
+        PonerListo(listo);
+}
+
+void SesionInvitado::PonerListo(bool l) {
+    listo = l;
+    if (EstadoSesion() != Estado::SALA)
+        return;
+    MensajeRed m = De(MensajeRed::LISTO);
+    m.listo = l;
+    m.jugadores = jugadores;
+    Enviar(0, m);
+}
+
+void SesionInvitado::RehusarPista(const std::string& motivo) {
+    Avisar(Aviso::PISTA_MALA, motivo);
+    transporte.Cerrar(0);
+    Cerrada();
+}
+
+// ---------------------------------------------------------------- the messages
+
+void SesionInvitado::AlMensaje(int, const MensajeRed& m) {
+    if (EstadoSesion() == Estado::CONECTANDO && m.tipo != MensajeRed::BIENVENIDA &&
+        m.tipo != MensajeRed::REHUSO) {
+        Malo(0, "a message before the welcome");
+        return;
+    }
+    switch (m.tipo) {
+    case MensajeRed::BIENVENIDA:
+        return AlBienvenida();
+    case MensajeRed::REHUSO:
+        return AlRehuso(m);
+    case MensajeRed::SALA:
+        return AlSala(m);
+    case MensajeRed::INICIO:
+        return AlInicio(m);
+    case MensajeRed::ENTRADAS:
+        return AlEntradas(m);
+    case MensajeRed::TODAS:
+        return AlTodas(m);
+    case MensajeRed::HUELLA:
+        return AlHuella(m);
+    case MensajeRed::SALIDA:
+        return AlSalida(m);
+    case MensajeRed::FIN:
+        return AlFin(m);
+    default:
+        return Malo(0, "a message only a joining machine sends");
+    }
+}
+
+void SesionInvitado::AlBienvenida() {
+    if (EstadoSesion() != Estado::CONECTANDO)
+        return Malo(0, "a second welcome");
+    PonerEstado(Estado::SALA);
+    if (listo) // Start was pressed while connecting
+        PonerListo(true);
+}
+
+void SesionInvitado::AlRehuso(const MensajeRed& m) {
+    Avisar(m.motivo == MensajeRed::VERSION ? Aviso::VERSION : Aviso::LLENO, m.versionJuego);
+    Cerrada();
+    transporte.Cerrar(0);
+}
+
+void SesionInvitado::AlSala(const MensajeRed& m) {
+    sala.clear();
+    for (std::size_t i = 0; i < m.jugadoresMaquina.size(); ++i)
+        sala.push_back({m.jugadoresMaquina[i], m.listas[i]});
+    salaEnCarrera = m.enCarrera;
+}
+
+void SesionInvitado::AlInicio(const MensajeRed& m) {
+    if (EstadoSesion() != Estado::SALA || !listo)
+        return Malo(0, "a start for a machine that is not ready");
+    if (m.jugadoresMaquina[m.maquina] != jugadores)
+        return Malo(0, "a start that gives this machine another number of people");
+    PrepararCarrera(m.nombreCircuito, m.textoCircuito, m.jugadoresMaquina, m.maquina, m.retardo);
+    pendiente.entradas.clear();
+    listo = false;
+}
+
+void SesionInvitado::AlEntradas(const MensajeRed& m) {
+    if (!Corriendo())
+        return; // the race this machine left goes on without it
+    if (m.maquina == Yo() || m.maquina >= Maquinas())
+        return Malo(0, "inputs for cars of no other machine");
+    const std::uint32_t relevo = intercambio.De(m.maquina).relevo;
+    if (relevo != NUNCA && m.paso >= relevo)
+        return;
+    std::string motivo;
+    if (!intercambio.Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo))
+        Malo(0, motivo);
+}
+
+void SesionInvitado::AlTodas(const MensajeRed& m) {
+    if (!Corriendo())
+        return;
+    if (static_cast<int>(m.entradas.size()) != (TotalJugadores() - JugadoresDe(Yo())) * m.pasos)
+        return Malo(0, "inputs for a number of cars the race does not have");
+    const std::uint8_t* e = m.entradas.data();
+    std::string motivo;
+    for (int i = 0; i < m.pasos; ++i) {
+        const std::uint32_t paso = m.paso + static_cast<std::uint32_t>(i);
+        for (int j = 0; j < Maquinas(); ++j) {
+            if (j == Yo())
+                continue;
+            // A machine's bytes from its leaving step on are placeholders.
+            if (paso < intercambio.De(j).relevo && !intercambio.GuardarUno(j, paso, e, motivo))
+                return Malo(0, motivo);
+            e += JugadoresDe(j);
+        }
+    }
+}
+
+void SesionInvitado::AlHuella(const MensajeRed& m) {
+    if (!Corriendo())
+        return;
+    std::string motivo;
+    if (m.maquina != 0)
+        Malo(0, "a hash of a machine other than the host");
+    else if (!AnotarHuella(0, m.paso, m.huella, motivo))
+        Malo(0, motivo);
+}
+
+void SesionInvitado::AlSalida(const MensajeRed& m) {
+    if (!Corriendo())
+        return;
+    if (m.maquina == Yo() || m.maquina >= Maquinas() || m.paso < Reloj() ||
+        intercambio.De(m.maquina).relevo != NUNCA)
+        return Malo(0, "a machine leaving at an impossible step");
+    intercambio.De(m.maquina).relevo = m.paso;
+}
+
+void SesionInvitado::AlFin(const MensajeRed& m) {
+    if (!Corriendo())
+        return;
+    if (m.motivo == MensajeRed::DIVERGENCIA)
+        return AcabarCarrera(Aviso::DIVERGENCIA, m.paso);
+    if (m.paso < Reloj())
+        return Malo(0, "an end at a step already passed");
+    // The race runs to that step everywhere, with the inputs the host still sends.
+    AcabarEn(m.paso, Aviso::ANFITRION_TERMINO);
+    VaciarEntradas(); // no more are gathered: the host may need these
+    if (Reloj() >= m.paso)
+        AcabarCarrera(Aviso::ANFITRION_TERMINO, Reloj());
+}
+
+// ---------------------------------------------------------------- the race
+
+void SesionInvitado::AlAnotarEntradas(const std::uint8_t* e) {
+    const std::uint32_t paso = intercambio.Enviado() - 1; // the step just stored
+    if (pendiente.entradas.empty())
+        pendiente.paso = paso;
+    pendiente.entradas.insert(pendiente.entradas.end(), e, e + JugadoresDe(Yo()));
+    if (static_cast<int>(intercambio.Enviado() - pendiente.paso) >= intercambio.Lote() ||
+        intercambio.Enviado() >= intercambio.PasoFinal())
+        VaciarEntradas();
+}
+
+void SesionInvitado::VaciarEntradas() {
+    if (pendiente.entradas.empty() || !Corriendo())
+        return;
+    pendiente.tipo = MensajeRed::ENTRADAS;
+    pendiente.maquina = Yo();
+    pendiente.pasos = static_cast<int>(intercambio.Enviado() - pendiente.paso);
+    Enviar(0, pendiente);
+    pendiente.entradas.clear();
+}
+
+void SesionInvitado::Difundir(const MensajeRed& m, int) {
+    Enviar(0, m);
+}
+
+void SesionInvitado::SalirCarrera() {
+    if (!Corriendo())
+        return;
+    VaciarEntradas(); // the host may need them for steps it performs next
+    Enviar(0, De(MensajeRed::ADIOS));
+    AcabarCarrera(Aviso::NINGUNO, Reloj());
+}
+
+void SesionInvitado::AlDivergir(std::uint32_t paso) {
+    MensajeRed fin = De(MensajeRed::FIN);
+    fin.motivo = MensajeRed::DIVERGENCIA;
+    fin.paso = paso;
+    Enviar(0, fin);
+    AcabarCarrera(Aviso::DIVERGENCIA, paso);
+}

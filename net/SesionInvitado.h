@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "net/SesionRed.h"
+
+/// A joining machine's side of races over the network: it says hello, waits in the host's
+/// room (ready or not), starts the race the host starts, sends its people's inputs to the
+/// host in batches and takes every other machine's from the host's messages.
+class SesionInvitado : public SesionRed {
+  public:
+    SesionInvitado(Transporte& transporte, int jugadores);
+
+    Papel PapelSesion() const override { return Papel::INVITADO; }
+    void PonerJugadores(int jugadores) override;
+    std::vector<Maquina> Sala() const override { return sala; }
+    bool CarreraEnCurso() const override { return salaEnCarrera; }
+
+    /// Start pressed (ready) or not.
+    void PonerListo(bool listo);
+    bool Listo() const { return listo; }
+    /// The host's track was refused; the connection is closed with that reason.
+    void RehusarPista(const std::string& motivo);
+    void SalirCarrera() override;
+
+  private:
+    void AlConectar(const Transporte::Evento& e) override;
+    void AlMensaje(int par, const MensajeRed& m) override;
+    void AlDesconectar(int par) override;
+    void AtenderPlazos(std::chrono::steady_clock::time_point ahora) override;
+    std::string QuienEs(int) const override { return "the host"; }
+    /// The connection is over: no room, no race.
+    void Cerrada();
+
+    // One handler per message the host sends.
+    void AlBienvenida();
+    void AlRehuso(const MensajeRed& m);
+    void AlSala(const MensajeRed& m);
+    void AlInicio(const MensajeRed& m);
+    void AlEntradas(const MensajeRed& m);
+    void AlTodas(const MensajeRed& m);
+    void AlHuella(const MensajeRed& m);
+    void AlSalida(const MensajeRed& m);
+    void AlFin(const MensajeRed& m);
+
+    // The race.
+    void AlAnotarEntradas(const std::uint8_t* entradas) override;
+    void AlDivergir(std::uint32_t paso) override;
+    void AlAcabar(Aviso, std::uint32_t) override {}
+    void Difundir(const MensajeRed& m, int excepto = -1) override;
+    bool Corriendo() const { return EstadoSesion() == Estado::CARRERA; }
+    /// Sends this machine's inputs gathered and not yet sent.
+    void VaciarEntradas();
+
+    bool listo = false;
+    /// When the session began: the wait for the welcome counts from here.
+    std::chrono::steady_clock::time_point creada = std::chrono::steady_clock::now();
+    std::vector<Maquina> sala; ///< the room as the host told it
+    bool salaEnCarrera = false;
+    MensajeRed pendiente; ///< this machine's inputs gathered for the next message
+};
