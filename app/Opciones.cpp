@@ -105,8 +105,8 @@ bool PareceNumero(const char* texto) {
     return *texto >= '0' && *texto <= '9';
 }
 
-// The long options whose name starts with the one typed in palabra ("--NAME[=VALUE]"); the
-// one of exactly that name alone when there is one.
+// The long options whose name starts with nombre (what was typed between "--" and any "=");
+// the one of exactly that name alone when there is one.
 std::vector<const option*> Candidatas(const std::string& nombre) {
     std::vector<const option*> candidatas;
     for (const option* o = LARGAS; o->name; ++o) {

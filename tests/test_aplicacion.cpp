@@ -33,7 +33,7 @@ std::atomic<bool> faltaraMemoria{false};
 pthread_t hiloSinMemoria;
 
 void* Reservar(std::size_t tam) {
-    if (screen != nullptr && faltaraMemoria && pthread_equal(pthread_self(), hiloSinMemoria) &&
+    if (faltaraMemoria && pthread_equal(pthread_self(), hiloSinMemoria) && screen != nullptr &&
         faltaraMemoria.exchange(false))
         throw std::bad_alloc();
     if (void* p = std::malloc(tam ? tam : 1))
@@ -249,6 +249,7 @@ TEST_F(Aplicacion_, UnErrorQueTerminaElJuegoSaleDelModoGraficoYDaUnEstadoDeFallo
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ASSERT_EQ(0, chdir(VUELTA_GAME_DIR));
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0); // an earlier test may have left a mode set
         cerrarVentana = true; // a game that met no error would leave at once, with status 0
         c.preparar();
         const Informe r = AplicacionInformando(tmp);
