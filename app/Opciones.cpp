@@ -57,6 +57,8 @@ const char* const AYUDA =
     "  windowed            1 for a window (default 0: the library chooses)\n"
     "  frame_limit         frames a second, 0 for no limit (default 0)\n"
     "  show_fps            1 shows the frame rate (default 0)\n"
+    "  countdown           1 starts every race with the start lights, 0 at once\n"
+    "                      (default 1)\n"
     "\n"
     "Files read, from the folder the game starts in: data.dat, title.mid,\n"
     "tracks/*.trk, lang/*.txt; and the FILE of --replay (a relative name is taken\n"

@@ -49,10 +49,11 @@ opciones=$("$PREFIJO/lib/games/vuelta/vuelta" --help | grep -oE -- '^ +(-[a-z], 
 for opcion in $opciones; do
     grep -qF -- "$opcion" "$E2E_DIR/man.txt" || fallar "the manual page lacks $opcion"
 done
-for fichero in data.dat title.mid tracks lang allegro.cfg records replays last.vrp; do
-    grep -qF -- "$fichero" "$E2E_DIR/man.txt" || fallar "the manual page does not name $fichero"
+for palabra in data.dat title.mid tracks lang allegro.cfg records replays last.vrp \
+    player1 language track scale windowed frame_limit show_fps countdown; do
+    grep -qF -- "$palabra" "$E2E_DIR/man.txt" || fallar "the manual page does not name $palabra"
 done
-ok "the manual page names every option of --help ($(echo $opciones)) and the files"
+ok "the manual page names every option of --help ($(echo $opciones)), the files and the keys"
 
 # The launcher from another folder.
 mkdir "$E2E_DIR/otra"
