@@ -59,6 +59,8 @@ const char* const AYUDA =
     "  show_fps            1 shows the frame rate (default 0)\n"
     "  countdown           1 starts every race with the start lights, 0 at once\n"
     "                      (default 1)\n"
+    "  results             1 shows every car's results after a local race, 0 only\n"
+    "                      the finishing prompt (default 1)\n"
     "\n"
     "Files read, from the folder the game starts in: data.dat, title.mid,\n"
     "tracks/*.trk, lang/*.txt; and the FILE of --replay (a relative name is taken\n"

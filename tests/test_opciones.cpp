@@ -69,7 +69,8 @@ TEST(Opciones, HelpAndVersionPrintAndEndWell) {
         EXPECT_EQ(0u, r.salida.find("Usage: vuelta")) << o;
         for (const char* mencion :
              {"--scale", "--windowed", "--fps", "--track", "--replay", "frame_limit", "show_fps",
-              "countdown", "player1", "language", "Esc", "data.dat", ".local/share/vuelta"})
+              "countdown", "results", "player1", "language", "Esc", "data.dat", "records",
+              "last.vrp", ".local/share/vuelta", "VUELTA_CALLER_DIR", "Exit status"})
             EXPECT_NE(std::string::npos, r.salida.find(mencion)) << mencion;
         EXPECT_EQ("", r.errores);
     }

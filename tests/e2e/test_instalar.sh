@@ -50,7 +50,7 @@ for opcion in $opciones; do
     grep -qF -- "$opcion" "$E2E_DIR/man.txt" || fallar "the manual page lacks $opcion"
 done
 for palabra in data.dat title.mid tracks lang allegro.cfg records replays last.vrp \
-    player1 language track scale windowed frame_limit show_fps countdown; do
+    player1 language track scale windowed frame_limit show_fps countdown results; do
     grep -qF -- "$palabra" "$E2E_DIR/man.txt" || fallar "the manual page does not name $palabra"
 done
 ok "the manual page names every option of --help ($(echo $opciones)), the files and the keys"
