@@ -138,7 +138,7 @@ ok "a bad file ends the game with: $(mensajes)"
 mkfifo "$E2E_DIR/fifo.vrp"
 arrancar_juego --replay "$E2E_DIR/fifo.vrp"
 esperar_fin 30
-comprobar_salida_limpia
+comprobar_salida_error
 comprobar_mensaje "fifo.vrp" "not a regular file"
 ok "a FIFO ends the game with: $(mensajes)"
 : >"$MENSAJES"
