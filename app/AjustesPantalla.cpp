@@ -1,9 +1,12 @@
 #include "app/AjustesPantalla.h"
 
 #include "app/Opciones.h"
+#include "base/Disposicion.h"
 #include "video/Video.h"
 
 #include <allegro.h>
+
+#include <string>
 
 namespace {
 
@@ -11,6 +14,26 @@ static_assert(Opciones::ESCALA_MAXIMA == Video::ESCALA_MAXIMA,
               "the command line and the video module accept the same scales");
 
 const char* const SECCION = "game";
+
+// The value as typed, with what a terminal would act on (control characters, bytes beyond
+// ASCII) written as C escapes.
+std::string Escapado(const char* texto) {
+    std::string s;
+    for (const char* c = texto; *c; ++c) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        if (b == '\\' || b == '"') {
+            s += '\\';
+            s += *c;
+        } else if (b >= 0x20 && b < 0x7f) {
+            s += *c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", b);
+            s += escape;
+        }
+    }
+    return s;
+}
 
 // The key's whole number from minimo to maximo; a missing or empty key keeps valor silently,
 // a bad one keeps it and says so.
@@ -21,7 +44,7 @@ void LeerClave(const char* clave, int minimo, int maximo, int& valor, std::FILE*
     std::fprintf(errores,
                  "vuelta: configuration [%s] %s = \"%s\" is not a whole number from %d to %d; "
                  "using %d\n",
-                 SECCION, clave, texto, minimo, maximo, valor);
+                 SECCION, clave, Escapado(texto).c_str(), minimo, maximo, valor);
 }
 
 void LeerInterruptor(const char* clave, bool& valor, std::FILE* errores) {
@@ -48,4 +71,18 @@ AjustesPantalla AjustesPantalla::Leer(const Opciones& opciones, std::FILE* error
         LeerClave("frame_limit", 0, Opciones::FOTOGRAMAS_MAXIMOS, a.fotogramas, errores);
     LeerInterruptor("show_fps", a.mostrarFps, errores);
     return a;
+}
+
+void AjustesPantalla::AjustarAPantalla(int ancho, int alto, std::FILE* errores) {
+    using disposicion::pantalla::ALTO;
+    using disposicion::pantalla::ANCHO;
+    int cabe = escala;
+    while (cabe > 1 && (ANCHO * cabe > ancho || ALTO * cabe > alto))
+        --cabe;
+    if (cabe == escala)
+        return;
+    std::fprintf(errores,
+                 "vuelta: scale %d needs a %dx%d screen, this one is %dx%d; using scale %d\n",
+                 escala, ANCHO * escala, ALTO * escala, ancho, alto, cabe);
+    escala = cabe;
 }

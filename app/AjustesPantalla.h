@@ -15,6 +15,11 @@ struct AjustesPantalla {
     bool mostrarFps = false; ///< [game] show_fps: the frame-rate overlay
 
     /// Reads the configuration (Allegro's, section "game") for whatever the options left
-    /// unset. A key with a bad value keeps the default and gets one line on errores.
+    /// unset. A key with a bad value keeps the default and gets one line on errores, the
+    /// value shown with its control characters escaped.
     static AjustesPantalla Leer(const Opciones& opciones, std::FILE* errores);
+
+    /// A scale whose picture a screen of ancho x alto pixels cannot show falls back to the
+    /// largest that fits (at least 1), with one line on errores.
+    void AjustarAPantalla(int ancho, int alto, std::FILE* errores);
 };

@@ -27,7 +27,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 std::atomic<int> ticksPendientes{0};
@@ -63,13 +66,17 @@ void AlPedirFin(int senal) {
     }
 }
 
-void AtenderPeticionesDeFin() {
-    struct sigaction accion = {};
-    accion.sa_handler = AlPedirFin;
-    sigemptyset(&accion.sa_mask);
-    for (int senal : {SIGTERM, SIGINT})
-        sigaction(senal, &accion, nullptr);
+// The requests to stop.
+sigset_t PeticionesDeFin() {
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGTERM);
+    sigaddset(&senales, SIGINT);
+    return senales;
 }
+
+// The main thread's signal mask before RetenerPeticionesDeFin.
+sigset_t mascaraAnterior;
 
 // The frames stay 640x480; an enlarged picture needs a screen escala times as large.
 void PonerModoGrafico(const AjustesPantalla& ajustes) {
@@ -78,9 +85,8 @@ void PonerModoGrafico(const AjustesPantalla& ajustes) {
     set_color_depth(BITS_POR_PIXEL);
     if (set_gfx_mode(ajustes.enVentana ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT, ancho, alto, 0,
                      0) != 0)
-        throw Excepcion("No se puede poner el modo grafico de " + std::to_string(ancho) + "x" +
-                        std::to_string(alto) +
-                        " con 16 bits de color: " + std::string(allegro_error));
+        throw Excepcion("Cannot set a " + std::to_string(ancho) + "x" + std::to_string(alto) +
+                        " graphics mode with 16-bit colour: " + std::string(allegro_error));
 }
 
 DATAFILE* CargarFuente(const char* nombre) {
@@ -89,7 +95,7 @@ DATAFILE* CargarFuente(const char* nombre) {
     if (!dato || dato->type != DAT_FONT) {
         if (dato)
             unload_datafile_object(dato);
-        throw Excepcion("No se puede cargar la fuente \"" + std::string(nombre) + "\" de " + DATOS);
+        throw Excepcion("Cannot load the font \"" + std::string(nombre) + "\" from " + DATOS);
     }
     return dato;
 }
@@ -259,9 +265,24 @@ void ContarTick() {
     ticksPendientes++;
 }
 
+void RetenerPeticionesDeFin() {
+    const sigset_t senales = PeticionesDeFin();
+    pthread_sigmask(SIG_BLOCK, &senales, &mascaraAnterior);
+}
+
+void AtenderPeticionesDeFin() {
+    struct sigaction accion = {};
+    accion.sa_handler = AlPedirFin;
+    sigemptyset(&accion.sa_mask);
+    for (int senal : {SIGTERM, SIGINT})
+        sigaction(senal, &accion, nullptr);
+    pthread_sigmask(SIG_SETMASK, &mascaraAnterior, nullptr);
+}
+
 void CargarFuentes() {
     if (!exists(DATOS))
-        throw Excepcion("No se encuentra el fichero de datos \"" + std::string(DATOS) + "\"");
+        throw Excepcion("Cannot find the data file \"" + std::string(DATOS) +
+                        "\" in the folder the game runs in");
     datoNewtown = CargarFuente("newtown");
     fuenteNewtown = static_cast<FONT*>(datoNewtown->dat);
     datoSmallFont = CargarFuente("small_font");
@@ -301,11 +322,25 @@ void MostrarRepeticion(Video& video, const Repeticion& repeticion, const std::st
                   ticksPendientes, cerrarVentana, limite);
 }
 
+// Ends the game after an error: what it holds freed, the graphics mode left so that the
+// message can be seen, the message on standard error and in a box. Allocates nothing, since
+// the error may be the lack of memory.
+int InformarError(const char* mensaje) {
+    LiberarRecursos();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    std::fprintf(stderr, "vuelta: %s\n", mensaje);
+    allegro_message("%s", mensaje);
+    return EXIT_FAILURE;
+}
+
 } // namespace
 
-void Aplicacion(const Opciones& opciones) {
+int Aplicacion(const Opciones& opciones) {
     try {
-        const AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
+        AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
+        int anchoEscritorio, altoEscritorio;
+        if (get_desktop_resolution(&anchoEscritorio, &altoEscritorio) == 0)
+            ajustes.AjustarAPantalla(anchoEscritorio, altoEscritorio, stderr);
         Video video(ajustes.escala);
         video.mostrarFps = ajustes.mostrarFps;
         LimiteFotogramas limite(ajustes.fotogramas);
@@ -315,7 +350,6 @@ void Aplicacion(const Opciones& opciones) {
         if (!opciones.repeticion.empty())
             LeerRepeticion(opciones.repeticion, repeticion);
         set_close_button_callback(AlCerrarVentana);
-        AtenderPeticionesDeFin();
         PonerModoGrafico(ajustes);
         CargarFuentes();
         InstalarTick();
@@ -334,10 +368,15 @@ void Aplicacion(const Opciones& opciones) {
         else
             MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();
+        return EXIT_SUCCESS;
     } catch (const Excepcion& e) {
-        LiberarRecursos();
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("%s", e.what());
-        // The program ends next; freeing it keeps leak checkers quiet about a real end.
+        return InformarError(e.what());
+    } catch (const std::bad_alloc&) {
+        return InformarError("The game ran out of memory and cannot go on.");
+    } catch (const std::exception& e) {
+        // A fault of the game itself, not of its files: what the library said is all there is.
+        static char mensaje[256];
+        std::snprintf(mensaje, sizeof mensaje, "Internal error: %s", e.what());
+        return InformarError(mensaje);
     }
 }

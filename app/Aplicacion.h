@@ -34,5 +34,18 @@ void InstalarTick();
 /// pointers. Safe after a partial start-up too.
 void LiberarRecursos();
 
-/// Runs the title menu and the races until the player leaves; reports any Excepcion.
-void Aplicacion(const Opciones& opciones);
+/// Holds SIGTERM and SIGINT back on this thread and those it starts, until
+/// AtenderPeticionesDeFin. Call before allegro_init: the library installs handlers of its own
+/// there, which abort a start-up they interrupt.
+void RetenerPeticionesDeFin();
+
+/// Puts the game's handler for SIGTERM and SIGINT in place of the library's and lets through
+/// what was held back: a request to stop then ends the game like closing its window, and a
+/// second one ends it at once. Call right after allegro_init.
+void AtenderPeticionesDeFin();
+
+/// Runs the title menu and the races until the player leaves. Every error that ends the game
+/// (an Excepcion, or any other std::exception, running out of memory included) is reported
+/// here: resources freed, graphics mode left, the message on standard error and in a message
+/// box. Returns the exit status: EXIT_SUCCESS, or EXIT_FAILURE after such an error.
+int Aplicacion(const Opciones& opciones);

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,8 +34,9 @@ const char* const AYUDA =
     "                      on UDP port PORT (default %d); Start begins a race on\n"
     "                      every ready machine, with this machine's players first\n"
     "      --join ADDRESS[:PORT]\n"
-    "                      join the races of the host at ADDRESS (port default\n"
-    "                      %d); Start tells the host this machine is ready\n"
+    "                      join the races of the host at ADDRESS, an IPv4 address or\n"
+    "                      a host name (port default %d); Start tells the host\n"
+    "                      this machine is ready. IPv6 addresses are not supported\n"
     "\n"
     "Keys:\n"
     "  menu                Up/Down move, Enter chooses, Left/Right choose the track,\n"
@@ -46,22 +49,33 @@ const char* const AYUDA =
     "  joy1 to joy4        button 1 accelerates, button 2 brakes, the stick steers\n"
     "\n"
     "Configuration (Allegro's file: ./allegro.cfg, ~/allegro.cfg, ~/.allegrorc or\n"
-    "/etc/allegro.cfg), section [game]:\n"
+    "/etc/allegro.cfg; never written), section [game]:\n"
     "  player1 .. player4  driver of each player: keyb1, keyb2, joy1 .. joy4\n"
     "                      (defaults keyb1, keyb2, joy1, joy2)\n"
     "  language            translation file in lang/ (default en.txt)\n"
     "  track               track file in tracks/ (default test.trk)\n"
-    "  scale               1 to 4 (default 1)\n"
+    "  scale               1 to 4 (default 1); a scale the screen cannot show falls\n"
+    "                      back to the largest that fits\n"
     "  windowed            1 for a window (default 0: the library chooses)\n"
     "  frame_limit         frames a second, 0 for no limit (default 0)\n"
     "  show_fps            1 shows the frame rate (default 0)\n"
+    "  countdown           1 starts every race with the start lights, 0 at once\n"
+    "                      (default 1)\n"
+    "  results             1 shows every car's results after a local race, 0 only\n"
+    "                      the finishing prompt (default 1)\n"
     "\n"
-    "Files read from the folder the game starts in: data.dat, title.mid, tracks/*.trk,\n"
-    "lang/*.txt. Files written to $XDG_DATA_HOME/vuelta/ (or\n"
-    "~/.local/share/vuelta/): records (lap records) and replays/*.vrp (recorded races).\n"
+    "Files read, from the folder the game starts in: data.dat, title.mid,\n"
+    "tracks/*.trk, lang/*.txt; and the FILE of --replay (a relative name is taken\n"
+    "from the folder in $VUELTA_CALLER_DIR, which the installed launcher sets).\n"
+    "Files read and written in $XDG_DATA_HOME/vuelta/ (or ~/.local/share/vuelta/):\n"
+    "records (lap records; one that cannot be read is kept as records.bad) and\n"
+    "replays/*.vrp (the last 20 races by date and time, and last.vrp).\n"
     "\n"
     "Environment: VUELTA_SIN_INTERNOS=1 draws only through the graphics library's\n"
-    "public functions (the same pixels, at more processor time).\n";
+    "public functions (the same pixels, at more processor time).\n"
+    "\n"
+    "Exit status: 0 when the player leaves, 1 after an error that ends the game\n"
+    "(its message on standard error and in a message box), 2 for a bad command line.\n";
 
 enum : int {
     OPCION_ESCALA = 1000,
@@ -93,6 +107,51 @@ int MalUso(std::FILE* errores, const std::string& motivo) {
     return 2;
 }
 
+// A word that reads as a number, good or bad: a digit, or a sign and a digit.
+bool PareceNumero(const char* texto) {
+    if (*texto == '-' || *texto == '+')
+        ++texto;
+    return *texto >= '0' && *texto <= '9';
+}
+
+// The long options whose name starts with nombre (what was typed between "--" and any "=");
+// the one of exactly that name alone when there is one.
+std::vector<const option*> Candidatas(const std::string& nombre) {
+    std::vector<const option*> candidatas;
+    for (const option* o = LARGAS; o->name; ++o) {
+        if (nombre == o->name)
+            return {o};
+        if (!nombre.empty() && std::strncmp(o->name, nombre.c_str(), nombre.size()) == 0)
+            candidatas.push_back(o);
+    }
+    return candidatas;
+}
+
+// What getopt_long refused, named as typed: an unknown or ambiguous long option, a long
+// option without values given one, or an unknown letter.
+std::string OpcionMala(int argc, char** argv) {
+    const std::string palabra = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const std::size_t igual = palabra.find('=');
+    const auto candidatas = palabra.compare(0, 2, "--") == 0
+                                ? Candidatas(palabra.substr(2, igual - 2))
+                                : std::vector<const option*>{};
+    // A letter refused inside a word of letters leaves optind on the word before it, which
+    // may be a long option: the word is the culprit only when optopt is that option's.
+    const bool larga = palabra.compare(0, 2, "--") == 0 &&
+                       (optopt == 0 || (candidatas.size() == 1 && candidatas[0]->val == optopt));
+    if (!larga)
+        return std::string("unknown option -") + static_cast<char>(optopt);
+    if (candidatas.size() == 1 && igual != std::string::npos)
+        return "option " + palabra + ": --" + candidatas[0]->name + " takes no value";
+    if (candidatas.size() > 1) {
+        std::string nombres;
+        for (const option* o : candidatas)
+            nombres += std::string(nombres.empty() ? "--" : ", --") + o->name;
+        return "option " + palabra + " is ambiguous: " + nombres;
+    }
+    return "unknown option " + palabra;
+}
+
 } // namespace
 
 bool Opciones::LeerEntero(const char* texto, int minimo, int maximo, int& valor) {
@@ -103,6 +162,12 @@ bool Opciones::LeerEntero(const char* texto, int minimo, int maximo, int& valor)
         return false;
     valor = static_cast<int>(v);
     return true;
+}
+
+void Opciones::ResolverRutas(const char* carpeta) {
+    if (carpeta == nullptr || carpeta[0] != '/' || repeticion.empty() || repeticion[0] == '/')
+        return;
+    repeticion = std::string(carpeta) + "/" + repeticion;
 }
 
 int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores) {
@@ -145,10 +210,10 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
             repeticion = optarg;
             break;
         case OPCION_ANFITRION: {
-            // "--host 28760" as well as "--host=28760": a next word of digits is the port.
+            // "--host 28760" as well as "--host=28760": a next word that is a number, even
+            // a bad one, is the port.
             const char* valor = optarg;
-            if (valor == nullptr && optind < argc && argv[optind][0] >= '0' &&
-                argv[optind][0] <= '9')
+            if (valor == nullptr && optind < argc && PareceNumero(argv[optind]))
                 valor = argv[optind++];
             anfitrion = true;
             if (valor != nullptr && !LeerEntero(valor, 1, 65535, puerto))
@@ -158,6 +223,11 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
         }
         case OPCION_UNIRSE: {
             const std::string d = optarg;
+            // ENet 1.3 speaks IPv4 only: an IPv6 address would be read as host and port.
+            if (d[0] == '[' || d.find(':') != d.rfind(':'))
+                return MalUso(errores, "--join: IPv6 addresses such as \"" + d +
+                                           "\" are not supported (the network library speaks "
+                                           "IPv4 only); give an IPv4 address or a host name");
             const std::size_t dos = d.rfind(':');
             unirse = dos == std::string::npos ? d : d.substr(0, dos);
             const bool puertoMalo =
@@ -171,12 +241,7 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
         case ':':
             return MalUso(errores, std::string("option ") + argv[optind - 1] + " needs a value");
         default:
-            if (optopt >= OPCION_ESCALA) // a long option without values given one
-                return MalUso(errores,
-                              std::string("option ") + argv[optind - 1] + " takes no value");
-            if (optopt > 0)
-                return MalUso(errores, std::string("unknown option -") + static_cast<char>(optopt));
-            return MalUso(errores, std::string("unknown option ") + argv[optind - 1]);
+            return MalUso(errores, OpcionMala(argc, argv));
         }
     }
     if (optind < argc)

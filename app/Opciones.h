@@ -24,6 +24,11 @@ struct Opciones {
     /// option or a bad value (the reason and the usage printed on errores).
     int Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores);
 
+    /// Takes a relative --replay FILE from carpeta, the folder the user started the game
+    /// from (the launcher starts the game in its data folder and names the user's folder in
+    /// VARIABLE_CARPETA). Nothing changes when carpeta is null or not absolute.
+    void ResolverRutas(const char* carpeta);
+
     /// A whole decimal number from minimo to maximo and nothing else; valor is left alone
     /// when texto is not one.
     static bool LeerEntero(const char* texto, int minimo, int maximo, int& valor);
@@ -32,4 +37,6 @@ struct Opciones {
     /// --host and --join without a port.
     static constexpr int PUERTO_POR_DEFECTO = TransporteEnet::PUERTO_POR_DEFECTO;
     static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
+    /// The environment variable in which the launcher names the folder it was started in.
+    static constexpr const char* VARIABLE_CARPETA = "VUELTA_CALLER_DIR";
 };

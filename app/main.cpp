@@ -5,19 +5,24 @@
 
 #include <allegro.h>
 
-int main(int argc, char** argv) {
-    Opciones opciones;
-    const int estado = opciones.Leer(argc, argv, stdout, stderr);
-    if (estado >= 0)
-        return estado;
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
+namespace {
+
+// The library's services, the music and the shell; the exit status.
+int Jugar(const Opciones& opciones) {
     set_uformat(U_ASCII);
     HiloFondo::Instalar();
+    RetenerPeticionesDeFin();
     // Without a system driver (no display to open) every later call would crash.
     if (allegro_init() != 0) {
-        allegro_message("Vuelta cannot start: the Allegro library found no display to open.\n");
-        return 0;
+        std::fprintf(stderr,
+                     "vuelta: cannot start: the Allegro library found no display to open.\n");
+        return EXIT_FAILURE;
     }
+    AtenderPeticionesDeFin();
     install_keyboard();
     install_joystick(JOY_TYPE_AUTODETECT);
     install_timer();
@@ -35,10 +40,28 @@ int main(int argc, char** argv) {
     text_mode(-1);
 #pragma GCC diagnostic pop
 
-    Aplicacion(opciones);
+    const int estado = Aplicacion(opciones);
     // The run is over: only now does the music stop, and its memory goes back.
     if (musica)
         destroy_midi(musica);
-    return 0;
+    return estado;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Aplicacion reports the errors of the game itself; this catches those of the start-up
+    // around it (reading the command line), before any window opens.
+    try {
+        Opciones opciones;
+        const int estado = opciones.Leer(argc, argv, stdout, stderr);
+        if (estado >= 0)
+            return estado;
+        opciones.ResolverRutas(std::getenv(Opciones::VARIABLE_CARPETA));
+        return Jugar(opciones);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vuelta: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
 }
 END_OF_MAIN()

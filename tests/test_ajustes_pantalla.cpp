@@ -56,6 +56,9 @@ TEST_P(LeerAjustes, OptionsOverKeysOverDefaults) {
         EXPECT_NE(std::string::npos, avisos.find(c.aviso)) << avisos;
         EXPECT_EQ(0u, avisos.find("vuelta: ")) << avisos;
         EXPECT_EQ(avisos.size() - 1, avisos.find('\n')) << "one line: " << avisos;
+        for (const char c : avisos.substr(0, avisos.size() - 1))
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f)
+                << "a raw byte " << static_cast<int>(c) << " in " << avisos;
     }
 }
 
@@ -96,9 +99,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "frame_limit"},
         CasoAjustes{"ShowFpsTwo", "[game]\nshow_fps = 2\n", NINGUNA, 1, false, 0, false,
                     "show_fps = \"2\""},
+        // What a terminal would act on is shown escaped, never sent to it.
+        CasoAjustes{"ControlCharactersAreEscaped", "[game]\nscale = 2\x1b[2J\x07\\\"\xe9\n",
+                    NINGUNA, 1, false, 0, false, "scale = \"2\\x1b[2J\\x07\\\\\\\"\\xe9\" is not"},
         CasoAjustes{"OneBadKeyLeavesTheOthers",
                     "[game]\nscale = 2\nwindowed = 1\nframe_limit = fast\nshow_fps = 1\n", NINGUNA,
                     2, true, 0, true, "frame_limit = \"fast\""}),
     [](const ::testing::TestParamInfo<CasoAjustes>& i) { return std::string(i.param.nombre); });
+
+TEST(AjustesPantalla, AScaleTheScreenCannotShowFallsBackToTheLargestThatFits) {
+    const struct {
+        int escala, ancho, alto; // asked for; the screen's pixels
+        int queda;               // the scale used
+    } casos[] = {
+        {4, 2560, 1920, 4}, {4, 2560, 1919, 3}, {4, 1920, 1080, 2}, {3, 1366, 768, 1},
+        {2, 1280, 960, 2},  {2, 1279, 960, 1},  {2, 640, 480, 1},   {1, 320, 200, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.escala) + " on " + std::to_string(c.ancho) + "x" +
+                     std::to_string(c.alto));
+        AjustesPantalla a;
+        a.escala = c.escala;
+        char* buffer = nullptr;
+        std::size_t tam = 0;
+        std::FILE* errores = open_memstream(&buffer, &tam);
+        a.AjustarAPantalla(c.ancho, c.alto, errores);
+        std::fclose(errores);
+        const std::string aviso(buffer, tam);
+        std::free(buffer);
+        EXPECT_EQ(c.queda, a.escala);
+        if (c.queda == c.escala) {
+            EXPECT_EQ("", aviso);
+        } else {
+            EXPECT_EQ("vuelta: scale " + std::to_string(c.escala) + " needs a " +
+                          std::to_string(640 * c.escala) + "x" + std::to_string(480 * c.escala) +
+                          " screen, this one is " + std::to_string(c.ancho) + "x" +
+                          std::to_string(c.alto) + "; using scale " + std::to_string(c.queda) +
+                          "\n",
+                      aviso);
+        }
+    }
+}
 
 } // namespace

@@ -42,6 +42,13 @@ Salida Leer(std::vector<std::string> argumentos) {
     return r;
 }
 
+std::string Unidos(const std::vector<std::string>& argumentos) {
+    std::string s;
+    for (const std::string& a : argumentos)
+        s += (s.empty() ? "" : " ") + a;
+    return s;
+}
+
 } // namespace
 
 TEST(Opciones, NoOptionsStartsTheGameWithNothingChanged) {
@@ -62,7 +69,8 @@ TEST(Opciones, HelpAndVersionPrintAndEndWell) {
         EXPECT_EQ(0u, r.salida.find("Usage: vuelta")) << o;
         for (const char* mencion :
              {"--scale", "--windowed", "--fps", "--track", "--replay", "frame_limit", "show_fps",
-              "player1", "language", "Esc", "data.dat", ".local/share/vuelta"})
+              "countdown", "results", "player1", "language", "Esc", "data.dat", "records",
+              "last.vrp", ".local/share/vuelta", "VUELTA_CALLER_DIR", "Exit status"})
             EXPECT_NE(std::string::npos, r.salida.find(mencion)) << mencion;
         EXPECT_EQ("", r.errores);
     }
@@ -107,14 +115,48 @@ TEST(Opciones, BadUseEndsWithStatusTwoAndTheUsageOnStandardError) {
         {{"--track", "sub/ocho.trk"}, "--track takes"},
         {{"--track", ".oculta.trk"}, "--track takes"},
         {{"--track", ""}, "--track takes"},
+        // Named as typed: the word given, and the option it was taken for.
+        {{"--help=x"}, "option --help=x: --help takes no value"},
+        {{"--version=1"}, "option --version=1: --version takes no value"},
+        {{"--win=1"}, "option --win=1: --windowed takes no value"},
+        {{"--h"}, "option --h is ambiguous: --help, --host"},
+        {{"--bogus=3"}, "unknown option --bogus=3"},
+        {{"-1"}, "unknown option -1"},
+        {{"--windowed", "-xv"}, "unknown option -x"},
+        {{"--scale", "2", "-q"}, "unknown option -q"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.argumentos[0]);
+        SCOPED_TRACE(Unidos(c.argumentos));
         const Salida r = Leer(c.argumentos);
         EXPECT_EQ(2, r.estado);
         EXPECT_EQ("", r.salida);
         EXPECT_NE(std::string::npos, r.errores.find(c.motivo)) << r.errores;
         EXPECT_NE(std::string::npos, r.errores.find("Usage: vuelta")) << r.errores;
+    }
+}
+
+TEST(Opciones, ARelativeReplayIsTakenFromTheCallersFolder) {
+    const struct {
+        const char* fichero;
+        const char* carpeta; // the launcher's VUELTA_CALLER_DIR; nullptr when unset
+        const char* ruta;
+    } casos[] = {
+        {"race.vrp", "/home/ana/carreras", "/home/ana/carreras/race.vrp"},
+        {"sub/race.vrp", "/home/ana", "/home/ana/sub/race.vrp"},
+        {"../race.vrp", "/home/ana/x", "/home/ana/x/../race.vrp"},
+        {"/tmp/race.vrp", "/home/ana", "/tmp/race.vrp"},
+        {"race.vrp", nullptr, "race.vrp"},
+        {"race.vrp", "", "race.vrp"},
+        {"race.vrp", "relativa", "race.vrp"},
+        {"", "/home/ana", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.fichero) + " from " + (c.carpeta ? c.carpeta : "(unset)"));
+        Salida r = Leer(*c.fichero ? std::vector<std::string>{"--replay", c.fichero}
+                                   : std::vector<std::string>{});
+        ASSERT_EQ(-1, r.estado) << r.errores;
+        r.opciones.ResolverRutas(c.carpeta);
+        EXPECT_EQ(c.ruta, r.opciones.repeticion);
     }
 }
 
@@ -155,6 +197,14 @@ TEST(Opciones, BadNetworkOptionsEndWithStatusTwo) {
         {{"--host=0"}, "--host takes a port"},
         {{"--host", "70000"}, "--host takes a port"},
         {{"--host", "12ab"}, "--host takes a port"},
+        {{"--host", "-1"}, "--host takes a port from 1 to 65535, not \"-1\""},
+        {{"--host", "+0"}, "--host takes a port from 1 to 65535, not \"+0\""},
+        // ENet 1.3 is IPv4 only: an IPv6 address is refused by name, not split at a colon.
+        {{"--join", "::1"}, "IPv6 addresses such as \"::1\" are not supported"},
+        {{"--join", "[::1]:4000"}, "IPv6"},
+        {{"--join", "[::1]"}, "IPv6"},
+        {{"--join", "fe80::1%eth0"}, "IPv6"},
+        {{"--join", "2001:db8::7:28760"}, "IPv6"},
         {{"--join"}, "needs a value"},
         {{"--join", ""}, "--join takes"},
         {{"--join", ":4000"}, "--join takes"},
@@ -164,7 +214,7 @@ TEST(Opciones, BadNetworkOptionsEndWithStatusTwo) {
         {{"--join", "casa", "--replay", "a.vrp"}, "--replay cannot be used"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.argumentos[0]);
+        SCOPED_TRACE(Unidos(c.argumentos));
         const Salida r = Leer(c.argumentos);
         EXPECT_EQ(2, r.estado);
         EXPECT_NE(std::string::npos, r.errores.find(c.motivo)) << r.errores;

@@ -183,7 +183,7 @@ esperar_ventana() {
         local estado=0
         wait "$JUEGO_PID" || estado=$?
         { grep -q "no display to open" "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" ||
-            mensajes | grep -q "No se puede poner el modo grafico"; } && [ "$intento" -lt 3 ] ||
+            mensajes | grep -q "graphics mode"; } && [ "$intento" -lt 3 ] ||
             fallar "the game ended before showing its window (status $estado)"
         echo "the game could not open $DISPLAY (attempt $intento): $(mensajes); starting it again"
         : >"$MENSAJES"
@@ -355,7 +355,7 @@ esperar_fin() {
     JUEGO_PID=""
     FIN_ESTADO=""
     FIN_SENAL=""
-    # bash reports death by signal N as 128+N; the game itself only returns 0.
+    # bash reports death by signal N as 128+N; the game itself returns 0, 1 or 2.
     if [ "$estado" -gt 128 ]; then
         FIN_SENAL=$((estado - 128))
     else
@@ -367,6 +367,12 @@ esperar_fin() {
 comprobar_salida_limpia() {
     [ -z "$FIN_SENAL" ] || fallar "the game was killed by signal $FIN_SENAL ($(kill -l "$FIN_SENAL"))"
     [ "$FIN_ESTADO" = 0 ] || fallar "the game exited with status $FIN_ESTADO"
+}
+
+# Fails unless the game exited by itself with status 1, as after an error that ends it.
+comprobar_salida_error() {
+    [ -z "$FIN_SENAL" ] || fallar "the game was killed by signal $FIN_SENAL ($(kill -l "$FIN_SENAL"))"
+    [ "$FIN_ESTADO" = 1 ] || fallar "the game exited with status $FIN_ESTADO, not 1 for an error"
 }
 
 # The text of every message box shown, one per line.
@@ -397,6 +403,15 @@ comprobar_mensaje() {
     done
 }
 
+# Fails unless the game's standard error holds one "vuelta: " line with every given text.
+comprobar_en_errores() {
+    local linea texto
+    linea=$(grep '^vuelta: ' "${REGISTRO_JUEGO:-$E2E_DIR/juego.log}" | tail -n 1)
+    for texto in "$@"; do
+        grep -qF -- "$texto" <<<"$linea" || fallar "standard error \"$linea\" lacks \"$texto\""
+    done
+}
+
 # Extracts a raw PNG object of the game's datafile into a file.
 extraer_png() {
     dat -e -o "$2" "$JUEGO/data.dat" "$1" >/dev/null 2>&1 || fallar "cannot extract $1 from data.dat"
@@ -404,8 +419,8 @@ extraer_png() {
 }
 
 # Runs the game as prepared, optionally pressing keys once its window is up, and checks that it
-# ends cleanly (status 0, window gone) with exactly one message holding every given text; then
-# puts the game folder back as it was.
+# ends through its error report (status 1, window gone) with exactly one message holding every
+# given text, also on standard error; then puts the game folder back as it was.
 #   caso NAME "KEY" TEXT...     (KEY, if any, is held from the menu until the game ends)
 caso() {
     local nombre="$1" teclas="$2"
@@ -420,9 +435,10 @@ caso() {
     else
         esperar_fin 30
     fi
-    comprobar_salida_limpia
+    comprobar_salida_error
     comprobar_mensaje "$@"
     comprobar_mensajes_sin_ventana
+    comprobar_en_errores "$@"
     [ -z "$(ventana_juego)" ] || fallar "$nombre: the game window is still up"
     ok "$nombre: \"$(mensajes)\""
     restaurar_juego

@@ -2,7 +2,7 @@
 # Bad data files as a user would meet them: a cut datafile, pictures that are not PNG or are
 # smaller than the screen, a broken track, missing or useless translations, no music. Each ends
 # through the game's one error report (a message box naming the file and the problem, exit
-# status 0) and never by a signal or a hang; without music the game simply runs silent.
+# status 1) and never by a signal or a hang; without music the game simply runs silent.
 # (Missing data.dat, a non-datafile, missing fonts and pictures are covered by
 # test_datos_rotos.sh.)
 source "$(dirname "$0")/lib.sh"
@@ -117,9 +117,12 @@ comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "no title.mid: the menu shows and Esc ends the game"
 
-# --- no display to open: a message on the terminal instead of a crash -----------------------
+# --- no display to open: a message on standard error instead of a crash ----------------------
 estado=0
-salida=$(cd "$JUEGO" && env -u DISPLAY timeout 20 ./vuelta 2>&1) || estado=$?
-[ "$estado" = 0 ] || fallar "without a display the game ended with status $estado: $salida"
-echo "$salida" | grep -q "no display" || fallar "without a display the game said: $salida"
+(cd "$JUEGO" && env -u DISPLAY timeout 20 ./vuelta >"$E2E_DIR/salida.txt" 2>"$E2E_DIR/errores.txt") ||
+    estado=$?
+salida=$(cat "$E2E_DIR/salida.txt" "$E2E_DIR/errores.txt")
+[ "$estado" = 1 ] || fallar "without a display the game ended with status $estado: $salida"
+grep -q "no display" "$E2E_DIR/errores.txt" || fallar "without a display the game said: $salida"
+[ ! -s "$E2E_DIR/salida.txt" ] || fallar "without a display the game wrote on standard output: $salida"
 ok "no display: \"$(echo "$salida" | grep 'no display')\""

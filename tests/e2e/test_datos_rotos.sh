@@ -1,6 +1,7 @@
 #!/bin/bash
 # Missing or spoilt data files end the game through its one error report: a message box that
-# names what is missing, after leaving the graphics mode, and exit status 0; never a crash.
+# names what is missing, after leaving the graphics mode, the same line on standard error, and
+# exit status 1; never a crash.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 

@@ -2,8 +2,9 @@
 # Window scaling on a 1280x960 screen: --windowed gives a 640x480 window, with the same
 # pixels at --fps 100, which shows frames another way, also with the library's internals left
 # alone; --scale 2 fills the screen with that same title screen enlarged pixel for pixel; the
-# configuration's [game] keys do the same and switch on the frame-rate overlay; a race at scale 2 is laid out for 640x480 frames, its
-# middle the same as at scale 1, enlarged.
+# configuration's [game] keys do the same and switch on the frame-rate overlay; a race at
+# scale 2 is laid out for 640x480 frames, its middle the same as at scale 1, enlarged;
+# --scale 4, which the screen cannot show, falls back to 2.
 E2E_PANTALLA=1280x960
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -157,4 +158,17 @@ esperar_ventana
 esperar_ventana_muestra "$E2E_DIR/cfg.png" con_contador ||
     fallar "[game] scale/windowed/show_fps: no enlarged title screen with the overlay"
 ok "[game] scale = 2, windowed = 1, show_fps = 1: enlarged window with the frame-rate overlay"
+salir
+
+# --scale 4 on this 1280x960 screen: the largest scale that fits, 2, the same enlarged title
+# screen, and one line on standard error that says so.
+rm "$JUEGO/allegro.cfg"
+E2E_VENTANA=1280x960
+arrancar_juego --scale 4 --windowed
+esperar_ventana
+esperar_ventana_muestra "$E2E_DIR/cuatro.png" iguales_x2 ||
+    fallar "--scale 4 on a 1280x960 screen does not show the title screen at scale 2"
+[ "$(grep -c "scale 4 needs a 2560x1920 screen, this one is 1280x960; using scale 2" "$E2E_DIR/juego.log")" = 1 ] ||
+    fallar "no one line about the scale on standard error: $(cat "$E2E_DIR/juego.log")"
+ok "--scale 4 on a 1280x960 screen falls back to scale 2: $(grep "using scale" "$E2E_DIR/juego.log")"
 salir

@@ -1,8 +1,9 @@
 #!/bin/bash
 # `cmake --install` into a temporary prefix gives a game that starts from anywhere: the
 # launcher, started from another folder, shows the title screen; the launcher hands its
-# arguments to the game and runs it in the data folder; the desktop entry, the icons and
-# the manual page are in place and valid.
+# arguments and the folder it was started from to the game and runs it in the data folder,
+# so a replay named with a relative path is found; the desktop entry, the icons and the
+# manual page are in place and valid, the manual naming every option.
 source "$(dirname "$0")/lib.sh"
 [ -n "${VUELTA_BUILD_DIR:-}" ] || fallar "VUELTA_BUILD_DIR is not set"
 for herramienta in cmake desktop-file-validate identify man; do
@@ -42,6 +43,17 @@ MANWIDTH=80 man --warnings -l "$PREFIJO/share/man/man6/vuelta.6.gz" >"$E2E_DIR/m
 [ ! -s "$E2E_DIR/man.err" ] || fallar "the manual page warns: $(cat "$E2E_DIR/man.err")"
 grep -q 'vuelta - top-down car racing' "$E2E_DIR/man.txt" || fallar "the manual page has no NAME line"
 ok "the manual page renders without warnings"
+# Every option --help lists is in the manual page too.
+opciones=$("$PREFIJO/lib/games/vuelta/vuelta" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' | grep -oE -- '--[a-z]+')
+[ -n "$opciones" ] || fallar "--help lists no option"
+for opcion in $opciones; do
+    grep -qF -- "$opcion" "$E2E_DIR/man.txt" || fallar "the manual page lacks $opcion"
+done
+for palabra in data.dat title.mid tracks lang allegro.cfg records replays last.vrp \
+    player1 language track scale windowed frame_limit show_fps countdown results; do
+    grep -qF -- "$palabra" "$E2E_DIR/man.txt" || fallar "the manual page does not name $palabra"
+done
+ok "the manual page names every option of --help ($(echo $opciones)), the files and the keys"
 
 # The launcher from another folder.
 mkdir "$E2E_DIR/otra"
@@ -55,16 +67,33 @@ comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the installed game with status 0"
 
-# Arguments reach the game unchanged: a stand-in for the game prints where it runs and
-# what it was given (the real game's options are its own business).
+# A replay named relative to the folder the launcher is started from: the game, running in
+# its data folder, finds it there, shows it and ends with Esc.
+REPLAYS="$E2E_DIR/mis carreras"
+mkdir -p "$REPLAYS/sub"
+cp "${VUELTA_SOURCE_DIR:?}/tests/replays/test_1j.vrp" "$REPLAYS/sub/carrera.vrp"
+arrancar_en "$REPLAYS" "$PREFIJO/games/vuelta" --replay sub/carrera.vrp
+esperar_ventana
+[ "$(readlink -f "/proc/$JUEGO_PID/cwd")" = "$(readlink -f "$DATOS")" ] ||
+    fallar "the replay runs in $(readlink -f "/proc/$JUEGO_PID/cwd"), not in $DATOS"
+pulsar_hasta_fin Escape 60
+comprobar_salida_limpia
+comprobar_sin_mensajes
+ok "the launcher started in a folder finds --replay sub/carrera.vrp there"
+
+# Arguments reach the game unchanged: a stand-in for the game prints where it runs, the
+# folder it was started from and what it was given (the real game's options are its own
+# business).
 COPIA="$E2E_DIR/copia"
 cp -r "$PREFIJO" "$COPIA"
 cat >"$COPIA/lib/games/vuelta/vuelta" <<'FIN'
 #!/bin/sh
 pwd
+echo "$VUELTA_CALLER_DIR"
 for a in "$@"; do echo "[$a]"; done
 FIN
-esperada=$(printf '%s\n' "$(cd "$COPIA/share/games/vuelta" && pwd -P)" "[uno]" "[dos tres]" "[]" "[*]")
+esperada=$(printf '%s\n' "$(cd "$COPIA/share/games/vuelta" && pwd -P)" "$(cd "$E2E_DIR/otra" && pwd -P)" \
+    "[uno]" "[dos tres]" "[]" "[*]")
 # Directly, and through a symbolic link elsewhere (as from a bin folder on the path).
 ln -s "$COPIA/games/vuelta" "$E2E_DIR/otra/enlace"
 for lanzador in "$COPIA/games/vuelta" "$E2E_DIR/otra/enlace"; do
@@ -72,4 +101,4 @@ for lanzador in "$COPIA/games/vuelta" "$E2E_DIR/otra/enlace"; do
         fallar "$lanzador failed with the stand-in game"
     [ "$salida" = "$esperada" ] || fallar "$lanzador gave the game: $salida"
 done
-ok "the launcher passes its arguments on unchanged and runs the game in its data folder"
+ok "the launcher passes its arguments and its folder on unchanged and runs the game in its data folder"

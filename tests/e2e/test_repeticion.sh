@@ -119,7 +119,7 @@ cp "$DORADA" "$DISTINTA"
 printf '\377\377' | dd of="$DISTINTA" bs=1 seek=$p conv=notrunc status=none
 arrancar_juego --replay "$DISTINTA"
 esperar_fin 30
-comprobar_salida_limpia
+comprobar_salida_error
 comprobar_mensaje "distinta.vrp" "differs from the recording at step 300 (race time 00:03:00)"
 ok "a differing replay stops: $(mensajes)"
 : >"$MENSAJES"
@@ -128,8 +128,9 @@ ok "a differing replay stops: $(mensajes)"
 echo "not a replay" >"$E2E_DIR/malo.vrp"
 arrancar_juego --replay "$E2E_DIR/malo.vrp"
 esperar_fin 30
-comprobar_salida_limpia
+comprobar_salida_error
 comprobar_mensaje "malo.vrp" "not a replay"
+comprobar_en_errores "malo.vrp" "not a replay"
 ok "a bad file ends the game with: $(mensajes)"
 : >"$MENSAJES"
 
@@ -137,7 +138,7 @@ ok "a bad file ends the game with: $(mensajes)"
 mkfifo "$E2E_DIR/fifo.vrp"
 arrancar_juego --replay "$E2E_DIR/fifo.vrp"
 esperar_fin 30
-comprobar_salida_limpia
+comprobar_salida_error
 comprobar_mensaje "fifo.vrp" "not a regular file"
 ok "a FIFO ends the game with: $(mensajes)"
 : >"$MENSAJES"
