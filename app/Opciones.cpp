@@ -174,83 +174,108 @@ int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores)
     optind = 0; // glibc starts its scan afresh, so the parser can run more than once
     opterr = 0; // our own message names the option
     int opcion;
+    std::string error;
     while ((opcion = getopt_long(argc, argv, ":hv", LARGAS, nullptr)) != -1) {
-        switch (opcion) {
-        case 'h':
+        if (opcion == 'h') {
             std::fputs(USO, salida);
             std::fprintf(salida, AYUDA, PUERTO_POR_DEFECTO, PUERTO_POR_DEFECTO);
             return 0;
-        case 'v':
+        }
+        if (opcion == 'v') {
             std::fprintf(salida, "vuelta %s\n", VUELTA_VERSION);
             return 0;
-        case OPCION_ESCALA:
-            if (!LeerEntero(optarg, 1, ESCALA_MAXIMA, escala))
-                return MalUso(errores,
-                              std::string("--scale takes a whole number from 1 to 4, not \"") +
-                                  optarg + "\"");
-            break;
-        case OPCION_VENTANA:
-            enVentana = true;
-            break;
-        case OPCION_FPS:
-            if (!LeerEntero(optarg, 0, FOTOGRAMAS_MAXIMOS, fotogramas))
-                return MalUso(errores, std::string("--fps takes a whole number from 0 to ") +
-                                           std::to_string(FOTOGRAMAS_MAXIMOS) + ", not \"" +
-                                           optarg + "\"");
-            break;
-        case OPCION_CIRCUITO:
-            // A bare name: outside input must not steer the path out of tracks/.
-            if (optarg[0] == '\0' || optarg[0] == '.' || std::strchr(optarg, '/'))
-                return MalUso(errores, std::string("--track takes a file name inside tracks/ "
-                                                   "(no '/', not starting with '.'), not \"") +
-                                           optarg + "\"");
-            circuito = optarg;
-            break;
-        case OPCION_REPETICION:
-            repeticion = optarg;
-            break;
-        case OPCION_ANFITRION: {
-            // "--host 28760" as well as "--host=28760": a next word that is a number, even
-            // a bad one, is the port.
-            const char* valor = optarg;
-            if (valor == nullptr && optind < argc && PareceNumero(argv[optind]))
-                valor = argv[optind++];
-            anfitrion = true;
-            if (valor != nullptr && !LeerEntero(valor, 1, 65535, puerto))
-                return MalUso(errores, std::string("--host takes a port from 1 to 65535, not \"") +
-                                           valor + "\"");
-            break;
         }
-        case OPCION_UNIRSE: {
-            const std::string d = optarg;
-            // ENet 1.3 speaks IPv4 only: an IPv6 address would be read as host and port.
-            if (d[0] == '[' || d.find(':') != d.rfind(':'))
-                return MalUso(errores, "--join: IPv6 addresses such as \"" + d +
-                                           "\" are not supported (the network library speaks "
-                                           "IPv4 only); give an IPv4 address or a host name");
-            const std::size_t dos = d.rfind(':');
-            unirse = dos == std::string::npos ? d : d.substr(0, dos);
-            const bool puertoMalo =
-                dos != std::string::npos && !LeerEntero(d.c_str() + dos + 1, 1, 65535, puerto);
-            if (unirse.empty() || unirse.size() > 255 || puertoMalo)
-                return MalUso(errores, std::string("--join takes ADDRESS or ADDRESS:PORT (a port "
-                                                   "from 1 to 65535), not \"") +
-                                           d + "\"");
-            break;
-        }
-        case ':':
-            return MalUso(errores, std::string("option ") + argv[optind - 1] + " needs a value");
-        default:
-            return MalUso(errores, OpcionMala(argc, argv));
-        }
+        if (!Tomar(opcion, argc, argv, error))
+            return MalUso(errores, error);
     }
+    if (!Completar(argc, argv, error))
+        return MalUso(errores, error);
+    return -1;
+}
+
+bool Opciones::Tomar(int opcion, int argc, char** argv, std::string& error) {
+    switch (opcion) {
+    case OPCION_ESCALA:
+        if (LeerEntero(optarg, 1, ESCALA_MAXIMA, escala))
+            return true;
+        error = std::string("--scale takes a whole number from 1 to 4, not \"") + optarg + "\"";
+        return false;
+    case OPCION_VENTANA:
+        enVentana = true;
+        return true;
+    case OPCION_FPS:
+        if (LeerEntero(optarg, 0, FOTOGRAMAS_MAXIMOS, fotogramas))
+            return true;
+        error = std::string("--fps takes a whole number from 0 to ") +
+                std::to_string(FOTOGRAMAS_MAXIMOS) + ", not \"" + optarg + "\"";
+        return false;
+    case OPCION_CIRCUITO:
+        // A bare name: outside input must not steer the path out of tracks/.
+        if (optarg[0] != '\0' && optarg[0] != '.' && !std::strchr(optarg, '/')) {
+            circuito = optarg;
+            return true;
+        }
+        error = std::string("--track takes a file name inside tracks/ (no '/', not starting "
+                            "with '.'), not \"") +
+                optarg + "\"";
+        return false;
+    case OPCION_REPETICION:
+        repeticion = optarg;
+        return true;
+    case OPCION_ANFITRION:
+        return TomarAnfitrion(argc, argv, error);
+    case OPCION_UNIRSE:
+        return TomarUnirse(optarg, error);
+    case ':':
+        error = std::string("option ") + argv[optind - 1] + " needs a value";
+        return false;
+    default:
+        error = OpcionMala(argc, argv);
+        return false;
+    }
+}
+
+bool Opciones::TomarAnfitrion(int argc, char** argv, std::string& error) {
+    // "--host 28760" as well as "--host=28760": a next word that is a number, even a bad
+    // one, is the port.
+    const char* valor = optarg;
+    if (valor == nullptr && optind < argc && PareceNumero(argv[optind]))
+        valor = argv[optind++];
+    anfitrion = true;
+    if (valor == nullptr || LeerEntero(valor, 1, 65535, puerto))
+        return true;
+    error = std::string("--host takes a port from 1 to 65535, not \"") + valor + "\"";
+    return false;
+}
+
+bool Opciones::TomarUnirse(const std::string& d, std::string& error) {
+    // ENet 1.3 speaks IPv4 only: an IPv6 address would be read as host and port.
+    if (d[0] == '[' || d.find(':') != d.rfind(':')) {
+        error = "--join: IPv6 addresses such as \"" + d +
+                "\" are not supported (the network library speaks IPv4 only); give an IPv4 "
+                "address or a host name";
+        return false;
+    }
+    const std::size_t dos = d.rfind(':');
+    unirse = dos == std::string::npos ? d : d.substr(0, dos);
+    const bool puertoMalo =
+        dos != std::string::npos && !LeerEntero(d.c_str() + dos + 1, 1, 65535, puerto);
+    if (!unirse.empty() && unirse.size() <= 255 && !puertoMalo)
+        return true;
+    error = "--join takes ADDRESS or ADDRESS:PORT (a port from 1 to 65535), not \"" + d + "\"";
+    return false;
+}
+
+bool Opciones::Completar(int argc, char** argv, std::string& error) {
     if (optind < argc)
-        return MalUso(errores, std::string("unexpected argument \"") + argv[optind] + "\"");
-    if (anfitrion && !unirse.empty())
-        return MalUso(errores, "--host and --join cannot be used together");
-    if ((anfitrion || !unirse.empty()) && !repeticion.empty())
-        return MalUso(errores, "--replay cannot be used with --host or --join");
+        error = std::string("unexpected argument \"") + argv[optind] + "\"";
+    else if (anfitrion && !unirse.empty())
+        error = "--host and --join cannot be used together";
+    else if ((anfitrion || !unirse.empty()) && !repeticion.empty())
+        error = "--replay cannot be used with --host or --join";
+    if (!error.empty())
+        return false;
     if ((anfitrion || !unirse.empty()) && puerto == SIN_VALOR)
         puerto = PUERTO_POR_DEFECTO;
-    return -1;
+    return true;
 }

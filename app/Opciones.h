@@ -39,4 +39,12 @@ struct Opciones {
     static constexpr int FOTOGRAMAS_MAXIMOS = 1000; ///< per second
     /// The environment variable in which the launcher names the folder it was started in.
     static constexpr const char* VARIABLE_CARPETA = "VUELTA_CALLER_DIR";
+
+  private:
+    // The steps of Leer: one option taken, then the checks of the whole line; false with
+    // the reason, named as typed.
+    bool Tomar(int opcion, int argc, char** argv, std::string& error);
+    bool TomarAnfitrion(int argc, char** argv, std::string& error);
+    bool TomarUnirse(const std::string& direccion, std::string& error);
+    bool Completar(int argc, char** argv, std::string& error);
 };
