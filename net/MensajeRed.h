@@ -37,6 +37,13 @@ struct MensajeRed {
         DIVERGENCIA,       ///< the machines' state hashes differ
     };
 
+    /// An empty message of that kind, to be filled in.
+    static MensajeRed De(Tipo tipo) {
+        MensajeRed m;
+        m.tipo = tipo;
+        return m;
+    }
+
     static constexpr unsigned PROTOCOLO = 2;
     static constexpr int MAQUINAS_MAXIMAS = 8;
     static constexpr int PERSONAS_MAXIMAS = 8;

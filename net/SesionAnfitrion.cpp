@@ -4,16 +4,6 @@
 
 #include "base/Version.h"
 
-namespace {
-
-MensajeRed De(MensajeRed::Tipo tipo) {
-    MensajeRed m;
-    m.tipo = tipo;
-    return m;
-}
-
-} // namespace
-
 SesionAnfitrion::SesionAnfitrion(Transporte& t, int j) : SesionRed(t, Estado::SALA, j) {}
 
 // ---------------------------------------------------------------- the waiting room
@@ -74,7 +64,7 @@ bool SesionAnfitrion::Quitar(int i) {
 }
 
 void SesionAnfitrion::Rehusar(int par, int motivo) {
-    MensajeRed r = De(MensajeRed::REHUSO);
+    MensajeRed r = MensajeRed::De(MensajeRed::REHUSO);
     r.versionJuego = VUELTA_VERSION;
     r.motivo = motivo;
     Enviar(par, r);
@@ -85,7 +75,7 @@ void SesionAnfitrion::Rehusar(int par, int motivo) {
 }
 
 void SesionAnfitrion::EnviarSala() {
-    MensajeRed s = De(MensajeRed::SALA);
+    MensajeRed s = MensajeRed::De(MensajeRed::SALA);
     s.enCarrera = EstadoSesion() == Estado::CARRERA;
     for (const Maquina& m : Sala()) {
         s.jugadoresMaquina.push_back(m.jugadores);
@@ -160,7 +150,7 @@ void SesionAnfitrion::AlHola(int par, const MensajeRed& m) {
         Rehusar(par, MensajeRed::LLENO);
     } else {
         sala.Acoger(par, m.jugadores);
-        Enviar(par, De(MensajeRed::BIENVENIDA));
+        Enviar(par, MensajeRed::De(MensajeRed::BIENVENIDA));
         EnviarSala();
     }
 }
@@ -247,7 +237,7 @@ bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& text
     PrepararCarrera(nombre, texto, jugadoresMaquina, 0,
                     std::clamp(d, 1, MensajeRed::RETARDO_MAXIMO));
     reenviado = intercambio.Enviado();
-    MensajeRed inicio = De(MensajeRed::INICIO);
+    MensajeRed inicio = MensajeRed::De(MensajeRed::INICIO);
     inicio.retardo = intercambio.Retardo();
     inicio.jugadoresMaquina = jugadoresMaquina;
     inicio.nombreCircuito = nombre;
@@ -302,7 +292,7 @@ void SesionAnfitrion::Reenviar() {
 }
 
 MensajeRed SesionAnfitrion::Todas(int destino, std::uint32_t desde, int pasos) const {
-    MensajeRed m = De(MensajeRed::TODAS);
+    MensajeRed m = MensajeRed::De(MensajeRed::TODAS);
     m.paso = desde;
     m.pasos = pasos;
     for (std::uint32_t paso = desde; paso < desde + static_cast<std::uint32_t>(pasos); ++paso)
@@ -321,7 +311,7 @@ MensajeRed SesionAnfitrion::Todas(int destino, std::uint32_t desde, int pasos) c
 void SesionAnfitrion::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta) {
     const IntercambioEntradas::Maquina& mc = intercambio.De(maquina);
     while (desde < hasta) {
-        MensajeRed m = De(MensajeRed::ENTRADAS);
+        MensajeRed m = MensajeRed::De(MensajeRed::ENTRADAS);
         m.maquina = maquina;
         m.paso = desde;
         m.pasos =
@@ -346,7 +336,7 @@ void SesionAnfitrion::Relevar(int maquina) {
         ReenviarDe(maquina, reenviado, desde);
     mc.relevo = desde;
     Avisar(Aviso::MAQUINA_SALIO);
-    MensajeRed s = De(MensajeRed::SALIDA);
+    MensajeRed s = MensajeRed::De(MensajeRed::SALIDA);
     s.maquina = maquina;
     s.paso = desde;
     Difundir(s, mc.par);
@@ -360,7 +350,7 @@ void SesionAnfitrion::SalirCarrera() {
     // runs to the first step without them, on every machine.
     const std::uint32_t fin = intercambio.Enviado();
     AcabarEn(fin, Aviso::NINGUNO);
-    MensajeRed m = De(MensajeRed::FIN);
+    MensajeRed m = MensajeRed::De(MensajeRed::FIN);
     m.motivo = MensajeRed::ANFITRION_TERMINO;
     m.paso = fin;
     Difundir(m);
@@ -379,7 +369,7 @@ void SesionAnfitrion::AlDivergir(std::uint32_t paso) {
 
 void SesionAnfitrion::AlAcabar(Aviso porque, std::uint32_t paso) {
     if (porque == Aviso::DIVERGENCIA) {
-        MensajeRed m = De(MensajeRed::FIN);
+        MensajeRed m = MensajeRed::De(MensajeRed::FIN);
         m.motivo = MensajeRed::DIVERGENCIA;
         m.paso = paso;
         Difundir(m);

@@ -4,16 +4,6 @@
 
 #include "base/Version.h"
 
-namespace {
-
-MensajeRed De(MensajeRed::Tipo tipo) {
-    MensajeRed m;
-    m.tipo = tipo;
-    return m;
-}
-
-} // namespace
-
 SesionInvitado::SesionInvitado(Transporte& t, int j) : SesionRed(t, Estado::CONECTANDO, j) {}
 
 // ---------------------------------------------------------------- the connection and the room
@@ -26,7 +16,7 @@ void SesionInvitado::AtenderPlazos(std::chrono::steady_clock::time_point ahora) 
 }
 
 void SesionInvitado::AlConectar(const Transporte::Evento&) {
-    MensajeRed hola = De(MensajeRed::HOLA);
+    MensajeRed hola = MensajeRed::De(MensajeRed::HOLA);
     hola.versionJuego = VUELTA_VERSION;
     hola.jugadores = jugadores;
     Enviar(0, hola);
@@ -55,7 +45,7 @@ void SesionInvitado::PonerListo(bool l) {
     listo = l;
     if (EstadoSesion() != Estado::SALA)
         return;
-    MensajeRed m = De(MensajeRed::LISTO);
+    MensajeRed m = MensajeRed::De(MensajeRed::LISTO);
     m.listo = l;
     m.jugadores = jugadores;
     Enviar(0, m);
@@ -226,12 +216,12 @@ void SesionInvitado::SalirCarrera() {
     if (!Corriendo())
         return;
     VaciarEntradas(); // the host may need them for steps it performs next
-    Enviar(0, De(MensajeRed::ADIOS));
+    Enviar(0, MensajeRed::De(MensajeRed::ADIOS));
     AcabarCarrera(Aviso::NINGUNO, Reloj());
 }
 
 void SesionInvitado::AlDivergir(std::uint32_t paso) {
-    MensajeRed fin = De(MensajeRed::FIN);
+    MensajeRed fin = MensajeRed::De(MensajeRed::FIN);
     fin.motivo = MensajeRed::DIVERGENCIA;
     fin.paso = paso;
     Enviar(0, fin);
