@@ -27,12 +27,18 @@ const FONT* O(const FONT* f) {
     return f ? f : font;
 }
 
+/// The player of this machine who drove the car (0 to 3), -1 for the computer's cars.
+int JugadorDe(const Carrera& carrera, int coche) {
+    const int jugador = coche - carrera.primeraVista;
+    return carrera.DePersona(coche) && jugador >= 0 && jugador < carrera.vistas ? jugador : -1;
+}
+
 } // namespace
 
 void PantallaResultados::NombrarPiloto(char* texto, std::size_t tam, const Carrera& carrera,
                                        int coche) {
-    const int jugador = coche - carrera.primeraVista;
-    if (carrera.DePersona(coche) && jugador >= 0 && jugador < carrera.vistas)
+    const int jugador = JugadorDe(carrera, coche);
+    if (jugador >= 0)
         std::snprintf(texto, tam, "%s", strtab_get(CLAVE_RESULTS_PLAYER, jugador + 1));
     else
         std::snprintf(texto, tam, "%s", strtab_get(CLAVE_RESULTS_COMPUTER));
@@ -76,9 +82,7 @@ void PantallaResultados::DibujarFilas(BITMAP* B, const Carrera& carrera) const {
     char tiempo[32];
     for (const Resultados::Fila& fila : Resultados::DeCarrera(carrera)) {
         const int y = PRIMERA_FILA_Y + (fila.puesto - 1) * SEPARACION_FILAS;
-        const int jugador = fila.coche - carrera.primeraVista;
-        const bool propia =
-            carrera.DePersona(fila.coche) && jugador >= 0 && jugador < carrera.vistas;
+        const bool propia = JugadorDe(carrera, fila.coche) >= 0;
         if (propia)
             rectfill(B, PANEL_IZQUIERDA + 8, y - (ALTO_FILA - text_height(f)) / 2,
                      PANEL_DERECHA - 8, y - (ALTO_FILA - text_height(f)) / 2 + ALTO_FILA - 1,
