@@ -7,6 +7,7 @@
 #include "base/DatosUsuario.h"
 #include "base/Disposicion.h"
 #include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
 #include "base/Ritmo.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
@@ -114,29 +115,35 @@ std::string CircuitoInicial(const Opciones& opciones) {
     return get_config_string("game", "track", CIRCUITO_POR_DEFECTO);
 }
 
+/// The track a results table's choice races next: the same for R, the previous or next
+/// listed for Left and Right. False when the choice was the menu (or no track is listed).
+bool CircuitoSiguiente(ModoResultados::Eleccion eleccion, std::string& circuito) {
+    using Eleccion = ModoResultados::Eleccion;
+    if (eleccion == Eleccion::MENU || cerrarVentana)
+        return false;
+    if (eleccion == Eleccion::OTRA_VEZ)
+        return true;
+    ListaCircuitos lista;
+    lista.Listar();
+    if (lista.Vacia())
+        return false;
+    lista.Elegir(circuito);
+    if (eleccion == Eleccion::ANTERIOR)
+        lista.Anterior();
+    else
+        lista.Siguiente();
+    circuito = lista.Actual().fichero;
+    return true;
+}
+
 /// Races on this machine from the menu's choice until the results table's choice is the menu:
 /// R races the same track again, Left and Right the previous and next track, which the menu
 /// then offers.
 void CarrerasLocales(Video& video, int jugadores, std::string& circuito, ArchivoMarcas& marcas,
                      const Fuentes& fuentes, LimiteFotogramas& limite) {
-    using Eleccion = ModoResultados::Eleccion;
-    for (;;) {
-        const Eleccion eleccion = JugarCarrera(video, jugadores, circuito, &marcas, fuentes,
-                                               ticksPendientes, cerrarVentana, limite);
-        if (eleccion == Eleccion::MENU || cerrarVentana)
-            return;
-        if (eleccion == Eleccion::OTRA_VEZ)
-            continue;
-        ListaCircuitos lista;
-        lista.Listar();
-        if (lista.Vacia())
-            return;
-        lista.Elegir(circuito);
-        if (eleccion == Eleccion::ANTERIOR)
-            lista.Anterior();
-        else
-            lista.Siguiente();
-        circuito = lista.Actual().fichero;
+    while (CircuitoSiguiente(JugarCarrera(video, jugadores, circuito, &marcas, fuentes,
+                                          ticksPendientes, cerrarVentana, limite),
+                             circuito)) {
     }
 }
 
@@ -191,10 +198,18 @@ void MenuYCarrerasAnfitrion(Video& video, int& jugadores, std::string& circuito,
     else
         std::fprintf(stderr, "vuelta: %s\n", error.c_str());
     SeguimientoAvisos avisos;
-    const EnlaceRed enlace = [&](int personas, int quitar, PantallaRed& pantalla) {
+    std::string circuitoDicho; // the track the joining machines were told of
+    const EnlaceRed enlace = [&](int personas, const std::string& elegido, int quitar,
+                                 PantallaRed& pantalla) {
         if (!sesion) {
             pantalla.estado = strtab_get(CLAVE_NET_PORT_TAKEN, puerto);
             return false;
+        }
+        if (elegido != circuitoDicho) {
+            circuitoDicho = elegido;
+            std::string texto, error;
+            if (FicheroCircuito::Leer(std::string(ListaCircuitos::CARPETA) + elegido, texto, error))
+                sesion->ElegirCircuito(elegido, texto);
         }
         sesion->PonerJugadores(personas);
         if (quitar > 0)
@@ -213,9 +228,12 @@ void MenuYCarrerasAnfitrion(Video& video, int& jugadores, std::string& circuito,
             CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
             continue;
         }
-        sesion->PonerJugadores(jugadores);
-        EmpezarCarreraRed(video, *sesion, circuito, fuentes, ticksPendientes, cerrarVentana,
-                          limite);
+        // The results table's R or track change races again with the machines ready for it.
+        do
+            sesion->PonerJugadores(jugadores);
+        while (CircuitoSiguiente(EmpezarCarreraRed(video, *sesion, circuito, fuentes,
+                                                   ticksPendientes, cerrarVentana, limite),
+                                 circuito));
     }
 }
 
@@ -235,7 +253,10 @@ void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
     else
         std::fprintf(stderr, "vuelta: %s\n", error.c_str());
     SeguimientoAvisos avisos;
-    const EnlaceRed enlace = [&](int personas, int, PantallaRed& pantalla) {
+    unsigned circuitoVisto = 0; // the host's choices of track already read
+    FichaCircuito circuitoAnfitrion;
+    bool hayCircuitoAnfitrion = false;
+    const EnlaceRed enlace = [&](int personas, const std::string&, int, PantallaRed& pantalla) {
         if (!sesion) {
             pantalla.estado = strtab_get(CLAVE_NET_NO_CONNECTION);
             return false;
@@ -244,6 +265,17 @@ void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
         sesion->Atender();
         avisos.Atender(*sesion);
         pantalla.estado = TextoEstadoRed(*sesion, direccion);
+        // While connected the panel shows the track the host will race, not this machine's.
+        if (sesion->CambiosCircuitoAnfitrion() != circuitoVisto) {
+            circuitoVisto = sesion->CambiosCircuitoAnfitrion();
+            hayCircuitoAnfitrion =
+                FichaDeTexto(sesion->NombreCircuitoAnfitrion(), sesion->TextoCircuitoAnfitrion(),
+                             circuitoAnfitrion);
+        }
+        const bool conectada = sesion->EstadoSesion() == SesionRed::Estado::SALA ||
+                               sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
+        pantalla.circuitoAnfitrion =
+            conectada && hayCircuitoAnfitrion ? &circuitoAnfitrion : nullptr;
         return sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
     };
     while (!cerrarVentana &&
@@ -253,7 +285,10 @@ void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
         if (!sesion || sesion->EstadoSesion() == SesionRed::Estado::CERRADA)
             CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
         else if (sesion->EstadoSesion() == SesionRed::Estado::CARRERA)
-            JugarCarreraRed(video, *sesion, fuentes, ticksPendientes, cerrarVentana, limite);
+            // Each race the host starts while this machine is ready from the table is run.
+            while (
+                JugarCarreraRed(video, *sesion, fuentes, ticksPendientes, cerrarVentana, limite)) {
+            }
         else
             sesion->PonerListo(!sesion->Listo()); // Start says ready, or no longer ready
     }

@@ -12,11 +12,13 @@
 bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCircuito& ficha) {
     const std::string ruta = carpeta + fichero;
     std::string texto, error;
-    if (!FicheroCircuito::Leer(ruta, texto, error))
-        return false;
+    return FicheroCircuito::Leer(ruta, texto, error) && FichaDeTexto(fichero, texto, ficha);
+}
+
+bool FichaDeTexto(const std::string& fichero, const std::string& texto, FichaCircuito& ficha) {
     Circuito circuito;
     try {
-        circuito.Cargar(texto, FicheroCircuito::Nombre(ruta));
+        circuito.Cargar(texto, fichero);
     } catch (const Excepcion& e) {
         return false;
     }

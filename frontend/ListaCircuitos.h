@@ -32,3 +32,6 @@ class ListaCircuitos {
 /// Loads one track file into a FichaCircuito; false (and nothing changed) when the loader
 /// refuses it.
 bool LeerFicha(const std::string& carpeta, const std::string& fichero, FichaCircuito& ficha);
+
+/// The same from a track's text (such as the host's, over the network), named fichero.
+bool FichaDeTexto(const std::string& fichero, const std::string& texto, FichaCircuito& ficha);

@@ -51,10 +51,10 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     if (teclas.intro && !introAntes)
         elegido = true;
     introAntes = teclas.intro;
-    if (teclas.izquierda && !izquierdaAntes)
+    if (teclas.izquierda && !izquierdaAntes && circuitoAnfitrion == nullptr)
         circuitos.Anterior();
     izquierdaAntes = teclas.izquierda;
-    if (teclas.derecha && !derechaAntes)
+    if (teclas.derecha && !derechaAntes && circuitoAnfitrion == nullptr)
         circuitos.Siguiente();
     derechaAntes = teclas.derecha;
     if (teclas.funcion != 0 && teclas.funcion != funcionAntes)
@@ -114,7 +114,9 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
         strtab_get(CLAVE_TRANSLATED_BY, idioma.nombreIdioma.c_str(), idioma.autorIdioma.c_str()),
         CREDITO_DERECHA_X, CREDITO_Y, gris, -1);
 
-    if (!circuitos.Vacia())
+    if (circuitoAnfitrion != nullptr)
+        PanelCircuito::Dibujar(destino, *circuitoAnfitrion, marcas, fuentes, false);
+    else if (!circuitos.Vacia())
         PanelCircuito::Dibujar(destino, circuitos.Actual(), marcas, fuentes);
 
     if (estadoRed != nullptr && estadoRed[0] != '\0')

@@ -41,8 +41,9 @@ class Menu {
 
     /// One 100 Hz tick: edge-triggered Up, Down and Enter, held Esc; the players and
     /// language items act in place; edge-triggered Left and Right choose the track,
-    /// whatever item is selected; an F key pressed (edge-triggered) asks to remove that
-    /// network machine (quitar). May load another language (and throw doing so).
+    /// whatever item is selected (but for circuitoAnfitrion's); an F key pressed (edge-triggered)
+    /// asks to remove that network machine (quitar). May load another language (and throw doing
+    /// so).
     void Actualizar(const Teclas& teclas, int& jugadores);
 
     /// Draws the title picture, the four items, the selection frame, the credit line and,
@@ -71,4 +72,7 @@ class Menu {
     Idioma idioma;               ///< the languages listed at this visit and the one in use
     ListaCircuitos circuitos;    ///< the tracks listed at this visit and the one chosen
     Marcas marcas;               ///< the records shown in the track panel
+    /// A joining machine's: the track the host has chosen, shown (read only) in place of the
+    /// listed ones; null when there is none.
+    const FichaCircuito* circuitoAnfitrion = nullptr;
 };

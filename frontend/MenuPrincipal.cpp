@@ -56,11 +56,15 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
             menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
             --ticks;
         }
-        if (red && red(jugadores, menu.quitar, pantalla) && !menu.elegido) {
+        static const std::string ninguno;
+        const std::string& elegido =
+            menu.circuitos.Vacia() ? ninguno : menu.circuitos.Actual().fichero;
+        if (red && red(jugadores, elegido, menu.quitar, pantalla) && !menu.elegido) {
             menu.opcion = Menu::OPCION_EMPEZAR;
             menu.elegido = true;
         }
         menu.quitar = 0;
+        menu.circuitoAnfitrion = pantalla.circuitoAnfitrion;
         menu.Dibujar(video.ObtenerBitmap(), titulo.get(), jugadores, fuentes,
                      red ? pantalla.estado.c_str() : nullptr, &pantalla.maquinas);
         video.Actualizar();

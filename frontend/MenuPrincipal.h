@@ -13,6 +13,7 @@ class LimiteFotogramas;
 class Menu;
 class Video;
 class ArchivoMarcas;
+struct FichaCircuito;
 
 /// Opens a visit of the title menu: loads the configured language, lists the tracks and
 /// chooses circuito among them (the first listed when it is not listed), reads the records
@@ -34,13 +35,16 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
 struct PantallaRed {
     std::string estado;                ///< the status line
     std::vector<std::string> maquinas; ///< host: a title and a line per machine, or none
+    /// Joiner: the host's chosen track, shown read only in the track panel (not owned).
+    const FichaCircuito* circuitoAnfitrion = nullptr;
 };
 
 /// What a race over the network asks of the title menu: called once a frame with the
-/// players item's value and the machine whose key was pressed (1 to 7 for F1 to F7; 0 for
-/// none), it handles the network, sets what the menu shows and returns true when a race
-/// starts without Start chosen here (the host started it).
-using EnlaceRed = std::function<bool(int jugadores, int quitar, PantallaRed& pantalla)>;
+/// players item's value, the chosen track's file name and the machine whose key was pressed
+/// (1 to 7 for F1 to F7; 0 for none), it handles the network, sets what the menu shows and
+/// returns true when a race starts without Start chosen here (the host started it).
+using EnlaceRed = std::function<bool(int jugadores, const std::string& circuito, int quitar,
+                                     PantallaRed& pantalla)>;
 
 /// The title menu with a network status line: as above, but it also returns 0 when red
 /// says a race starts.

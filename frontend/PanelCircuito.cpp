@@ -89,12 +89,14 @@ void PanelCircuito::DibujarContorno(BITMAP* d, const FichaCircuito& ficha, int x
 }
 
 void PanelCircuito::Dibujar(BITMAP* d, const FichaCircuito& ficha, const Marcas& marcas,
-                            const Fuentes& f) {
+                            const Fuentes& f, bool flechas) {
     const Colores c;
     textout_centre_ex(d, f.smallFont, strtab_get(CLAVE_TRACK), CENTRO_X, CABECERA_Y, c.gris, -1);
 
-    textout_ex(d, f.newtown, FLECHA_IZQUIERDA, IZQUIERDA, NOMBRE_Y, c.flecha, -1);
-    textout_right_ex(d, f.newtown, FLECHA_DERECHA, DERECHA, NOMBRE_Y, c.flecha, -1);
+    if (flechas) {
+        textout_ex(d, f.newtown, FLECHA_IZQUIERDA, IZQUIERDA, NOMBRE_Y, c.flecha, -1);
+        textout_right_ex(d, f.newtown, FLECHA_DERECHA, DERECHA, NOMBRE_Y, c.flecha, -1);
+    }
     // A long name gets the smaller font, centred on the row, and is cut at the arrows.
     const int anchoNombre = AnchoNombre(f.newtown);
     const FONT* fuente = f.newtown;

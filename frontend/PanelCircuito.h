@@ -34,8 +34,10 @@ class PanelCircuito {
     /// Room for a record's label beside its time "00:00:00".
     static int AnchoEtiqueta(const FONT* smallFont);
 
+    /// flechas: Left and Right choose the track here (else the arrows are left out: the
+    /// track is another machine's choice).
     static void Dibujar(BITMAP* destino, const FichaCircuito& ficha, const Marcas& marcas,
-                        const Fuentes& fuentes);
+                        const Fuentes& fuentes, bool flechas = true);
 
     /// Draws the course scaled into the box (x0, y0)-(x1, y1), centred, keeping its shape.
     static void DibujarContorno(BITMAP* destino, const FichaCircuito& ficha, int x0, int y0, int x1,

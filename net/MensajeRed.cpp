@@ -95,6 +95,18 @@ bool LeerListo(LectorBytes& l, MensajeRed& m, std::string& error) {
     return true;
 }
 
+/// A track's name and text (INICIO, CIRCUITO).
+bool LeerCircuito(LectorBytes& l, MensajeRed& m, std::string& error) {
+    std::uint32_t largo;
+    if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
+        return Fallo(error, CORTO);
+    if (largo < 1 || largo > FicheroCircuito::TAMANO_MAXIMO)
+        return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
+    if (!l.Bytes(largo, m.textoCircuito))
+        return Fallo(error, CORTO);
+    return true;
+}
+
 bool LeerInicio(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0;
     if (!l.U8(a))
@@ -109,14 +121,7 @@ bool LeerInicio(LectorBytes& l, MensajeRed& m, std::string& error) {
     if (b < 1 || b >= m.jugadoresMaquina.size())
         return Fallo(error, "it gives this machine the impossible index " + std::to_string(b));
     m.maquina = static_cast<int>(b);
-    std::uint32_t largo;
-    if (!l.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO) || !l.U32(largo))
-        return Fallo(error, CORTO);
-    if (largo < 1 || largo > FicheroCircuito::TAMANO_MAXIMO)
-        return Fallo(error, "a track text of " + std::to_string(largo) + " bytes");
-    if (!l.Bytes(largo, m.textoCircuito))
-        return Fallo(error, CORTO);
-    return true;
+    return LeerCircuito(l, m, error);
 }
 
 bool LeerEntradasMaquina(LectorBytes& l, MensajeRed& m, std::string& error) {
@@ -196,6 +201,8 @@ bool LeerCuerpo(LectorBytes& l, MensajeRed& m, std::string& error) {
         return LeerSalida(l, m, error);
     case MensajeRed::FIN:
         return LeerFin(l, m, error);
+    case MensajeRed::CIRCUITO:
+        return LeerCircuito(l, m, error);
     }
     return Fallo(error, "an unknown message kind " + std::to_string(static_cast<int>(m.tipo)));
 }
@@ -210,13 +217,17 @@ void EscribirMaquinas(EscritorBytes& e, const MensajeRed& m, bool conListas) {
     }
 }
 
+void EscribirCircuito(EscritorBytes& e, std::string& s, const MensajeRed& m) {
+    e.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO);
+    e.U32(static_cast<std::uint32_t>(m.textoCircuito.size()));
+    s += m.textoCircuito;
+}
+
 void EscribirInicio(EscritorBytes& e, std::string& s, const MensajeRed& m) {
     e.U8(static_cast<unsigned>(m.retardo));
     EscribirMaquinas(e, m, false);
     e.U8(static_cast<unsigned>(m.maquina));
-    e.Texto8(m.nombreCircuito, MensajeRed::NOMBRE_MAXIMO);
-    e.U32(static_cast<std::uint32_t>(m.textoCircuito.size()));
-    s += m.textoCircuito;
+    EscribirCircuito(e, s, m);
 }
 
 /// ENTRADAS (with the machine) and TODAS: the first step, people, steps and the inputs.
@@ -274,6 +285,9 @@ std::string MensajeRed::Codificar() const {
     case FIN:
         e.U8(static_cast<unsigned>(tipo == SALIDA ? maquina : motivo));
         e.U32(paso);
+        break;
+    case CIRCUITO:
+        EscribirCircuito(e, s, *this);
         break;
     }
     return s;

@@ -27,6 +27,7 @@ struct MensajeRed {
         /// host: every other machine's people's inputs (in machine order, the receiver's
         /// own left out) for 1 to PASOS_POR_MENSAJE steps, once the host holds them all
         TODAS,
+        CIRCUITO, ///< host: the track it has chosen for the next race (name, text)
     };
     enum Motivo : std::uint8_t {
         // REHUSO
@@ -44,7 +45,7 @@ struct MensajeRed {
         return m;
     }
 
-    static constexpr unsigned PROTOCOLO = 2;
+    static constexpr unsigned PROTOCOLO = 3;
     static constexpr int MAQUINAS_MAXIMAS = 8;
     static constexpr int PERSONAS_MAXIMAS = 8;
     static constexpr int JUGADORES_POR_MAQUINA = 4;
@@ -67,7 +68,7 @@ struct MensajeRed {
     std::vector<bool> listas; ///< SALA: whether each machine is ready
     int retardo = 0;          ///< INICIO: input delay in steps, 1..RETARDO_MAXIMO
     int maquina = 0;          ///< INICIO: yours (1..); ENTRADAS, HUELLA, SALIDA: whose
-    std::string nombreCircuito, textoCircuito; ///< INICIO
+    std::string nombreCircuito, textoCircuito; ///< INICIO, CIRCUITO
     std::uint32_t paso = 0;                    ///< ENTRADAS, TODAS (the first), HUELLA, SALIDA, FIN
     int pasos = 1;                             ///< ENTRADAS, TODAS: steps, 1..PASOS_POR_MENSAJE
     /// ENTRADAS, TODAS: one packed byte per person and step, the steps in order.

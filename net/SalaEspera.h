@@ -22,6 +22,8 @@ class SalaEspera {
         int jugadores = 1;
         bool listo = false;
         int enCarrera = -1; ///< index among the race's machines, -1 when not racing
+        /// Has said, since its last race ended, whether it is ready for the next one.
+        bool deVuelta = true;
     };
 
     /// A new connection, without its hello yet.

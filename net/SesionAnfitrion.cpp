@@ -151,13 +151,17 @@ void SesionAnfitrion::AlHola(int par, const MensajeRed& m) {
     } else {
         sala.Acoger(par, m.jugadores);
         Enviar(par, MensajeRed::De(MensajeRed::BIENVENIDA));
+        if (!circuitoElegido.textoCircuito.empty())
+            Enviar(par, circuitoElegido);
         EnviarSala();
     }
 }
 
 void SesionAnfitrion::AlListo(SalaEspera::Invitado& inv, const MensajeRed& m) {
-    if (inv.enCarrera >= 0)
-        return; // a ready from before the start crossed it: meaningless now
+    // A ready from before the start crossed it: meaningless now. Once the race is ending, a
+    // machine that has run its last step says whether it is ready for the next.
+    if (inv.enCarrera >= 0 && !Acabando())
+        return;
     if (sala.Personas(jugadores) - inv.jugadores + m.jugadores > MensajeRed::PERSONAS_MAXIMAS) {
         Avisar(Aviso::LLENO);
         Rehusar(inv.conexion.par, MensajeRed::LLENO);
@@ -165,7 +169,25 @@ void SesionAnfitrion::AlListo(SalaEspera::Invitado& inv, const MensajeRed& m) {
     }
     inv.listo = m.listo;
     inv.jugadores = m.jugadores;
+    inv.deVuelta = true;
     EnviarSala();
+}
+
+void SesionAnfitrion::ElegirCircuito(const std::string& nombre, const std::string& texto) {
+    if (nombre == circuitoElegido.nombreCircuito && texto == circuitoElegido.textoCircuito)
+        return;
+    circuitoElegido = MensajeRed::De(MensajeRed::CIRCUITO);
+    circuitoElegido.nombreCircuito = nombre;
+    circuitoElegido.textoCircuito = texto;
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        Enviar(i.conexion.par, circuitoElegido);
+}
+
+bool SesionAnfitrion::TodosDeVuelta() const {
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        if (!i.deVuelta)
+            return false;
+    return true;
 }
 
 bool SesionAnfitrion::EnCarrera(const SalaEspera::Invitado& inv) const {
@@ -213,6 +235,7 @@ void SesionAnfitrion::AlAdios(SalaEspera::Invitado& inv) {
         Relevar(inv.enCarrera);
     inv.enCarrera = -1;
     inv.listo = false;
+    inv.deVuelta = true;
     EnviarSala();
 }
 
@@ -232,6 +255,7 @@ bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& text
             jugadoresMaquina.push_back(i.jugadores);
             personas += i.jugadores;
         }
+        i.deVuelta = i.enCarrera < 0;
         i.listo = false;
     }
     PrepararCarrera(nombre, texto, jugadoresMaquina, 0,

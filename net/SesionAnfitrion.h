@@ -43,6 +43,13 @@ class SesionAnfitrion : public SesionRed {
     /// closed and its place is free. False when there is no such machine.
     bool Quitar(int i);
 
+    /// The track the host has chosen for its next race: every welcomed machine is told it
+    /// (now when it changed, and on its welcome) to show it while it waits.
+    void ElegirCircuito(const std::string& nombreCircuito, const std::string& textoCircuito);
+    /// Whether every welcomed machine that raced the last race has said since whether it is
+    /// ready for the next (a machine tells it when its race has ended there).
+    bool TodosDeVuelta() const;
+
     /// The race starts on this machine and every ready one; false when not in the room.
     bool Empezar(const std::string& nombreCircuito, const std::string& textoCircuito,
                  int retardo = RETARDO_POR_DEFECTO);
@@ -92,5 +99,6 @@ class SesionAnfitrion : public SesionRed {
     void Relevar(int maquina);
 
     SalaEspera sala;
+    MensajeRed circuitoElegido; ///< CIRCUITO: the track chosen for the next race, if any
     std::uint32_t reenviado = 0; ///< next step of every machine's inputs to send
 };

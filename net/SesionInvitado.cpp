@@ -84,6 +84,8 @@ void SesionInvitado::AlMensaje(int, const MensajeRed& m) {
         return AlSalida(m);
     case MensajeRed::FIN:
         return AlFin(m);
+    case MensajeRed::CIRCUITO:
+        return AlCircuito(m);
     default:
         return Malo(0, "a message only a joining machine sends");
     }
@@ -184,6 +186,11 @@ void SesionInvitado::AlFin(const MensajeRed& m) {
     VaciarEntradas(); // no more are gathered: the host may need these
     if (Reloj() >= m.paso)
         AcabarCarrera(Aviso::ANFITRION_TERMINO, Reloj());
+}
+
+void SesionInvitado::AlCircuito(const MensajeRed& m) {
+    circuitoAnfitrion = m;
+    ++cambiosCircuito;
 }
 
 // ---------------------------------------------------------------- the race

@@ -18,12 +18,19 @@ class SesionInvitado : public SesionRed {
     std::vector<Maquina> Sala() const override { return sala; }
     bool CarreraEnCurso() const override { return salaEnCarrera; }
 
-    /// Start pressed (ready) or not.
+    /// Start pressed (ready) or not. During a race it is said for the next one, once this
+    /// race has ended here.
     void PonerListo(bool listo);
     bool Listo() const { return listo; }
     /// The host's track was refused; the connection is closed with that reason.
     void RehusarPista(const std::string& motivo);
     void SalirCarrera() override;
+
+    /// The track the host has chosen for its next race (empty until it tells one), and how
+    /// many times it has told one, so that a change can be seen.
+    const std::string& NombreCircuitoAnfitrion() const { return circuitoAnfitrion.nombreCircuito; }
+    const std::string& TextoCircuitoAnfitrion() const { return circuitoAnfitrion.textoCircuito; }
+    unsigned CambiosCircuitoAnfitrion() const { return cambiosCircuito; }
 
   private:
     void AlConectar(const Transporte::Evento& e) override;
@@ -44,11 +51,13 @@ class SesionInvitado : public SesionRed {
     void AlHuella(const MensajeRed& m);
     void AlSalida(const MensajeRed& m);
     void AlFin(const MensajeRed& m);
+    void AlCircuito(const MensajeRed& m);
 
     // The race.
     void AlAnotarEntradas(const std::uint8_t* entradas) override;
     void AlDivergir(std::uint32_t paso) override;
-    void AlAcabar(Aviso, std::uint32_t) override {}
+    /// The race ended here: the host is told whether this machine is ready for the next.
+    void AlAcabar(Aviso, std::uint32_t) override { PonerListo(listo); }
     void Difundir(const MensajeRed& m, int excepto = -1) override;
     bool Corriendo() const { return EstadoSesion() == Estado::CARRERA; }
     /// Sends this machine's inputs gathered and not yet sent.
@@ -60,4 +69,6 @@ class SesionInvitado : public SesionRed {
     std::vector<Maquina> sala; ///< the room as the host told it
     bool salaEnCarrera = false;
     MensajeRed pendiente; ///< this machine's inputs gathered for the next message
+    MensajeRed circuitoAnfitrion;
+    unsigned cambiosCircuito = 0;
 };

@@ -63,6 +63,7 @@ void SesionRed::PrepararCarrera(const std::string& nombre, const std::string& te
     huellas.Vaciar();
     avisoFinal = Aviso::NINGUNO;
     estado = Estado::CARRERA;
+    ++numeroCarrera;
 }
 
 bool SesionRed::QuiereEntradas() const {

@@ -83,6 +83,9 @@ class SesionRed {
     const std::string& TextoCircuito() const { return textoCircuito; }
 
     // The race (Estado::CARRERA).
+    /// Counts the races this session has started: a race's driver tells by it that the
+    /// session has moved on to the next one.
+    std::uint32_t NumeroCarrera() const { return numeroCarrera; }
     int Maquinas() const { return intercambio.Maquinas(); }
     int Yo() const { return intercambio.Yo(); }
     int PrimerCoche(int maquina) const { return intercambio.De(maquina).primerCoche; }
@@ -177,4 +180,5 @@ class SesionRed {
     std::string nombreCircuito, textoCircuito;
     ComparacionHuellas huellas;
     std::uint64_t bytesEnviados = 0;
+    std::uint32_t numeroCarrera = 0;
 };

@@ -4,6 +4,7 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
                           Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H) {
     sesion = &s;
     carrera = &c;
+    numero = s.NumeroCarrera();
     for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
         locales[i] = propios[i];
     Control* controles[Carrera::NUM_COCHES] = {};
@@ -23,19 +24,26 @@ bool CarreraRed::TerminadaAqui() const {
     return true;
 }
 
+bool CarreraRed::EnCurso() const {
+    return sesion != nullptr && sesion->EstadoSesion() == SesionRed::Estado::CARRERA &&
+           sesion->NumeroCarrera() == numero;
+}
+
 bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
+    if (!EnCurso())
+        return false;
     sesion->Atender();
-    if (sesion->EstadoSesion() != SesionRed::Estado::CARRERA)
+    if (!EnCurso())
         return false;
     if (esc || (enter && TerminadaAqui())) {
         sesion->SalirCarrera();
         sesion->Atender(); // sends what is queued
-        if (sesion->EstadoSesion() != SesionRed::Estado::CARRERA)
+        if (!EnCurso())
             return false;
     }
     // The last steps of a race the host ended are run as soon as their inputs are there.
     const bool acabando = sesion->Acabando();
-    while ((ticks.load() > 0 || acabando) && sesion->EstadoSesion() == SesionRed::Estado::CARRERA) {
+    while ((ticks.load() > 0 || acabando) && EnCurso()) {
         if (sesion->QuiereEntradas()) {
             std::uint8_t e[Carrera::MAX_JUGADORES] = {};
             for (int i = 0; i < sesion->JugadoresDe(sesion->Yo()); ++i) {
@@ -53,7 +61,8 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
             --ticks;
     }
     sesion->Atender();
-    return sesion->EstadoSesion() == SesionRed::Estado::CARRERA;
+    // The session may have started the next race meanwhile: this one is over here.
+    return EnCurso();
 }
 
 void CarreraRed::UnPaso() {

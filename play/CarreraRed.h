@@ -32,6 +32,10 @@ class CarreraRed {
     /// Whether every car of this machine's people has finished.
     bool TerminadaAqui() const;
 
+    /// Whether this race still runs on this machine (the session has not ended it nor moved
+    /// on to another race).
+    bool EnCurso() const;
+
     /// The race so far as a replay, the same on every machine.
     Repeticion Resultado() const;
 
@@ -41,6 +45,7 @@ class CarreraRed {
     SesionRed* sesion = nullptr;
     Carrera* carrera = nullptr;
     Control* locales[Carrera::MAX_JUGADORES] = {};
+    std::uint32_t numero = 0; ///< the session's NumeroCarrera for this race
     ControlFijo fijos[Carrera::NUM_COCHES];
     Grabacion grabacion;
 };

@@ -2,6 +2,13 @@
 
 #include "race/Carrera.h"
 
+ModoResultados::ModoResultados(Carrera& carrera)
+    : avance([&carrera](std::atomic<int>& ticks) {
+          // Neither Esc nor Enter ends the race here: only the table's keys leave it.
+          carrera.Turno(false, false, ticks);
+          return true;
+      }) {}
+
 bool ModoResultados::Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) {
     if (teclas.cerrar)
         return false; // the game ends: back through the menu, which leaves at once
@@ -18,7 +25,5 @@ bool ModoResultados::Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks)
                                : Eleccion::MENU;
         return false;
     }
-    // Neither Esc nor Enter ends the race here: only the keys above leave the table.
-    carrera.Turno(false, false, ticks);
-    return true;
+    return avance(ticks);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "race/ModoCarrera.h"
 
@@ -20,14 +21,20 @@ class ModoResultados : public ModoCarrera {
         SIGUIENTE, ///< Right: race the next track at once
     };
 
-    explicit ModoResultados(Carrera& carrera) : carrera(carrera) {}
+    /// How the world behind the table spends a turn's due ticks; false leaves the table
+    /// (as MENU) for a reason of the caller's, such as a new race over the network.
+    using Avance = std::function<bool(std::atomic<int>& ticks)>;
+
+    /// The table of a race on this machine: every due tick is a step of carrera.
+    explicit ModoResultados(Carrera& carrera);
+    explicit ModoResultados(Avance avance) : avance(std::move(avance)) {}
 
     bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override;
 
     Eleccion Elegida() const { return eleccion; }
 
   private:
-    Carrera& carrera;
+    Avance avance;
     Eleccion eleccion = Eleccion::MENU;
     TeclasCarrera previas{true, true, true, true, true, true}; ///< all held, as at the start
 };

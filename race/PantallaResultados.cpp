@@ -35,11 +35,24 @@ int JugadorDe(const Carrera& carrera, int coche) {
 
 } // namespace
 
+void PantallaResultados::NombrarEnRed(int maquina, const PilotosRed& p) {
+    enRed = true;
+    yo = maquina;
+    pilotos = p;
+}
+
 void PantallaResultados::NombrarPiloto(char* texto, std::size_t tam, const Carrera& carrera,
-                                       int coche) {
+                                       int coche) const {
     const int jugador = JugadorDe(carrera, coche);
+    const PilotoRed otro =
+        enRed && coche >= 0 && coche < Carrera::NUM_COCHES ? pilotos[coche] : PilotoRed{};
     if (jugador >= 0)
         std::snprintf(texto, tam, "%s", strtab_get(CLAVE_RESULTS_PLAYER, jugador + 1));
+    else if (otro.maquina == 0 && yo != 0)
+        std::snprintf(texto, tam, "%s", strtab_get(CLAVE_RESULTS_HOST_PLAYER, otro.persona + 1));
+    else if (otro.maquina > 0 && otro.maquina != yo)
+        std::snprintf(texto, tam, "%s",
+                      strtab_get(CLAVE_RESULTS_MACHINE_PLAYER, otro.maquina, otro.persona + 1));
     else
         std::snprintf(texto, tam, "%s", strtab_get(CLAVE_RESULTS_COMPUTER));
 }
@@ -66,7 +79,7 @@ void PantallaResultados::Dibujar(BITMAP* B, const Carrera& carrera,
     if (!repeticion.empty())
         textout_centre_ex(B, pequena, strtab_get(CLAVE_RESULTS_REPLAY, repeticion.c_str()), centro,
                           REPETICION_Y, c.gris, -1);
-    textout_centre_ex(B, pequena, strtab_get(CLAVE_RESULTS_KEYS), centro, TECLAS_Y, c.blanco, -1);
+    textout_centre_ex(B, pequena, strtab_get(claveTeclas), centro, TECLAS_Y, c.blanco, -1);
 }
 
 void PantallaResultados::DibujarFilas(BITMAP* B, const Carrera& carrera) const {

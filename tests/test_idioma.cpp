@@ -87,7 +87,11 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"results_keys", {}},
                   {"net_machines", {}},
                   {"net_machine_ready", {"int", "string", "int"}},
-                  {"net_machine_waiting", {"int", "string", "int"}}};
+                  {"net_machine_waiting", {"int", "string", "int"}},
+                  {"results_host_player", {"int"}},
+                  {"results_machine_player", {"int", "int"}},
+                  {"results_keys_joiner", {}},
+                  {"results_keys_ready", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -105,7 +109,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_TRANSLATED_BY, 2);
     EXPECT_EQ(CLAVE_NET_PORT_TAKEN, 28);
     EXPECT_EQ(CLAVE_RESULTS_KEYS, 36);
-    EXPECT_EQ(CLAVE_NET_MACHINE_WAITING, numero - 1);
+    EXPECT_EQ(CLAVE_NET_MACHINE_WAITING, 39);
+    EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -96,6 +96,10 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     fin.paso = 400;
     mensajes.push_back(fin);
     mensajes.push_back(De(MensajeRed::ADIOS));
+    MensajeRed circuito = De(MensajeRed::CIRCUITO);
+    circuito.nombreCircuito = "anillo.trk";
+    circuito.textoCircuito = PISTA;
+    mensajes.push_back(circuito);
 
     for (const MensajeRed& m : mensajes) {
         SCOPED_TRACE(static_cast<int>(m.tipo));
@@ -142,6 +146,10 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
     // The track length field sits after the kind, delay, count, 3 machines, index, name.
     const std::size_t largo = 1 + 1 + 1 + 3 + 1 + 1 + std::string("anillo.trk").size();
     inicioLargo[largo + 2] = 0x20; // 2 MiB claimed
+    MensajeRed c = De(MensajeRed::CIRCUITO);
+    c.nombreCircuito = "a.trk";
+    c.textoCircuito = "x";
+    const std::string circuito = c.Codificar(); // 13, name (1 + 5), u32 length, text
     const std::vector<Malo> casos = {
         {"empty", "", "empty"},
         {"unknown kind", std::string(1, 99), "unknown message kind 99"},
@@ -165,6 +173,8 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"the host's own index", Con(inicio, 6, 0), "impossible index 0"},
         {"an index past the machines", Con(inicio, 6, 3), "impossible index 3"},
         {"a track of 2 MiB", inicioLargo, "bytes"},
+        {"a chosen track without text", Con(circuito, 7, 0), "text of 0 bytes"},
+        {"a chosen track cut short", circuito.substr(0, circuito.size() - 1), "cut short"},
         {"a message past the largest", std::string(MensajeRed::BYTES_MAXIMOS + 1, 7),
          "a message of"},
     };
@@ -479,6 +489,91 @@ TEST_F(SesionRedTest, EscOnTheHostEndsTheRaceEverywhereAtOneStep) {
     Conectar();
     Empezar();
     ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2 && maquinas[2]->carreras == 2; }));
+}
+
+// The results table's R: a joining machine says during the race whether it races again, and
+// tells it once the race has ended there; the host's next race waits for that word and takes
+// only the machines that said ready.
+TEST_F(SesionRedTest, TheHostsNextRaceTakesTheMachinesThatSaidReadyAfterTheLast) {
+    retardoMaximo = 3;
+    Montar({1, 1, 1}, 3);
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] {
+        return maquinas[1]->corriendo && maquinas[2]->corriendo &&
+               maquinas[0]->sesion.Reloj() >= 300;
+    }));
+    const std::uint32_t primera = maquinas[1]->sesion.NumeroCarrera();
+    maquinas[1]->invitado->PonerListo(true);
+    EXPECT_FALSE(maquinas[0]->anfitrion->TodosDeVuelta());
+    maquinas[0]->salir = true;
+    ASSERT_TRUE(
+        Hasta([&] { return !maquinas[0]->corriendo && maquinas[0]->anfitrion->TodosDeVuelta(); }));
+    const std::vector<SesionRed::Maquina> sala = maquinas[0]->sesion.Sala();
+    ASSERT_EQ(3u, sala.size());
+    EXPECT_NE(sala[1].lista, sala[2].lista) << "one machine said ready, the other not";
+
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2; }));
+    EXPECT_EQ(primera + 1, maquinas[1]->sesion.NumeroCarrera());
+    EXPECT_EQ(2, maquinas[0]->sesion.Maquinas());
+    EXPECT_EQ(1, maquinas[2]->carreras);
+    EXPECT_EQ(Estado::SALA, maquinas[2]->sesion.EstadoSesion());
+    ASSERT_TRUE(Hasta([&] { return TodosLlegaron(*maquinas[0]); }));
+    maquinas[0]->salir = true;
+    ASSERT_TRUE(Hasta([&] { return !maquinas[0]->corriendo && !maquinas[1]->corriendo; }));
+    EXPECT_EQ(maquinas[0]->carrera->HashEstado(), maquinas[1]->carrera->HashEstado());
+    EXPECT_TRUE(maquinas[0]->red->Resultado().Escribir() ==
+                maquinas[1]->red->Resultado().Escribir());
+}
+
+// A race's driver stops at the session's next race: its steps are not that race's.
+TEST_F(SesionRedTest, ARacesDriverEndsWhenTheSessionMovesOnToTheNextRace) {
+    Montar({1, 1});
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[1]->corriendo; }));
+    Maquina& invitado = *maquinas[1];
+    invitado.invitado->PonerListo(true);
+    maquinas[0]->salir = true;
+    ASSERT_TRUE(Hasta([&] {
+        return !maquinas[0]->corriendo && !invitado.corriendo &&
+               maquinas[0]->anfitrion->TodosDeVuelta();
+    }));
+    Empezar();
+    // The joiner's session takes the start; its last race's driver is kept.
+    for (int t = 0; t < 2000 && invitado.sesion.EstadoSesion() != Estado::CARRERA; ++t) {
+        red->Avanzar();
+        maquinas[0]->sesion.Atender();
+        invitado.sesion.Atender();
+    }
+    ASSERT_EQ(Estado::CARRERA, invitado.sesion.EstadoSesion());
+    EXPECT_FALSE(invitado.red->EnCurso());
+    const std::uint32_t reloj = invitado.carrera->reloj;
+    std::atomic<int> ticks{5};
+    EXPECT_FALSE(invitado.red->Turno(false, false, ticks));
+    EXPECT_EQ(5, ticks.load());
+    EXPECT_EQ(reloj, invitado.carrera->reloj) << "no step of the new race runs in the old one";
+}
+
+TEST_F(SesionRedTest, AJoinerIsToldTheTrackTheHostHasChosen) {
+    Montar({1, 1});
+    // Chosen before the joiner is welcomed: told on its welcome.
+    maquinas[0]->anfitrion->ElegirCircuito("red_cuadrado.trk", PISTA);
+    Conectar();
+    SesionInvitado& invitado = *maquinas[1]->invitado;
+    ASSERT_TRUE(Hasta([&] { return invitado.CambiosCircuitoAnfitrion() == 1; }));
+    EXPECT_EQ("red_cuadrado.trk", invitado.NombreCircuitoAnfitrion());
+    EXPECT_EQ(PISTA, invitado.TextoCircuitoAnfitrion());
+    // The same choice again is no news; another is.
+    maquinas[0]->anfitrion->ElegirCircuito("red_cuadrado.trk", PISTA);
+    const std::string otra = std::string(PISTA) + "\n";
+    maquinas[0]->anfitrion->ElegirCircuito("otra.trk", otra);
+    ASSERT_TRUE(Hasta([&] { return invitado.CambiosCircuitoAnfitrion() >= 2; }));
+    Hasta([] { return false; }, 50);
+    EXPECT_EQ(2u, invitado.CambiosCircuitoAnfitrion());
+    EXPECT_EQ("otra.trk", invitado.NombreCircuitoAnfitrion());
+    EXPECT_EQ(otra, invitado.TextoCircuitoAnfitrion());
 }
 
 /// However many machines race, the host sends each joining machine one message per batch

@@ -223,6 +223,8 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             };
             const int margen = 8;
             poner("results keys", strtab_get(CLAVE_RESULTS_KEYS), ANCHO_TEXTO);
+            poner("results keys", strtab_get(CLAVE_RESULTS_KEYS_JOINER), ANCHO_TEXTO);
+            poner("results keys", strtab_get(CLAVE_RESULTS_KEYS_READY), ANCHO_TEXTO);
             poner("results replay", strtab_get(CLAVE_RESULTS_REPLAY, "2026-12-16_22-30-00_20.vrp"),
                   ANCHO_TEXTO);
             poner("results place", strtab_get(CLAVE_RESULTS_PLACE),
@@ -231,6 +233,10 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             poner("results driver", strtab_get(CLAVE_RESULTS_COMPUTER),
                   TIEMPO_X - PILOTO_X - margen);
             poner("results driver", strtab_get(CLAVE_RESULTS_PLAYER, 4),
+                  TIEMPO_X - PILOTO_X - margen);
+            poner("results driver", strtab_get(CLAVE_RESULTS_HOST_PLAYER, 4),
+                  TIEMPO_X - PILOTO_X - margen);
+            poner("results driver", strtab_get(CLAVE_RESULTS_MACHINE_PLAYER, 7, 4),
                   TIEMPO_X - PILOTO_X - margen);
             poner("results time", strtab_get(CLAVE_RESULTS_TIME), MEJOR_X - TIEMPO_X - margen);
             char vuelta[128];

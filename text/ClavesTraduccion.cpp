@@ -44,6 +44,10 @@ constexpr strtab_key CLAVES[] = {
     {"net_machines", 0, {}, {}},
     {"net_machine_ready", 3, {"int", "string", "int"}, {}},
     {"net_machine_waiting", 3, {"int", "string", "int"}, {}},
+    {"results_host_player", 1, {"int"}, {}},
+    {"results_machine_player", 2, {"int", "int"}, {}},
+    {"results_keys_joiner", 0, {}, {}},
+    {"results_keys_ready", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

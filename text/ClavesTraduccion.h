@@ -48,7 +48,12 @@ enum ClaveTraduccion {
     CLAVE_NET_MACHINES = 37,
     CLAVE_NET_MACHINE_READY = 38,   ///< takes {"int", "string", "int"}: F key, address, people
     CLAVE_NET_MACHINE_WAITING = 39, ///< takes {"int", "string", "int"}
-    NUMERO_CLAVES_TRADUCCION        ///< how many keys there are; new keys go before this one
+    // The results table of a race over the network.
+    CLAVE_RESULTS_HOST_PLAYER = 40,    ///< takes {"int"}: the host's person, from 1
+    CLAVE_RESULTS_MACHINE_PLAYER = 41, ///< takes {"int", "int"}: joining machine, person
+    CLAVE_RESULTS_KEYS_JOINER = 42,    ///< a joining machine's keys
+    CLAVE_RESULTS_KEYS_READY = 43,     ///< a joining machine's keys once it is ready
+    NUMERO_CLAVES_TRADUCCION           ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

@@ -59,6 +59,21 @@ esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo
     "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
 ok "Start on the joiner says ready and keeps its menu"
 
+# While connected, the joiner's track panel shows the track the host has chosen, read only.
+en_a
+pulsar_hasta Right "the host's next track" "$E2E_DIR/a_pista.png" muestra_textos Anillo
+en_b
+esperar_pantalla "the host's track on the joiner" "$E2E_DIR/b_pista.png" muestra_textos Anillo
+# Left, then Down: once the frame has moved, the game has seen Left too.
+mantener Left
+soltar Left
+pulsar_hasta Down "the joiner's frame moved after Left" "$E2E_DIR/b_pista_izquierda.png" \
+    muestra_menu 1
+pulsar_hasta Up "the joiner's frame back on Start" "$E2E_DIR/b_arriba.png" muestra_menu 0
+muestra_textos "$E2E_DIR/b_pista_izquierda.png" Anillo ||
+    fallar "Left on the joiner changed the track the host has chosen"
+ok "the joiner's track panel shows the host's choice"
+
 en_a
 captura "$E2E_DIR/a_antes.png"
 pulsar_hasta Return "the race on the host" "$E2E_DIR/a_carrera.png" muestra_carrera
