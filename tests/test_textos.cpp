@@ -2,10 +2,14 @@
 // characters and fits where the game shows it, measured with the game's own fonts.
 
 #include "base/Disposicion.h"
+#include "base/FicheroCircuito.h"
+#include "controls/ControlFijo.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
+#include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
+#include "race/PantallaResultados.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/test_idioma_directorio.h"
 
@@ -313,5 +317,48 @@ TEST_F(Textos, ShippedTrackNamesFitTheTrackPanel) {
             EXPECT_TRUE(TieneGlifo(newtown, c)) << f.fichero;
         EXPECT_LE(text_length(newtown, f.nombre.c_str()), PanelCircuito::AnchoNombre(newtown))
             << f.fichero << ": \"" << f.nombre << "\"";
+    }
+}
+
+// Over the network the table names the other machines' people by machine and number, seen
+// from any machine; this machine's people stay "Player N" and the computer's cars "Computer".
+TEST_F(Textos, TheResultsTableNamesEveryMachinesPeople) {
+    TablaActual ingles("en.txt");
+    std::string texto, error;
+    ASSERT_TRUE(FicheroCircuito::Leer(VUELTA_SOURCE_DIR "/tracks/test.trk", texto, error)) << error;
+    // The host with one person (car 0), machine 1 with two (cars 1 and 2), machine 2 with one.
+    PantallaResultados::PilotosRed pilotos{};
+    pilotos[0] = {0, 0};
+    pilotos[1] = {1, 0};
+    pilotos[2] = {1, 1};
+    pilotos[3] = {2, 0};
+    struct Caso {
+        int yo, primera, vistas;
+        std::vector<std::string> nombres; // cars 0 to 4
+    };
+    for (const Caso& caso : {
+             Caso{0,
+                  0,
+                  1,
+                  {"Player 1", "Machine 1, player 1", "Machine 1, player 2", "Machine 2, player 1",
+                   "Computer"}},
+             Caso{1,
+                  1,
+                  2,
+                  {"Host, player 1", "Player 1", "Player 2", "Machine 2, player 1", "Computer"}},
+         }) {
+        SCOPED_TRACE(caso.yo);
+        ControlFijo fijos[4];
+        Control* controles[Carrera::NUM_COCHES] = {&fijos[0], &fijos[1], &fijos[2], &fijos[3]};
+        Carrera carrera;
+        carrera.PrepararVarios(4, caso.primera, caso.vistas, texto, "test.trk", 640, 480,
+                               controles);
+        PantallaResultados pantalla({nullptr, newtown, smallFont});
+        pantalla.NombrarEnRed(caso.yo, pilotos);
+        for (int coche = 0; coche < 5; ++coche) {
+            char nombre[64];
+            pantalla.NombrarPiloto(nombre, sizeof nombre, carrera, coche);
+            EXPECT_EQ(caso.nombres[coche], nombre) << "car " << coche;
+        }
     }
 }
