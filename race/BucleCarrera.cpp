@@ -40,6 +40,7 @@ void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras
                           std::atomic<int>& ticks, LimiteFotogramas& limite,
                           const Ventana& ventana) {
     int dibujado = -1; // the ticks of lights and race shown by the last frame
+    int cambiosDibujados = -1;
     for (;;) {
         TeclasCarrera teclas = ventana.leerTeclas();
         if (cuenta.Parada()) {
@@ -56,11 +57,13 @@ void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras
         // With a frame limit, a turn in which nothing moved would draw the last frame again:
         // wait for the next tick instead, and draw it as soon as it comes.
         const int ahora = cuenta.Transcurridos() + carrera.reloj;
-        if (limite.Activo() && ahora == dibujado) {
+        const int cambios = modo.Cambios();
+        if (limite.Activo() && ahora == dibujado && cambios == cambiosDibujados) {
             limite.EsperarPaso();
             continue;
         }
         dibujado = ahora;
+        cambiosDibujados = cambios;
         ventana.dibujar(cuenta.Luz(carrera.reloj));
         // The ticks that elapse while it sleeps are all run by the next turn, before its frame.
         limite.Esperar();

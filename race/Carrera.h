@@ -147,6 +147,8 @@ class Carrera {
     std::vector<int> tiemposVuelta[NUM_COCHES];
 
   private:
+    friend class FotoCarrera; // copies the race state out and back in
+
     void PrepararCon(int jugadores, int primeraVista, int vistas, const std::string& textoCircuito,
                      const std::string& origenCircuito, int anchoPantalla, int altoPantalla,
                      Control* const* controles);

@@ -23,4 +23,8 @@ class ModoCarrera {
     /// One turn: false when the race is left (then nothing is stepped); otherwise the due
     /// ticks are spent on steps, as many as the mode can run now.
     virtual bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) = 0;
+
+    /// A count the mode moves on whenever its frame would change other than by the race
+    /// clock (a replay paused and another car followed): the loop then draws it again.
+    virtual int Cambios() const { return 0; }
 };

@@ -65,6 +65,21 @@ void Reproduccion::TrasPaso() {
     comprobadas += (intermedia ? 1 : 0) + (final ? 1 : 0);
 }
 
+void Reproduccion::Guardar(Estado& estado) const {
+    for (int i = 0; i < Carrera::NUM_COCHES; ++i)
+        estado.controles[i] = controles[i];
+    estado.pasoDivergente = pasoDivergente;
+    estado.comprobadas = comprobadas;
+}
+
+void Reproduccion::Restaurar(const Estado& estado) {
+    // Copied in place: the cars keep pointing at these very drivers.
+    for (int i = 0; i < Carrera::NUM_COCHES; ++i)
+        controles[i] = estado.controles[i];
+    pasoDivergente = estado.pasoDivergente;
+    comprobadas = estado.comprobadas;
+}
+
 std::string Reproduccion::MensajeDivergencia() const {
     char tiempo[32];
     // Recorded steps are bounded by Repeticion::PASOS_MAXIMOS: the time fits an int.

@@ -32,6 +32,16 @@ class Reproduccion {
     /// Hashes compared so far.
     int Comprobadas() const { return comprobadas; }
 
+    /// What the playback itself changes as the steps go: where each replay driver is in its
+    /// recorded inputs, and the checks made. Kept beside a FotoCarrera of the same step.
+    struct Estado {
+        ControlRepeticion controles[Carrera::NUM_COCHES];
+        std::int64_t pasoDivergente = -1;
+        int comprobadas = 0;
+    };
+    void Guardar(Estado& estado) const;
+    void Restaurar(const Estado& estado);
+
   private:
     void TrasPaso();
     /// Hands to the computer the cars whose people left at the current step.

@@ -48,6 +48,15 @@ constexpr strtab_key CLAVES[] = {
     {"results_machine_player", 2, {"int", "int"}, {}},
     {"results_keys_joiner", 0, {}, {}},
     {"results_keys_ready", 0, {}, {}},
+    {"replay_paused", 0, {}, {}},
+    {"replay_keys", 0, {}, {}},
+    {"replay_keys_more", 0, {}, {}},
+    {"replays_title", 0, {}, {}},
+    {"replays_date", 0, {}, {}},
+    {"replays_winner", 0, {}, {}},
+    {"replays_none", 0, {}, {}},
+    {"replays_unreadable", 0, {}, {}},
+    {"replays_keys", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

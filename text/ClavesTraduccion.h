@@ -53,7 +53,17 @@ enum ClaveTraduccion {
     CLAVE_RESULTS_MACHINE_PLAYER = 41, ///< takes {"int", "int"}: joining machine, person
     CLAVE_RESULTS_KEYS_JOINER = 42,    ///< a joining machine's keys
     CLAVE_RESULTS_KEYS_READY = 43,     ///< a joining machine's keys once it is ready
-    NUMERO_CLAVES_TRADUCCION           ///< how many keys there are; new keys go before this one
+    // The replay viewer and the list of saved replays.
+    CLAVE_REPLAY_PAUSED = 44,
+    CLAVE_REPLAY_KEYS = 45,
+    CLAVE_REPLAY_KEYS_MORE = 46,
+    CLAVE_REPLAYS_TITLE = 47,
+    CLAVE_REPLAYS_DATE = 48,
+    CLAVE_REPLAYS_WINNER = 49,
+    CLAVE_REPLAYS_NONE = 50,
+    CLAVE_REPLAYS_UNREADABLE = 51,
+    CLAVE_REPLAYS_KEYS = 52,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

@@ -1,0 +1,33 @@
+#include "play/ModoVisor.h"
+
+#include <allegro.h>
+
+#include <utility>
+
+#include "replay/VisorRepeticion.h"
+
+static_assert(KEY_MAX <= 128, "ModoVisor keeps the state of every scancode");
+
+ModoVisor::ModoVisor(VisorRepeticion& visor, std::function<bool(int)> abajo)
+    : visor(visor), abajo(std::move(abajo)) {
+    // Keys still held from the screen before (the Enter that chose the replay) do nothing.
+    for (int k = 1; k < KEY_MAX; ++k)
+        antes[k] = this->abajo(k);
+}
+
+bool ModoVisor::Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) {
+    if (teclas.salir || (teclas.enter && !antes[KEY_ENTER]))
+        return false;
+    for (int k = 1; k < KEY_MAX; ++k) {
+        const bool ahora = abajo(k);
+        if (ahora && !antes[k])
+            visor.Tecla(k);
+        antes[k] = ahora;
+    }
+    visor.Avanzar(ticks.exchange(0));
+    return true;
+}
+
+int ModoVisor::Cambios() const {
+    return visor.Cambios();
+}

@@ -1,0 +1,384 @@
+// The replay viewer: every position it shows is the world the plain replay reaches at that step
+// (after seeks forward and back, steps back, speeds), its keys as a table of turns, and the
+// Replays screen's list of the saved replays.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "play/ModoVisor.h"
+#include "race/Carrera.h"
+#include "replay/CarpetaRepeticiones.h"
+#include "replay/ListaRepeticiones.h"
+#include "replay/Repeticion.h"
+#include "replay/Reproduccion.h"
+#include "replay/VisorRepeticion.h"
+
+namespace {
+
+const std::string DORADAS = std::string(VUELTA_SOURCE_DIR) + "/tests/replays/";
+
+Repeticion Cargar(const std::string& nombre) {
+    Repeticion r;
+    std::string error;
+    EXPECT_TRUE(Repeticion::LeerFichero(DORADAS + nombre, r, error)) << error;
+    return r;
+}
+
+/// What a viewer's frame depends on beyond the hash: lap times and finishes as shown.
+struct Vista {
+    std::uint64_t huella;
+    std::vector<int> vueltas[Carrera::NUM_COCHES];
+    bool terminada;
+    bool operator==(const Vista& o) const {
+        for (int i = 0; i < Carrera::NUM_COCHES; ++i)
+            if (vueltas[i] != o.vueltas[i])
+                return false;
+        return huella == o.huella && terminada == o.terminada;
+    }
+};
+
+Vista Ver(const Carrera& c) {
+    Vista v{c.HashEstado(), {}, c.carreraTerminada};
+    for (int i = 0; i < Carrera::NUM_COCHES; ++i)
+        v.vueltas[i] = c.tiemposVuelta[i];
+    return v;
+}
+
+/// The replay played plainly, step by step: the state after every step (index: the step).
+std::vector<Vista> Jugada(const Repeticion& r) {
+    Reproduccion reproduccion;
+    auto carrera = std::make_unique<Carrera>();
+    reproduccion.Preparar(r, "plain", *carrera, 640, 480);
+    std::vector<Vista> vistas;
+    vistas.push_back(Ver(*carrera));
+    while (!reproduccion.Terminada()) {
+        carrera->Paso();
+        carrera->ComprobarFinal();
+        vistas.push_back(Ver(*carrera));
+    }
+    EXPECT_FALSE(reproduccion.Diverge());
+    return vistas;
+}
+
+/// A viewer over a golden replay, with what it needs kept alive in the right order.
+struct Visor {
+    explicit Visor(const Repeticion& r) : repeticion(r) {
+        reproduccion.Preparar(repeticion, "viewer", *carrera, 640, 480);
+        visor =
+            std::make_unique<VisorRepeticion>(*carrera, reproduccion, repeticion.pasos, 640, 480);
+    }
+    const Repeticion& repeticion;
+    Reproduccion reproduccion;
+    std::unique_ptr<Carrera> carrera = std::make_unique<Carrera>();
+    std::unique_ptr<VisorRepeticion> visor;
+};
+
+} // namespace
+
+TEST(VisorRepeticion, EverySeekShowsTheWorldPlainPlayingReachesThere) {
+    for (const char* nombre : {"serpentina_4j.vrp", "costa_2j_corta.vrp", "ocho_3j.vrp"}) {
+        SCOPED_TRACE(nombre);
+        const Repeticion r = Cargar(nombre);
+        const std::vector<Vista> plana = Jugada(r);
+        ASSERT_EQ(r.pasos + 1, plana.size());
+        Visor v(r);
+        ASSERT_EQ(0, v.visor->Paso());
+        EXPECT_TRUE(plana[0] == Ver(*v.carrera)) << "the viewer opens at the start";
+        const int n = static_cast<int>(r.pasos);
+        const int i = v.visor->Intervalo();
+        // Forward and back, onto, beside and between snapshots, the ends and past them.
+        const int destinos[] = {n,         1,         i - 1,     i,         i + 1, n / 2,
+                                n / 2 - 1, 3 * i + 7, 3 * i + 6, 3 * i + 5, n - 1, 0,
+                                n + 500,   -5,        n / 3,     2 * n / 3, n / 3};
+        for (int destino : destinos) {
+            v.visor->IrA(destino);
+            const int esperado = std::clamp(destino, 0, n);
+            ASSERT_EQ(esperado, v.visor->Paso());
+            EXPECT_TRUE(plana[esperado] == Ver(*v.carrera)) << "after a seek to " << destino;
+        }
+        // Steps back one at a time across a snapshot: each the plain world of that step.
+        v.visor->IrA(2 * i + 3);
+        for (int k = 0; k < 6; ++k) {
+            v.visor->Tecla(KEY_COMMA);
+            EXPECT_TRUE(plana[2 * i + 2 - k] == Ver(*v.carrera))
+                << "stepped back to " << 2 * i + 2 - k;
+        }
+        // Played on from a seek back to the end: every stored hash still matches.
+        const int antes = v.reproduccion.Comprobadas();
+        v.visor->IrA(n / 4);
+        v.visor->Tecla(KEY_SPACE); // paused by the steps back: play again
+        while (v.visor->Paso() < n)
+            v.visor->Avanzar(37);
+        EXPECT_FALSE(v.reproduccion.Diverge());
+        EXPECT_GE(v.reproduccion.Comprobadas(), antes);
+        EXPECT_EQ(r.huellaFinal, v.carrera->HashEstado());
+        EXPECT_TRUE(v.visor->Pausado()) << "the end of the recording pauses";
+    }
+}
+
+TEST(VisorRepeticion, TheTimelineMarksTheLeadersLapEnds) {
+    const Repeticion r = Cargar("serpentina_4j.vrp");
+    const std::vector<Vista> plana = Jugada(r);
+    Visor v(r);
+    const std::vector<int>& fines = v.visor->FinesVuelta();
+    ASSERT_EQ(3u, fines.size()); // serpentina: three laps
+    // Each mark is the first step at which some car has completed that many laps.
+    for (std::size_t k = 0; k < fines.size(); ++k) {
+        auto completas = [&](int paso) {
+            for (const std::vector<int>& t : plana[paso].vueltas)
+                if (t.size() > k)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(completas(fines[k])) << "lap " << k + 1;
+        EXPECT_FALSE(completas(fines[k] - 1)) << "lap " << k + 1;
+    }
+}
+
+TEST(VisorRepeticion, ADifferingRecordingIsRefusedWhenOpened) {
+    Repeticion r = Cargar("test_1j.vrp");
+    r.huellas[2] ^= 1; // the hash after step 300
+    Reproduccion reproduccion;
+    auto carrera = std::make_unique<Carrera>();
+    reproduccion.Preparar(r, "cambiada.vrp", *carrera, 640, 480);
+    try {
+        VisorRepeticion visor(*carrera, reproduccion, r.pasos, 640, 480);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("cambiada.vrp"));
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("at step 300 "));
+    }
+}
+
+// ------------------------------------------------------------------ keys, turn by turn
+
+TEST(ModoVisor, KeysAsATableOfTurns) {
+    const Repeticion r = Cargar("serpentina_4j.vrp");
+    const std::vector<Vista> plana = Jugada(r);
+    Visor v(r);
+    std::set<int> abajo = {KEY_ENTER}; // still held from the list that chose the replay
+    ModoVisor modo(*v.visor, [&](int k) { return abajo.count(k) > 0; });
+    const int n = static_cast<int>(r.pasos);
+    struct Turno {
+        std::set<int> teclas; // down during this turn
+        int ticks;
+        int paso; // shown after the turn
+        bool pausado;
+        int velocidad; // index: 0 x1/4 ... 2 x1 ... 4 x4
+        int seguido;
+    };
+    const Turno turnos[] = {
+        {{KEY_ENTER}, 10, 10, false, 2, -1},            // the held Enter neither leaves nor acts
+        {{}, 10, 20, false, 2, -1},                     // x1: a step a tick
+        {{KEY_UP}, 10, 40, false, 3, -1},               // x2
+        {{KEY_UP}, 10, 60, false, 3, -1},               // held: acts once
+        {{}, 0, 60, false, 3, -1},                      //
+        {{KEY_UP}, 10, 100, false, 4, -1},              // x4
+        {{KEY_UP}, 0, 100, false, 4, -1},               // held
+        {{}, 0, 100, false, 4, -1},                     //
+        {{KEY_UP}, 1, 104, false, 4, -1},               // x4 is the fastest
+        {{KEY_DOWN}, 0, 104, false, 3, -1},             //
+        {{}, 0, 104, false, 3, -1},                     //
+        {{KEY_DOWN}, 0, 104, false, 2, -1},             //
+        {{}, 0, 104, false, 2, -1},                     //
+        {{KEY_DOWN}, 0, 104, false, 1, -1},             // x1/2
+        {{}, 0, 104, false, 1, -1},                     //
+        {{KEY_DOWN}, 3, 104, false, 0, -1},             // x1/4: three quarters of a step owed
+        {{}, 0, 104, false, 0, -1},                     //
+        {{KEY_DOWN}, 1, 105, false, 0, -1},             // the slowest already: the fourth quarter
+        {{}, 0, 105, false, 0, -1},                     //
+        {{KEY_UP}, 1, 105, false, 1, -1},               // a change drops what was owed: x1/2
+        {{}, 1, 106, false, 1, -1},                     //
+        {{KEY_DOWN}, 0, 106, false, 0, -1},             //
+        {{KEY_SPACE}, 100, 106, true, 0, -1},           // paused: ticks go by, nothing moves
+        {{}, 0, 106, true, 0, -1},                      //
+        {{KEY_STOP}, 5, 107, true, 0, -1},              // a step forward
+        {{}, 0, 107, true, 0, -1},                      //
+        {{KEY_STOP}, 0, 108, true, 0, -1},              //
+        {{}, 0, 108, true, 0, -1},                      //
+        {{KEY_COMMA}, 0, 107, true, 0, -1},             // and back
+        {{}, 0, 107, true, 0, -1},                      //
+        {{KEY_COMMA}, 0, 106, true, 0, -1},             //
+        {{}, 0, 106, true, 0, -1},                      //
+        {{KEY_RIGHT}, 0, 606, true, 0, -1},             // 5 s on
+        {{}, 0, 606, true, 0, -1},                      //
+        {{KEY_LEFT}, 0, 106, true, 0, -1},              // 5 s back
+        {{}, 0, 106, true, 0, -1},                      //
+        {{KEY_LEFT}, 0, 0, true, 0, -1},                // not before the start
+        {{}, 0, 0, true, 0, -1},                        //
+        {{KEY_COMMA}, 0, 0, true, 0, -1},               // nor a step before it
+        {{KEY_3}, 0, 0, true, 0, 2},                    // one view following car 3
+        {{KEY_8}, 0, 0, true, 0, 7},                    //
+        {{KEY_0}, 0, 0, true, 0, -1},                   // the recorded views again
+        {{KEY_SPACE, KEY_UP}, 8, 4, false, 1, -1},      // two keys in one turn: on, at x1/2
+        {{}, 0, 4, false, 1, -1},                       //
+        {{KEY_RIGHT}, 0, 504, false, 1, -1},            // a seek while playing goes on playing
+        {{}, 0, 504, false, 1, -1},                     //
+        {{KEY_HOME}, 2, 1, false, 1, -1},               // the start, then on
+        {{KEY_STOP}, 0, 2, true, 1, -1},                // a step pauses first
+        {{}, 0, 2, true, 1, -1},                        //
+        {{KEY_RIGHT}, 0, 502, true, 1, -1},             //
+        {{KEY_RIGHT, KEY_SPACE}, 0, 502, false, 1, -1}, // Right still held: only Space acts
+        {{}, 4 * n, n, true, 1, -1},                    // played to the end: paused there
+        {{KEY_SPACE}, 2, 1, false, 1, -1},              // Space at the end: again from the start
+    };
+    std::atomic<int> ticks{0};
+    int fila = 0;
+    for (const Turno& t : turnos) {
+        SCOPED_TRACE("turn " + std::to_string(fila++));
+        abajo = t.teclas;
+        ticks = t.ticks;
+        TeclasCarrera teclas;
+        teclas.enter = abajo.count(KEY_ENTER) > 0;
+        ASSERT_TRUE(modo.Turno(teclas, ticks));
+        EXPECT_EQ(0, ticks.load()) << "every due tick is spent";
+        EXPECT_EQ(t.paso, v.visor->Paso());
+        EXPECT_EQ(t.pausado, v.visor->Pausado());
+        EXPECT_EQ(t.velocidad, v.visor->Velocidad());
+        EXPECT_EQ(t.seguido, v.visor->Seguido());
+        EXPECT_TRUE(plana[t.paso] == Ver(*v.carrera)) << "the world at step " << t.paso;
+        const int coche = t.seguido < 0 ? 0 : t.seguido;
+        EXPECT_EQ(&v.carrera->cochesCarrera[coche], v.carrera->camaras[0].objetivo);
+        EXPECT_EQ(t.seguido < 0 ? 4 : 1, v.carrera->vistas);
+        EXPECT_EQ(t.seguido < 0 ? 320 : 640, v.carrera->camaras[0].ancho);
+    }
+    // Enter pressed anew leaves, and Esc at once.
+    TeclasCarrera enter;
+    abajo = {};
+    ASSERT_TRUE(modo.Turno(enter, ticks));
+    abajo = {KEY_ENTER};
+    enter.enter = true;
+    EXPECT_FALSE(modo.Turno(enter, ticks));
+    TeclasCarrera esc;
+    esc.salir = true;
+    EXPECT_FALSE(modo.Turno(esc, ticks));
+}
+
+TEST(ModoVisor, EveryChangeOfThePictureBesidesTheClockIsCounted) {
+    const Repeticion r = Cargar("test_1j.vrp");
+    Visor v(r);
+    ModoVisor modo(*v.visor, [](int) { return false; });
+    int antes = modo.Cambios();
+    for (int tecla : {KEY_SPACE, KEY_UP, KEY_DOWN, KEY_3, KEY_0, KEY_F1}) {
+        v.visor->Tecla(tecla);
+        EXPECT_NE(antes, modo.Cambios()) << "scancode " << tecla;
+        antes = modo.Cambios();
+    }
+    v.visor->Tecla(KEY_Q); // no key of the viewer
+    EXPECT_EQ(antes, modo.Cambios());
+    // The notes going away is a change too, and so is the help shown at first.
+    EXPECT_TRUE(v.visor->MostrarAyuda());
+    v.visor->Avanzar(VisorRepeticion::TICKS_AYUDA);
+    EXPECT_FALSE(v.visor->MostrarAyuda());
+    EXPECT_NE(antes, modo.Cambios());
+}
+
+// ------------------------------------------------------------------ the list of saved replays
+
+namespace {
+
+class Carpeta : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        raiz = std::filesystem::temp_directory_path() /
+               ("vuelta_lista_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(raiz);
+        std::filesystem::create_directories(raiz);
+    }
+    void TearDown() override { std::filesystem::remove_all(raiz); }
+    void Copiar(const std::string& dorada, const std::string& nombre) {
+        std::filesystem::copy_file(DORADAS + dorada, raiz / nombre);
+    }
+    void Escribir(const std::string& nombre, const std::string& bytes) {
+        std::ofstream(raiz / nombre, std::ios::binary) << bytes;
+    }
+    std::filesystem::path raiz;
+};
+
+} // namespace
+
+TEST_F(Carpeta, NewestFirstWithTrackPlayersAndWinningTime) {
+    Copiar("anillo_2j.vrp", "2026-12-16_09-00-00.vrp");
+    Copiar("serpentina_4j.vrp", "2026-12-16_22-30-05.vrp");
+    Copiar("costa_2j_corta.vrp", "2026-12-16_22-30-05_2.vrp"); // the same second, later
+    Copiar("test_1j.vrp", "2025-01-31_23-59-59.vrp");
+    Copiar("ocho_3j.vrp", "last.vrp");         // the newest again: not listed
+    Copiar("ocho_3j.vrp", "my best race.vrp"); // the user's own: not listed
+    std::filesystem::create_directory(raiz / "2026-12-17_00-00-00.vrp"); // not a file
+    const auto lista = ListaRepeticiones::Leer(raiz.string());
+    struct Esperada {
+        const char* fecha;
+        const char* dorada;
+        const char* circuito;
+        int jugadores;
+    };
+    const Esperada esperadas[] = {
+        {"2026-12-16 22:30:05", "costa_2j_corta.vrp", "Circuito de la Costa", 2},
+        {"2026-12-16 22:30:05", "serpentina_4j.vrp", "Serpentina", 4},
+        {"2026-12-16 09:00:00", "anillo_2j.vrp", "Anillo Veloz", 2},
+        {"2025-01-31 23:59:59", "test_1j.vrp", "vuelta", 1},
+    };
+    ASSERT_EQ(std::size(esperadas), lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        SCOPED_TRACE(esperadas[i].dorada);
+        const Repeticion r = Cargar(esperadas[i].dorada);
+        EXPECT_EQ(esperadas[i].fecha, lista[i].fecha);
+        EXPECT_TRUE(lista[i].legible) << lista[i].error;
+        EXPECT_EQ(esperadas[i].circuito, lista[i].circuito);
+        EXPECT_EQ(esperadas[i].jugadores, lista[i].jugadores);
+        int ganador = -1;
+        for (const Repeticion::Llegada& l : r.llegadas)
+            if (ganador < 0 || l.tiempo < ganador)
+                ganador = l.tiempo;
+        EXPECT_EQ(ganador, lista[i].tiempoGanador);
+    }
+    EXPECT_EQ(-1, lista[0].tiempoGanador) << "left mid-race: nobody finished";
+    EXPECT_GT(lista[1].tiempoGanador, 0);
+}
+
+TEST_F(Carpeta, BadFilesAreListedUnreadableWithTheReason) {
+    Copiar("test_1j.vrp", "2026-01-01_10-00-00.vrp");
+    std::string cortada;
+    {
+        std::ifstream f(DORADAS + "anillo_2j.vrp", std::ios::binary);
+        cortada.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    struct Mala {
+        const char* nombre;
+        std::string bytes;
+    };
+    const Mala malas[] = {
+        {"2026-01-01_10-00-01.vrp", ""},
+        {"2026-01-01_10-00-02.vrp", "not a replay"},
+        {"2026-01-01_10-00-03.vrp", cortada.substr(0, cortada.size() / 2)},
+        {"2026-01-01_10-00-04.vrp", std::string(1000, '\xff')},
+    };
+    for (const Mala& m : malas)
+        Escribir(m.nombre, m.bytes);
+    mkfifo((raiz / "2026-01-01_10-00-05.vrp").c_str(), 0600); // never opened: not regular
+    const auto lista = ListaRepeticiones::Leer(raiz.string());
+    ASSERT_EQ(5u, lista.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Mala& m = malas[3 - i];
+        SCOPED_TRACE(m.nombre);
+        EXPECT_EQ(raiz.string() + "/" + m.nombre, lista[i].ruta);
+        EXPECT_FALSE(lista[i].legible);
+        EXPECT_NE(std::string::npos, lista[i].error.find(m.nombre)) << lista[i].error;
+        EXPECT_TRUE(lista[i].circuito.empty());
+    }
+    EXPECT_TRUE(lista[4].legible);
+    EXPECT_TRUE(ListaRepeticiones::Leer((raiz / "missing").string()).empty());
+}
