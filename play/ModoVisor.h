@@ -12,8 +12,13 @@ class VisorRepeticion;
 /// nothing until released), then the due ticks. Esc, and Enter pressed, leave at any time.
 class ModoVisor : public ModoCarrera {
   public:
-    /// abajo(scancode): whether that key is down now (the game reads Allegro's key array).
-    ModoVisor(VisorRepeticion& visor, std::function<bool(int scancode)> abajo);
+    /// abajo(scancode): whether that key is down now (the game reads Allegro's key array);
+    /// pulsada(): the scancode of the next key press buffered since the last call, 0 when none
+    /// (the game reads Allegro's key buffer). The buffer catches a tap that went down and up
+    /// between two turns; its repeats of a key held down are left out. Presses buffered before
+    /// the mode starts are dropped.
+    ModoVisor(VisorRepeticion& visor, std::function<bool(int scancode)> abajo,
+              std::function<int()> pulsada);
 
     /// Throws Excepcion (naming the step and time) once the race differs from the recording.
     bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override;
@@ -24,5 +29,6 @@ class ModoVisor : public ModoCarrera {
 
     VisorRepeticion& visor;
     std::function<bool(int)> abajo;
+    std::function<int()> pulsada;
     bool antes[TECLAS] = {}; ///< down at the last turn
 };

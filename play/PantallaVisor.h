@@ -18,7 +18,7 @@ class PantallaVisor {
     static constexpr int BARRA_DERECHA = 619;
     static constexpr int BARRA_ARRIBA = 470;
     static constexpr int BARRA_ABAJO = 477;
-    static constexpr int ESTADO_Y = 46;  ///< top of the state line, centred
+    static constexpr int ESTADO_Y = 90;  ///< top of the state line, centred
     static constexpr int AYUDA_Y = 414;  ///< top of the first line of keys, centred
     static constexpr int LINEA_AYUDA = 16;
 

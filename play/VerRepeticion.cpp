@@ -21,7 +21,9 @@ void VerRepeticion(Video& video, const Repeticion& repeticion, const std::string
     // The frame's size, not the screen's: an enlarged screen still shows 640x480 frames.
     reproduccion.Preparar(repeticion, fichero, carrera, video.ancho, video.alto);
     VisorRepeticion visor(carrera, reproduccion, repeticion.pasos, video.ancho, video.alto);
-    ModoVisor modo(visor, [](int tecla) { return key[tecla] != 0; });
+    ModoVisor modo(
+        visor, [](int tecla) { return key[tecla] != 0; },
+        [] { return keypressed() ? readkey() >> 8 : 0; });
     carrera.fondo =
         video.CargarPng(BucleCarrera::IMAGEN_FONDO, TIPO_VIDEO, video.ancho, video.alto);
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -169,7 +170,8 @@ TEST(ModoVisor, KeysAsATableOfTurns) {
     const std::vector<Vista> plana = Jugada(r);
     Visor v(r);
     std::set<int> abajo = {KEY_ENTER}; // still held from the list that chose the replay
-    ModoVisor modo(*v.visor, [&](int k) { return abajo.count(k) > 0; });
+    ModoVisor modo(
+        *v.visor, [&](int k) { return abajo.count(k) > 0; }, [] { return 0; });
     const int n = static_cast<int>(r.pasos);
     struct Turno {
         std::set<int> teclas; // down during this turn
@@ -266,10 +268,49 @@ TEST(ModoVisor, KeysAsATableOfTurns) {
     EXPECT_FALSE(modo.Turno(esc, ticks));
 }
 
+TEST(ModoVisor, BufferedPressesCatchTapsAndLeaveOutRepeats) {
+    const Repeticion r = Cargar("test_1j.vrp");
+    Visor v(r);
+    std::set<int> abajo;
+    std::deque<int> buffer = {KEY_SPACE, KEY_3}; // pressed on the screen before
+    ModoVisor modo(
+        *v.visor, [&](int k) { return abajo.count(k) > 0; },
+        [&] {
+            if (buffer.empty())
+                return 0;
+            const int k = buffer.front();
+            buffer.pop_front();
+            return k;
+        });
+    std::atomic<int> ticks{0};
+    const TeclasCarrera nada;
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_FALSE(v.visor->Pausado()) << "presses from before the viewer are dropped";
+    EXPECT_EQ(-1, v.visor->Seguido());
+    buffer = {KEY_SPACE}; // down and up between two turns
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_TRUE(v.visor->Pausado()) << "a tap acts";
+    buffer = {KEY_STOP};
+    abajo = {KEY_STOP}; // pressed and still held: one step, not two
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_EQ(1, v.visor->Paso());
+    buffer = {KEY_STOP, KEY_STOP, KEY_STOP}; // the keyboard's repeats while it is held
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_EQ(1, v.visor->Paso());
+    abajo = {};
+    buffer = {KEY_STOP, KEY_STOP}; // released, then two taps within one turn: one press
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_EQ(2, v.visor->Paso());
+    buffer = {KEY_ESC + 200, -1}; // no scancode: ignored
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_EQ(2, v.visor->Paso());
+}
+
 TEST(ModoVisor, EveryChangeOfThePictureBesidesTheClockIsCounted) {
     const Repeticion r = Cargar("test_1j.vrp");
     Visor v(r);
-    ModoVisor modo(*v.visor, [](int) { return false; });
+    ModoVisor modo(
+        *v.visor, [](int) { return false; }, [] { return 0; });
     int antes = modo.Cambios();
     for (int tecla : {KEY_SPACE, KEY_UP, KEY_DOWN, KEY_3, KEY_0, KEY_F1}) {
         v.visor->Tecla(tecla);
