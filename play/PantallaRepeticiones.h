@@ -25,9 +25,9 @@ class PantallaRepeticiones {
     static constexpr int ERROR_Y = 428;      ///< the selected unreadable file's reason
     static constexpr int TECLAS_Y = 452;
     static constexpr int IZQUIERDA = 24;     ///< the columns' left ends
-    static constexpr int CIRCUITO_X = 190;
-    static constexpr int JUGADORES_X = 420;
-    static constexpr int TIEMPO_X = 500;
+    static constexpr int CIRCUITO_X = 170;
+    static constexpr int JUGADORES_X = 370;
+    static constexpr int TIEMPO_X = 455;
     static constexpr int DERECHA = 615;
 
     explicit PantallaRepeticiones(std::vector<ListaRepeticiones::Entrada> lista);

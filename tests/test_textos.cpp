@@ -7,6 +7,7 @@
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
+#include "play/PantallaRepeticiones.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
 #include "race/PantallaResultados.h"
@@ -249,6 +250,36 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             poner("results best lap", t[CLAVE_BEST_LAP].c_str(), PANEL_DERECHA - MEJOR_X - margen);
             poner("results record", strtab_get(CLAVE_RESULTS_RECORD),
                   PANEL_DERECHA - MEJOR_X - text_length(smallFont, "00:00:00 (00)  ") - margen);
+        }
+        {
+            // The replay viewer's lines over the race, and the Replays screen's columns.
+            using P = PantallaRepeticiones;
+            const int margen = 8;
+            huecos.push_back({"replay keys (small_font)", t[CLAVE_REPLAY_KEYS], smallFont,
+                              PANTALLA_ANCHO - margen});
+            huecos.push_back({"replay keys (small_font)", t[CLAVE_REPLAY_KEYS_MORE], smallFont,
+                              PANTALLA_ANCHO - margen});
+            huecos.push_back({"replay state (newtown)",
+                              t[CLAVE_REPLAY_PAUSED] + "  88:88:88 / 88:88:88", newtown,
+                              PANTALLA_ANCHO - margen});
+            huecos.push_back(
+                {"replays title (newtown)", t[CLAVE_REPLAYS_TITLE], newtown, PANTALLA_ANCHO});
+            huecos.push_back({"replays date", t[CLAVE_REPLAYS_DATE], smallFont,
+                              P::CIRCUITO_X - P::IZQUIERDA - margen});
+            huecos.push_back({"replays date", "2026-12-16 22:30:05", smallFont,
+                              P::CIRCUITO_X - P::IZQUIERDA - margen});
+            huecos.push_back({"replays track", "Circuito de la Costa", smallFont,
+                              P::JUGADORES_X - P::CIRCUITO_X - margen});
+            huecos.push_back({"replays track", t[CLAVE_TRACK], smallFont,
+                              P::JUGADORES_X - P::CIRCUITO_X - margen});
+            huecos.push_back({"replays unreadable", t[CLAVE_REPLAYS_UNREADABLE], smallFont,
+                              P::JUGADORES_X - P::CIRCUITO_X - margen});
+            huecos.push_back({"replays players", t[CLAVE_PLAYERS], smallFont,
+                              P::TIEMPO_X - P::JUGADORES_X - margen});
+            huecos.push_back(
+                {"replays winner", t[CLAVE_REPLAYS_WINNER], smallFont, P::DERECHA - P::TIEMPO_X});
+            huecos.push_back({"replays none", t[CLAVE_REPLAYS_NONE], smallFont, PANTALLA_ANCHO});
+            huecos.push_back({"replays keys", t[CLAVE_REPLAYS_KEYS], smallFont, PANTALLA_ANCHO});
         }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +20,16 @@
 #include <vector>
 
 #include "play/ModoVisor.h"
+#include "play/PantallaRepeticiones.h"
+#include "play/PantallaVisor.h"
 #include "race/Carrera.h"
 #include "replay/CarpetaRepeticiones.h"
 #include "replay/ListaRepeticiones.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
 #include "replay/VisorRepeticion.h"
+#include "tests/support/AllegroFixture.h"
+#include "text/strtab.h"
 
 namespace {
 
@@ -422,4 +427,147 @@ TEST_F(Carpeta, BadFilesAreListedUnreadableWithTheReason) {
     }
     EXPECT_TRUE(lista[4].legible);
     EXPECT_TRUE(ListaRepeticiones::Leer((raiz / "missing").string()).empty());
+}
+
+// ------------------------------------------------------------------ the Replays screen
+
+namespace {
+
+ListaRepeticiones::Entrada Entrada(const char* fecha, bool legible) {
+    ListaRepeticiones::Entrada e;
+    e.ruta = std::string("/replays/") + fecha + ".vrp";
+    e.fecha = fecha;
+    e.legible = legible;
+    if (legible) {
+        e.circuito = "Anillo Veloz";
+        e.jugadores = 2;
+        e.tiempoGanador = 12345;
+    } else {
+        e.error = e.ruta + ": not a replay";
+    }
+    return e;
+}
+
+} // namespace
+
+TEST(PantallaRepeticiones, KeysAsATable) {
+    using A = PantallaRepeticiones::Accion;
+    const int n = PantallaRepeticiones::FILAS_VISIBLES + 5; // more than fit: it scrolls
+    std::vector<ListaRepeticiones::Entrada> lista;
+    for (int i = 0; i < n; ++i)
+        lista.push_back(Entrada(("2026-12-16 10:00:" + std::to_string(10 + i)).c_str(), i != 1));
+    PantallaRepeticiones pantalla(lista);
+    const int ultima = n - 1, pagina = PantallaRepeticiones::FILAS_VISIBLES;
+    struct Fila {
+        int tecla;
+        A accion;
+        int elegida, primera;
+    };
+    const Fila filas[] = {
+        {KEY_UP, A::NADA, 0, 0},            // not above the first
+        {KEY_ENTER, A::VER, 0, 0},          // a readable replay
+        {KEY_DOWN, A::NADA, 1, 0},          //
+        {KEY_ENTER, A::NADA, 1, 0},         // an unreadable one is not watched
+        {KEY_ENTER_PAD, A::NADA, 1, 0},     //
+        {KEY_DOWN, A::NADA, 2, 0},          //
+        {KEY_ENTER_PAD, A::VER, 2, 0},      //
+        {KEY_PGDN, A::NADA, 2 + pagina, 3}, // scrolled to keep it in view
+        {KEY_END, A::NADA, ultima, ultima - pagina + 1},
+        {KEY_DOWN, A::NADA, ultima, ultima - pagina + 1}, // not below the last
+        {KEY_UP, A::NADA, ultima - 1, ultima - pagina + 1},
+        {KEY_PGUP, A::NADA, ultima - 1 - pagina, ultima - 1 - pagina},
+        {KEY_HOME, A::NADA, 0, 0},  //
+        {KEY_SPACE, A::NADA, 0, 0}, // no key of the screen
+        {KEY_ESC, A::SALIR, 0, 0},  //
+    };
+    int i = 0;
+    for (const Fila& f : filas) {
+        SCOPED_TRACE("row " + std::to_string(i++));
+        EXPECT_EQ(f.accion, pantalla.Tecla(f.tecla));
+        EXPECT_EQ(f.elegida, pantalla.Elegida());
+        EXPECT_EQ(f.primera, pantalla.Primera());
+    }
+    // The viewer refused the selected replay: it is unreadable from now on.
+    pantalla.MarcarIlegible("replays/x.vrp: the race differs from the recording at step 300");
+    EXPECT_EQ(A::NADA, pantalla.Tecla(KEY_ENTER));
+    EXPECT_FALSE(pantalla.Lista()[0].legible);
+    EXPECT_NE(std::string::npos, pantalla.Lista()[0].error.find("step 300"));
+
+    PantallaRepeticiones vacia({});
+    EXPECT_EQ(-1, vacia.Elegida());
+    for (int tecla : {KEY_DOWN, KEY_END, KEY_PGDN, KEY_ENTER})
+        EXPECT_EQ(A::NADA, vacia.Tecla(tecla));
+    vacia.MarcarIlegible("nothing to mark");
+    EXPECT_EQ(A::SALIR, vacia.Tecla(KEY_ESC));
+}
+
+// ------------------------------------------------------------------ drawing
+
+namespace {
+
+class Dibujo : public AllegroTest {
+  protected:
+    static void SetUpTestSuite() {
+        AllegroTest::SetUpTestSuite();
+        strtab_init();
+    }
+    void SetUp() override { destino = create_bitmap(640, 480); }
+    void TearDown() override { destroy_bitmap(destino); }
+    int Pixel(int x, int y) const { return getpixel(destino, x, y); }
+    BITMAP* destino = nullptr;
+};
+
+} // namespace
+
+TEST_F(Dibujo, TheTimelineShowsThePositionAndTheLapEnds) {
+    const Repeticion r = Cargar("serpentina_4j.vrp");
+    Visor v(r);
+    v.visor->IrA(r.pasos / 3);
+    clear_to_color(destino, makecol(1, 2, 3));
+    PantallaVisor(Fuentes{nullptr, nullptr, nullptr}).Dibujar(destino, *v.visor);
+    using P = PantallaVisor;
+    const int x = P::XDePaso(v.visor->Paso(), r.pasos);
+    EXPECT_EQ(makecol(255, 255, 255), Pixel(x, P::BARRA_ARRIBA - 2)) << "the position";
+    for (int fin : v.visor->FinesVuelta())
+        EXPECT_EQ(makecol(255, 220, 64), Pixel(P::XDePaso(fin, r.pasos), P::BARRA_ARRIBA - 2))
+            << "the end of a lap at step " << fin;
+    EXPECT_EQ(makecol(0, 140, 140), Pixel((P::BARRA_IZQUIERDA + x) / 2, P::BARRA_ARRIBA + 3))
+        << "shown";
+    EXPECT_EQ(makecol(24, 24, 32), Pixel((x + P::BARRA_DERECHA) / 2 + 1, P::BARRA_ARRIBA + 3))
+        << "still to come";
+    EXPECT_EQ(P::BARRA_IZQUIERDA, P::XDePaso(0, r.pasos));
+    EXPECT_EQ(P::BARRA_DERECHA, P::XDePaso(r.pasos, r.pasos));
+    EXPECT_EQ(P::BARRA_IZQUIERDA, P::XDePaso(5, 0)) << "an empty recording";
+    // The state line, while paused: the word and the position of the length.
+    v.visor->Tecla(KEY_SPACE);
+    char estado[128];
+    P::FormatearEstado(estado, sizeof estado, *v.visor);
+    EXPECT_NE(nullptr, std::strstr(estado, " / 03:08:23")) << estado;
+    v.visor->Tecla(KEY_SPACE);
+    v.visor->Tecla(KEY_DOWN);
+    P::FormatearEstado(estado, sizeof estado, *v.visor);
+    EXPECT_EQ(0, std::strncmp(estado, "x1/2  ", 6)) << estado;
+}
+
+TEST_F(Dibujo, TheReplaysScreenFramesTheSelectedRow) {
+    PantallaRepeticiones pantalla(
+        {Entrada("2026-12-16 10:00:01", true), Entrada("2026-12-16 10:00:00", false)});
+    using P = PantallaRepeticiones;
+    const int amarillo = makecol(255, 220, 64);
+    auto enmarcada = [&](int fila) {
+        return Pixel(P::DERECHA, P::PRIMERA_FILA_Y + fila * P::SEPARACION_FILAS - 3) == amarillo;
+    };
+    pantalla.Dibujar(destino, Fuentes{nullptr, nullptr, nullptr});
+    EXPECT_TRUE(enmarcada(0));
+    EXPECT_FALSE(enmarcada(1));
+    pantalla.Tecla(KEY_DOWN);
+    pantalla.Dibujar(destino, Fuentes{nullptr, nullptr, nullptr});
+    EXPECT_FALSE(enmarcada(0));
+    EXPECT_TRUE(enmarcada(1));
+    // The unreadable row's reason is written in its own colour below the list.
+    bool razon = false;
+    for (int x = P::IZQUIERDA; x < 200 && !razon; ++x)
+        for (int y = P::ERROR_Y; y < P::ERROR_Y + 10 && !razon; ++y)
+            razon = Pixel(x, y) == makecol(255, 120, 120);
+    EXPECT_TRUE(razon);
 }
