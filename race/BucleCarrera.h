@@ -13,8 +13,9 @@ class Video;
 
 /// The one loop of every race shown in the window. Each turn reads the keys, lets the mode
 /// spend the due ticks, then draws a frame and rests as the frame limit says. With a limit,
-/// a turn in which neither the world nor the start lights moved draws nothing: it waits for
-/// the next tick instead, so every frame shows something new and an idle loop sleeps. While
+/// a turn in which neither the world, nor the start lights, nor the mode's own picture
+/// (ModoCarrera::Cambios) moved draws nothing: it waits for the next tick instead, so every
+/// frame shows something new and an idle loop sleeps. While
 /// the start lights count down, the ticks are theirs: the mode's turns get none (the network
 /// goes on, nothing steps) and Enter means nothing; Esc leaves as in the race.
 class BucleCarrera {

@@ -123,6 +123,43 @@ TEST(BucleCarrera, WithALimitOnlyTurnsThatSteppedDrawWithoutOneEveryTurnDraws) {
     }
 }
 
+TEST(BucleCarrera, WithALimitAChangeOfTheModesPictureDrawsThoughTheClockStands) {
+    /// A paused replay: the ticks go by, the clock stands, now and then its picture changes.
+    class ModoParado : public ModoCarrera {
+      public:
+        bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
+            if (teclas.salir)
+                return false;
+            ticks = 0;
+            if (++turnos % 3 == 0)
+                cambiosPorTurno.push_back(++cambios);
+            return true;
+        }
+        int Cambios() const override { return cambios; }
+        int turnos = 0, cambios = 0;
+        std::vector<int> cambiosPorTurno;
+    };
+    Carrera carrera;
+    ModoParado modo;
+    std::atomic<int> ticks{0};
+    LimiteFotogramas limite(100000);
+    int lecturas = 0, fotogramas = 0;
+    BucleCarrera::Ventana ventana;
+    ventana.leerTeclas = [&] {
+        ticks += 1;
+        TeclasCarrera t;
+        t.salir = ++lecturas > 30;
+        return t;
+    };
+    ventana.dibujar = [&](int) { ++fotogramas; };
+    CuentaAtras sinLuces(false);
+    BucleCarrera::Correr(carrera, modo, sinLuces, ticks, limite, ventana);
+    EXPECT_EQ(0, carrera.reloj);
+    EXPECT_EQ(30, modo.turnos);
+    // The first frame, then one for each change: none for the turns in which nothing moved.
+    EXPECT_EQ(1 + static_cast<int>(modo.cambiosPorTurno.size()), fotogramas);
+}
+
 TEST(BucleCarrera, AReplayAtAFrameLimitDrawsEachStepOnceAndMatchesItsRecording) {
     const std::string ruta = std::string(VUELTA_SOURCE_DIR) + "/tests/replays/test_1j.vrp";
     Repeticion repeticion;
