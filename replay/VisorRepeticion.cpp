@@ -46,8 +46,6 @@ int VisorRepeticion::Paso() const {
 
 void VisorRepeticion::Tecla(int k) {
     if (k == KEY_SPACE) {
-        if (pausado && static_cast<std::uint32_t>(carrera.reloj) >= pasos)
-            IrA(0); // watched to the end: again from the start
         Pausar(!pausado);
     } else if (k == KEY_UP || k == KEY_DOWN) {
         CambiarVelocidad(k == KEY_UP ? 1 : -1);
@@ -97,11 +95,15 @@ void VisorRepeticion::Avanzar(int ticks) {
     cuartos += ticks * CUARTOS[velocidad];
     const std::int64_t destino = static_cast<std::int64_t>(carrera.reloj) + cuartos / 4;
     cuartos %= 4;
-    IrA(destino);
+    Ir(destino);
 }
 
 void VisorRepeticion::IrA(std::int64_t paso) {
-    const std::int64_t meta = std::clamp<std::int64_t>(paso, 0, pasos);
+    Ir(std::min<std::int64_t>(paso, std::max<std::int64_t>(pasos, alcanzado)));
+}
+
+void VisorRepeticion::Ir(std::int64_t paso) {
+    const std::int64_t meta = std::max<std::int64_t>(paso, 0);
     const std::size_t k = static_cast<std::size_t>(meta / intervalo);
     // Going back, or far ahead: from the snapshot at or before the goal.
     if (meta < carrera.reloj || static_cast<std::int64_t>(k) * intervalo > carrera.reloj)
@@ -111,16 +113,15 @@ void VisorRepeticion::IrA(std::int64_t paso) {
     if (reproduccion.Diverge())
         throw Excepcion(reproduccion.MensajeDivergencia());
     carrera.ComprobarFinal();
-    if (meta == static_cast<std::int64_t>(pasos) && !pausado) {
-        Pausar(true); // the end of the recording
-        ++cambios;
-    }
 }
 
 void VisorRepeticion::Dar() {
     carrera.Paso();
     const int reloj = carrera.reloj;
-    if (reloj % intervalo == 0 && static_cast<std::size_t>(reloj / intervalo) == fotos.size()) {
+    alcanzado = std::max(alcanzado, reloj);
+    // Past the recording the race runs on, snapshots taken up to the same bound.
+    if (reloj % intervalo == 0 && static_cast<std::size_t>(reloj / intervalo) == fotos.size() &&
+        fotos.size() < FOTOS_MAXIMAS) {
         fotos.emplace_back();
         Tomar(fotos.back());
     }

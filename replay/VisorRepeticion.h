@@ -15,7 +15,7 @@ class Carrera;
 /// (which also checks the recording and finds where the laps end), one every Intervalo() steps.
 ///
 /// The keys (Allegro scancodes), also listed on screen and in the README:
-/// Space pause / resume (at the end: again from the start); Down / Up slower / faster
+/// Space pause / resume; Down / Up slower / faster
 /// (x1/4, x1/2, x1, x2, x4); ',' / '.' one step back / forward (pausing first); Left / Right
 /// 5 s back / forward; Home the start; 1 to 8 one viewport following that car, 0 the
 /// recorded viewports again; F1 the key help again.
@@ -41,9 +41,11 @@ class VisorRepeticion {
     /// One key pressed (an Allegro scancode); unknown keys do nothing.
     void Tecla(int scancode);
     /// Spends ticks of real time: steps as many as the speed makes of them (a fraction is
-    /// kept for the next call), none while paused; stops, paused, at the last recorded step.
+    /// kept for the next call), none while paused. After the last recorded step the race goes
+    /// on with no player input, as the game would have run it.
     void Avanzar(int ticks);
-    /// Shows the race at step paso (clamped to 0..Pasos()), exactly as played there.
+    /// Shows the race at step paso, exactly as played there; clamped to 0 and to the end of the
+    /// recording or the furthest step shown, whichever is later.
     void IrA(std::int64_t paso);
     /// Viewports follow the recorded players again (-1) or one viewport follows car coche.
     void Seguir(int coche);
@@ -77,6 +79,8 @@ class VisorRepeticion {
     void Tomar(Foto& foto) const;
     void Volver(const Foto& foto);
     void Avisar();
+    /// IrA without the upper bound.
+    void Ir(std::int64_t paso);
 
     Carrera& carrera;
     Reproduccion& reproduccion;
@@ -93,6 +97,7 @@ class VisorRepeticion {
     int velocidad = VELOCIDAD_NORMAL;
     int cuartos = 0; ///< quarter steps owed by the speed
     int seguido = -1;
+    int alcanzado = 0; ///< the furthest step run
     int tiempo = 0; ///< ticks of real time the viewer has been open
     int ayudaHasta = TICKS_AYUDA;
     int avisoHasta = 0;

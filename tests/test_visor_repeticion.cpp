@@ -62,14 +62,15 @@ Vista Ver(const Carrera& c) {
     return v;
 }
 
-/// The replay played plainly, step by step: the state after every step (index: the step).
-std::vector<Vista> Jugada(const Repeticion& r) {
+/// The replay played plainly, step by step, and `mas` steps on past its end: the state after
+/// every step (index: the step).
+std::vector<Vista> Jugada(const Repeticion& r, int mas = 0) {
     Reproduccion reproduccion;
     auto carrera = std::make_unique<Carrera>();
     reproduccion.Preparar(r, "plain", *carrera, 640, 480);
     std::vector<Vista> vistas;
     vistas.push_back(Ver(*carrera));
-    while (!reproduccion.Terminada()) {
+    while (static_cast<int>(vistas.size()) <= static_cast<int>(r.pasos) + mas) {
         carrera->Paso();
         carrera->ComprobarFinal();
         vistas.push_back(Ver(*carrera));
@@ -125,12 +126,12 @@ TEST(VisorRepeticion, EverySeekShowsTheWorldPlainPlayingReachesThere) {
         const int antes = v.reproduccion.Comprobadas();
         v.visor->IrA(n / 4);
         v.visor->Tecla(KEY_SPACE); // paused by the steps back: play again
-        while (v.visor->Paso() < n)
+        while (v.visor->Paso() + 37 <= n)
             v.visor->Avanzar(37);
+        v.visor->IrA(n);
         EXPECT_FALSE(v.reproduccion.Diverge());
-        EXPECT_GE(v.reproduccion.Comprobadas(), antes);
+        EXPECT_GT(v.reproduccion.Comprobadas(), antes);
         EXPECT_EQ(r.huellaFinal, v.carrera->HashEstado());
-        EXPECT_TRUE(v.visor->Pausado()) << "the end of the recording pauses";
     }
 }
 
@@ -172,7 +173,8 @@ TEST(VisorRepeticion, ADifferingRecordingIsRefusedWhenOpened) {
 
 TEST(ModoVisor, KeysAsATableOfTurns) {
     const Repeticion r = Cargar("serpentina_4j.vrp");
-    const std::vector<Vista> plana = Jugada(r);
+    constexpr int MAS = 300; // steps past the end of the recording
+    const std::vector<Vista> plana = Jugada(r, MAS);
     Visor v(r);
     std::set<int> abajo = {KEY_ENTER}; // still held from the list that chose the replay
     ModoVisor modo(
@@ -187,59 +189,65 @@ TEST(ModoVisor, KeysAsATableOfTurns) {
         int seguido;
     };
     const Turno turnos[] = {
-        {{KEY_ENTER}, 10, 10, false, 2, -1},            // the held Enter neither leaves nor acts
-        {{}, 10, 20, false, 2, -1},                     // x1: a step a tick
-        {{KEY_UP}, 10, 40, false, 3, -1},               // x2
-        {{KEY_UP}, 10, 60, false, 3, -1},               // held: acts once
-        {{}, 0, 60, false, 3, -1},                      //
-        {{KEY_UP}, 10, 100, false, 4, -1},              // x4
-        {{KEY_UP}, 0, 100, false, 4, -1},               // held
-        {{}, 0, 100, false, 4, -1},                     //
-        {{KEY_UP}, 1, 104, false, 4, -1},               // x4 is the fastest
-        {{KEY_DOWN}, 0, 104, false, 3, -1},             //
-        {{}, 0, 104, false, 3, -1},                     //
-        {{KEY_DOWN}, 0, 104, false, 2, -1},             //
-        {{}, 0, 104, false, 2, -1},                     //
-        {{KEY_DOWN}, 0, 104, false, 1, -1},             // x1/2
-        {{}, 0, 104, false, 1, -1},                     //
-        {{KEY_DOWN}, 3, 104, false, 0, -1},             // x1/4: three quarters of a step owed
-        {{}, 0, 104, false, 0, -1},                     //
-        {{KEY_DOWN}, 1, 105, false, 0, -1},             // the slowest already: the fourth quarter
-        {{}, 0, 105, false, 0, -1},                     //
-        {{KEY_UP}, 1, 105, false, 1, -1},               // a change drops what was owed: x1/2
-        {{}, 1, 106, false, 1, -1},                     //
-        {{KEY_DOWN}, 0, 106, false, 0, -1},             //
-        {{KEY_SPACE}, 100, 106, true, 0, -1},           // paused: ticks go by, nothing moves
-        {{}, 0, 106, true, 0, -1},                      //
-        {{KEY_STOP}, 5, 107, true, 0, -1},              // a step forward
-        {{}, 0, 107, true, 0, -1},                      //
-        {{KEY_STOP}, 0, 108, true, 0, -1},              //
-        {{}, 0, 108, true, 0, -1},                      //
-        {{KEY_COMMA}, 0, 107, true, 0, -1},             // and back
-        {{}, 0, 107, true, 0, -1},                      //
-        {{KEY_COMMA}, 0, 106, true, 0, -1},             //
-        {{}, 0, 106, true, 0, -1},                      //
-        {{KEY_RIGHT}, 0, 606, true, 0, -1},             // 5 s on
-        {{}, 0, 606, true, 0, -1},                      //
-        {{KEY_LEFT}, 0, 106, true, 0, -1},              // 5 s back
-        {{}, 0, 106, true, 0, -1},                      //
-        {{KEY_LEFT}, 0, 0, true, 0, -1},                // not before the start
-        {{}, 0, 0, true, 0, -1},                        //
-        {{KEY_COMMA}, 0, 0, true, 0, -1},               // nor a step before it
-        {{KEY_3}, 0, 0, true, 0, 2},                    // one view following car 3
-        {{KEY_8}, 0, 0, true, 0, 7},                    //
-        {{KEY_0}, 0, 0, true, 0, -1},                   // the recorded views again
-        {{KEY_SPACE, KEY_UP}, 8, 4, false, 1, -1},      // two keys in one turn: on, at x1/2
-        {{}, 0, 4, false, 1, -1},                       //
-        {{KEY_RIGHT}, 0, 504, false, 1, -1},            // a seek while playing goes on playing
-        {{}, 0, 504, false, 1, -1},                     //
-        {{KEY_HOME}, 2, 1, false, 1, -1},               // the start, then on
-        {{KEY_STOP}, 0, 2, true, 1, -1},                // a step pauses first
-        {{}, 0, 2, true, 1, -1},                        //
-        {{KEY_RIGHT}, 0, 502, true, 1, -1},             //
-        {{KEY_RIGHT, KEY_SPACE}, 0, 502, false, 1, -1}, // Right still held: only Space acts
-        {{}, 4 * n, n, true, 1, -1},                    // played to the end: paused there
-        {{KEY_SPACE}, 2, 1, false, 1, -1},              // Space at the end: again from the start
+        {{KEY_ENTER}, 10, 10, false, 2, -1},              // the held Enter neither leaves nor acts
+        {{}, 10, 20, false, 2, -1},                       // x1: a step a tick
+        {{KEY_UP}, 10, 40, false, 3, -1},                 // x2
+        {{KEY_UP}, 10, 60, false, 3, -1},                 // held: acts once
+        {{}, 0, 60, false, 3, -1},                        //
+        {{KEY_UP}, 10, 100, false, 4, -1},                // x4
+        {{KEY_UP}, 0, 100, false, 4, -1},                 // held
+        {{}, 0, 100, false, 4, -1},                       //
+        {{KEY_UP}, 1, 104, false, 4, -1},                 // x4 is the fastest
+        {{KEY_DOWN}, 0, 104, false, 3, -1},               //
+        {{}, 0, 104, false, 3, -1},                       //
+        {{KEY_DOWN}, 0, 104, false, 2, -1},               //
+        {{}, 0, 104, false, 2, -1},                       //
+        {{KEY_DOWN}, 0, 104, false, 1, -1},               // x1/2
+        {{}, 0, 104, false, 1, -1},                       //
+        {{KEY_DOWN}, 3, 104, false, 0, -1},               // x1/4: three quarters of a step owed
+        {{}, 0, 104, false, 0, -1},                       //
+        {{KEY_DOWN}, 1, 105, false, 0, -1},               // the slowest already: the fourth quarter
+        {{}, 0, 105, false, 0, -1},                       //
+        {{KEY_UP}, 1, 105, false, 1, -1},                 // a change drops what was owed: x1/2
+        {{}, 1, 106, false, 1, -1},                       //
+        {{KEY_DOWN}, 0, 106, false, 0, -1},               //
+        {{KEY_SPACE}, 100, 106, true, 0, -1},             // paused: ticks go by, nothing moves
+        {{}, 0, 106, true, 0, -1},                        //
+        {{KEY_STOP}, 5, 107, true, 0, -1},                // a step forward
+        {{}, 0, 107, true, 0, -1},                        //
+        {{KEY_STOP}, 0, 108, true, 0, -1},                //
+        {{}, 0, 108, true, 0, -1},                        //
+        {{KEY_COMMA}, 0, 107, true, 0, -1},               // and back
+        {{}, 0, 107, true, 0, -1},                        //
+        {{KEY_COMMA}, 0, 106, true, 0, -1},               //
+        {{}, 0, 106, true, 0, -1},                        //
+        {{KEY_RIGHT}, 0, 606, true, 0, -1},               // 5 s on
+        {{}, 0, 606, true, 0, -1},                        //
+        {{KEY_LEFT}, 0, 106, true, 0, -1},                // 5 s back
+        {{}, 0, 106, true, 0, -1},                        //
+        {{KEY_LEFT}, 0, 0, true, 0, -1},                  // not before the start
+        {{}, 0, 0, true, 0, -1},                          //
+        {{KEY_COMMA}, 0, 0, true, 0, -1},                 // nor a step before it
+        {{KEY_3}, 0, 0, true, 0, 2},                      // one view following car 3
+        {{KEY_8}, 0, 0, true, 0, 7},                      //
+        {{KEY_0}, 0, 0, true, 0, -1},                     // the recorded views again
+        {{KEY_SPACE, KEY_UP}, 8, 4, false, 1, -1},        // two keys in one turn: on, at x1/2
+        {{}, 0, 4, false, 1, -1},                         //
+        {{KEY_RIGHT}, 0, 504, false, 1, -1},              // a seek while playing goes on playing
+        {{}, 0, 504, false, 1, -1},                       //
+        {{KEY_HOME}, 2, 1, false, 1, -1},                 // the start, then on
+        {{KEY_STOP}, 0, 2, true, 1, -1},                  // a step pauses first
+        {{}, 0, 2, true, 1, -1},                          //
+        {{KEY_RIGHT}, 0, 502, true, 1, -1},               //
+        {{KEY_RIGHT, KEY_SPACE}, 0, 502, false, 1, -1},   // Right still held: only Space acts
+        {{}, 2 * (n + MAS - 502), n + MAS, false, 1, -1}, // on past the recording's end
+        {{KEY_RIGHT}, 0, n + MAS, false, 1, -1},          // not past the furthest step shown
+        {{}, 0, n + MAS, false, 1, -1},                   //
+        {{KEY_LEFT}, 0, n + MAS - 500, false, 1, -1},     //
+        {{KEY_SPACE}, 0, n + MAS - 500, true, 1, -1},     //
+        {{KEY_RIGHT}, 0, n + MAS, true, 1, -1},           // back to the furthest
+        {{KEY_HOME}, 0, 0, true, 1, -1},                  //
+        {{KEY_RIGHT}, 0, 500, true, 1, -1},               //
     };
     std::atomic<int> ticks{0};
     int fila = 0;
