@@ -23,8 +23,8 @@ bool ModoVisor::Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) {
         return false;
     bool pulsadas[TECLAS] = {};
     for (int k; (k = pulsada()) != 0;)
-        if (k > 0 && k < KEY_MAX && !(antes[k] && abajo(k)))
-            pulsadas[k] = true; // a repeat of a key held since the last turn is no press
+        if (k > 0 && k < KEY_MAX && !antes[k])
+            pulsadas[k] = true; // a key down at the last turn: the keyboard's repeat
     for (int k = 1; k < KEY_MAX; ++k) {
         const bool ahora = abajo(k);
         if (pulsadas[k] || (ahora && !antes[k]))

@@ -15,8 +15,9 @@ class ModoVisor : public ModoCarrera {
     /// abajo(scancode): whether that key is down now (the game reads Allegro's key array);
     /// pulsada(): the scancode of the next key press buffered since the last call, 0 when none
     /// (the game reads Allegro's key buffer). The buffer catches a tap that went down and up
-    /// between two turns; its repeats of a key held down are left out. Presses buffered before
-    /// the mode starts are dropped.
+    /// between two turns; a buffered press of a key that was down at the last turn is the
+    /// keyboard's repeat (read, maybe, in the very turn that sees it released) and is left
+    /// out. Presses buffered before the mode starts are dropped.
     ModoVisor(VisorRepeticion& visor, std::function<bool(int scancode)> abajo,
               std::function<int()> pulsada);
 

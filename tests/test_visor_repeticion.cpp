@@ -311,7 +311,10 @@ TEST(ModoVisor, BufferedPressesCatchTapsAndLeaveOutRepeats) {
     ASSERT_TRUE(modo.Turno(nada, ticks));
     EXPECT_EQ(1, v.visor->Paso());
     abajo = {};
-    buffer = {KEY_STOP, KEY_STOP}; // released, then two taps within one turn: one press
+    buffer = {KEY_STOP}; // a repeat read in the turn that sees the key released
+    ASSERT_TRUE(modo.Turno(nada, ticks));
+    EXPECT_EQ(1, v.visor->Paso());
+    buffer = {KEY_STOP, KEY_STOP}; // then two taps within one turn: one press
     ASSERT_TRUE(modo.Turno(nada, ticks));
     EXPECT_EQ(2, v.visor->Paso());
     buffer = {KEY_ESC + 200, -1}; // no scancode: ignored

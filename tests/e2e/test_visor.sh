@@ -10,9 +10,22 @@ DORADA="${VUELTA_SOURCE_DIR:?}/tests/replays/test_1j.vrp"
 hay_reloj() { [ "$(pixeles_cian "$1" $(region_reloj))" -gt 0 ]; }
 sin_texto() { ! muestra_textos "$@"; }
 
-# Waits, pressing KEY, until the screen's text holds every WORD given.
+# Whether the viewer's state line (one line of text on black under the clock) holds every WORD
+# given: read alone, enlarged, as one line, so that nothing else on the screen is in the way.
+ESTADO_Y=90 # PantallaVisor::ESTADO_Y
+estado_muestra() { # PICTURE WORD...
+    local texto palabra
+    convert "$1" -crop "560x40+40+$((ESTADO_Y - 8))" +repage -resize 200% "$E2E_DIR/estado.png" ||
+        fallar "cannot crop $1"
+    texto=$(tesseract "$E2E_DIR/estado.png" - --psm 7 2>/dev/null) || fallar "tesseract failed"
+    for palabra in "${@:2}"; do
+        grep -qF -- "$palabra" <<<"$texto" || { echo "state line read: $texto"; return 1; }
+    done
+}
+
+# Waits, pressing KEY, until the state line holds every WORD given.
 pulsar_hasta_texto() { # KEY WHAT WORD...
-    pulsar_hasta "$1" "$2" "$E2E_DIR/pantalla.png" muestra_textos "${@:3}"
+    pulsar_hasta "$1" "$2" "$E2E_DIR/pantalla.png" estado_muestra "${@:3}"
     ok "$2"
 }
 
