@@ -1,0 +1,25 @@
+#pragma once
+
+/// The game's sound effects. Each is a sample in the datafile, named by NombreEfecto, made by
+/// tools/sonidos.
+enum class Efecto {
+    MOTOR,       ///< the engine, a seamless loop
+    GOLPE,       ///< a contact's thump
+    BALIZA,      ///< a marker passed
+    VUELTA,      ///< a lap completed
+    META,        ///< the race finished
+    PITIDO_BAJO, ///< start lights: a red light
+    PITIDO_ALTO, ///< start lights: green
+    MENU_MOVER,  ///< the menu's selection or a value moved
+    MENU_ELEGIR, ///< a menu item chosen
+};
+
+constexpr int NUM_EFECTOS = 9;
+
+/// The datafile object that holds the effect's sample.
+inline const char* NombreEfecto(Efecto efecto) {
+    static const char* const NOMBRES[NUM_EFECTOS] = {
+        "motor",       "golpe",       "baliza",     "vuelta",     "meta",
+        "pitido_bajo", "pitido_alto", "menu_mover", "menu_elegir"};
+    return NOMBRES[static_cast<int>(efecto)];
+}
