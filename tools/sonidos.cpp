@@ -27,7 +27,8 @@ constexpr double PICO = 0.8; // peak of every effect, fraction of full scale: ro
 constexpr int MOTOR_PERIODO = 200; // samples: 110.25 Hz
 constexpr int MOTOR_CICLOS = 22;   // periods in the loop (0.2 s)
 constexpr double MOTOR_FUNDAMENTAL = static_cast<double>(FRECUENCIA) / MOTOR_PERIODO;
-constexpr double PITIDO_BAJO_HZ = 988.0; // B5: clear of the engine's idle harmonics
+// B5 and B6: clear of the engine's harmonics at rest and of the menu's clicks.
+constexpr double PITIDO_BAJO_HZ = 988.0;
 constexpr double PITIDO_ALTO_HZ = 1976.0;
 
 using Onda = std::vector<double>;
@@ -157,10 +158,15 @@ Onda Meta() {
     return onda;
 }
 
-Onda Pitido(double hz, double segundos) {
+/// A start-light beep: struck, then dying away over caida seconds, so that each one is heard
+/// (and measured) as a new sound even when the next comes before it has ended.
+Onda Pitido(double hz, double segundos, double caida) {
     Onda onda(Muestras(segundos));
-    for (int i = 0; i < static_cast<int>(onda.size()); ++i)
-        onda[i] = std::sin(2.0 * PI * hz * Tiempo(i)) + 0.2 * std::sin(6.0 * PI * hz * Tiempo(i));
+    for (int i = 0; i < static_cast<int>(onda.size()); ++i) {
+        const double t = Tiempo(i);
+        onda[i] = (std::sin(2.0 * PI * hz * t) + 0.2 * std::sin(6.0 * PI * hz * t)) *
+                  std::exp(-t / caida);
+    }
     Fundidos(onda, 0.005, 0.02);
     return onda;
 }
@@ -195,13 +201,13 @@ Resultado Sintetizar(Efecto efecto) {
     case Efecto::META:
         return {Meta(), 0.0, false};
     case Efecto::PITIDO_BAJO:
-        return {Pitido(PITIDO_BAJO_HZ, 0.35), PITIDO_BAJO_HZ, false};
+        return {Pitido(PITIDO_BAJO_HZ, 0.25, 0.06), PITIDO_BAJO_HZ, false};
     case Efecto::PITIDO_ALTO:
-        return {Pitido(PITIDO_ALTO_HZ, 0.8), PITIDO_ALTO_HZ, false};
+        return {Pitido(PITIDO_ALTO_HZ, 0.6, 0.2), PITIDO_ALTO_HZ, false};
     case Efecto::MENU_MOVER:
         return {Clic({{1320.0, 0.0}}, 0.04), 1320.0, false};
     case Efecto::MENU_ELEGIR:
-        return {Clic({{990.0, 0.0}, {1980.0, 0.05}}, 0.12), 0.0, false};
+        return {Clic({{1320.0, 0.0}, {2640.0, 0.05}}, 0.12), 0.0, false};
     }
     throw std::logic_error("unknown effect");
 }
