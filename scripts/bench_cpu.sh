@@ -37,9 +37,13 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-# A private copy with no configuration file of its own, so only the option sets the limit.
+# A private copy with no configuration file of its own, so only the option sets the limit;
+# but for one key: the null device takes at once whatever it is sent, and Allegro's driver
+# sends it a fragment each time its background thread runs (every 10 ms), so a fragment of
+# 10 ms (441 frames at 44100 Hz) makes the game mix about as much as a sound card would
+# play (measured: 0.84 to 1 times real time), where the default fragment mixes twice that.
 cp -r "$juego" "$tmp/juego"
-rm -f "$tmp/juego/allegro.cfg"
+printf '[sound]\nalsa_fragsize = 441\n' >"$tmp/juego/allegro.cfg"
 
 # ALSA's configuration for the runs without and with sound.
 mkdir -p "$tmp/sin_sonido/alsa" "$tmp/con_sonido/alsa"

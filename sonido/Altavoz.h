@@ -15,6 +15,8 @@ class Altavoz {
     virtual void LiberarVoz(int voz) = 0;
     /// voice_set_playmode and voice_start: from the sample's start, looping or once.
     virtual void EmpezarVoz(int voz, bool bucle) = 0;
+    /// voice_stop: the voice is kept but silent, and costs the mixer nothing.
+    virtual void PararVoz(int voz) = 0;
     virtual void VolumenVoz(int voz, int volumen) = 0;       ///< voice_set_volume
     virtual void FrecuenciaVoz(int voz, int frecuencia) = 0; ///< voice_set_frequency
     virtual void PanoramaVoz(int voz, int pan) = 0;          ///< voice_set_pan

@@ -14,6 +14,10 @@ void AltavozAllegro::EmpezarVoz(int voz, bool bucle) {
     voice_start(voz);
 }
 
+void AltavozAllegro::PararVoz(int voz) {
+    voice_stop(voz);
+}
+
 void AltavozAllegro::VolumenVoz(int voz, int volumen) {
     voice_set_volume(voz, volumen);
 }

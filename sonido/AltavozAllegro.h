@@ -8,6 +8,7 @@ class AltavozAllegro : public Altavoz {
     int ReservarVoz(const SAMPLE* muestra) override;
     void LiberarVoz(int voz) override;
     void EmpezarVoz(int voz, bool bucle) override;
+    void PararVoz(int voz) override;
     void VolumenVoz(int voz, int volumen) override;
     void FrecuenciaVoz(int voz, int frecuencia) override;
     void PanoramaVoz(int voz, int pan) override;

@@ -65,14 +65,15 @@ void SonidoCarrera::Parar() {
     }
 }
 
-int SonidoCarrera::ReservarMotor() {
+int SonidoCarrera::ReservarMotor(bool empezar) {
     const SAMPLE* motor = muestras[static_cast<int>(Efecto::MOTOR)];
     if (!motor)
         return -1;
     const int voz = altavoz.ReservarVoz(motor);
     if (voz >= 0) {
         altavoz.VolumenVoz(voz, 0);
-        altavoz.EmpezarVoz(voz, true);
+        if (empezar)
+            altavoz.EmpezarVoz(voz, true);
     }
     return voz;
 }
@@ -83,10 +84,12 @@ void SonidoCarrera::Empezar(const Circuito& c, const Oyente* dados, int n) {
     numOyentes = std::clamp(n, 0, MAX_OYENTES);
     for (int i = 0; i < numOyentes; ++i) {
         oyentes[i] = dados[i];
-        motores[i].voz = ReservarMotor();
+        motores[i].voz = ReservarMotor(true);
     }
-    for (Motor& m : motoresOtros)
-        m.voz = ReservarMotor();
+    for (Motor& m : motoresOtros) {
+        m.voz = ReservarMotor(false);
+        m.sonando = false;
+    }
     numCoches = 0;
     for (const Coche* coche : c.coches)
         if (numCoches < MAX_COCHES)
@@ -248,13 +251,20 @@ void SonidoCarrera::MotoresOtros() {
         }
     }
     for (int k = 0; k < VOCES_OTROS; ++k) {
-        const int voz = motoresOtros[k].voz;
+        Motor& m = motoresOtros[k];
+        const int voz = m.voz;
         if (voz < 0)
             continue;
-        if (!elegidos[k]) {
-            altavoz.VolumenVoz(voz, 0);
-            continue;
+        const bool oido = elegidos[k] != nullptr;
+        if (oido != m.sonando) {
+            if (oido)
+                altavoz.EmpezarVoz(voz, true);
+            else
+                altavoz.PararVoz(voz);
+            m.sonando = oido;
         }
+        if (!oido)
+            continue;
         int pan = CENTRO;
         const double cerca = Cercania(*elegidos[k], pan);
         const double fuerza = std::clamp(elegidos[k]->potencia / Coche::POTENCIA_MAXIMA, 0.0, 1.0);

@@ -14,7 +14,8 @@ class Coche;
 /// Each player on this machine (an oyente: the car a viewport follows) has an engine voice:
 /// its pitch follows the car's speed, its volume the engine force (the accelerator), its pan
 /// the viewport's side of the screen. The nearest other cars within OIDO of a player's car
-/// get the VOCES_OTROS other engine voices, quieter with distance. A contact plays the thump,
+/// get the VOCES_OTROS other engine voices, quieter with distance; a voice with no car near
+/// is stopped, so that the mixer spends nothing on it. A contact plays the thump,
 /// louder the faster the impact, quieter for a car far from every player. Passing a marker,
 /// a lap and the finish play theirs for the players' own cars only. The start lights beep:
 /// low at each red light, high at green. Every voice is reserved by Empezar: a step
@@ -56,6 +57,7 @@ class SonidoCarrera {
   private:
     struct Motor {
         int voz = -1;
+        bool sonando = false;
     };
     struct Seguido {
         double vx = 0.0, vy = 0.0; ///< velocity after the last step, units per tick
@@ -67,7 +69,8 @@ class SonidoCarrera {
     };
 
     void Tocar(Efecto efecto, int volumen, int pan);
-    int ReservarMotor();
+    /// A voice for an engine, started when empezar; -1 when none is free.
+    int ReservarMotor(bool empezar);
     void Parar();
     void NotarCoches();
     void Contactos();

@@ -21,7 +21,8 @@ const Caso CASOS[] = {
     {"[sound]\neffects = 10\nmusic = 3\n", 10, 3, ""},
     {"[sound]\neffects =\n", 7, 10, ""},
     {"[game]\neffects = 2\n", 7, 10, ""}, // another section's key
-    {"[sound]\neffects = 11\n", 7, 10, "[sound] effects = \"11\" is not a whole number from 0 to 10; using 7"},
+    {"[sound]\neffects = 11\n", 7, 10,
+     "[sound] effects = \"11\" is not a whole number from 0 to 10; using 7"},
     {"[sound]\nmusic = -1\n", 7, 10, "[sound] music = \"-1\""},
     {"[sound]\neffects = 5x\n", 7, 10, "\"5x\""},
     {"[sound]\neffects = +5\n", 7, 10, "\"+5\""},

@@ -164,9 +164,10 @@ TEST_F(SonidoCarreraTest, OtherCarsNearAPlayerAreHeardQuieterWithDistanceAndOnTh
         C(5).y = C(0).y + caso.dy;
         sonido.Paso();
         if (!caso.oido) {
-            EXPECT_EQ(0, otro.volumen);
+            EXPECT_FALSE(otro.sonando); // stopped: the mixer skips it
             continue;
         }
+        EXPECT_TRUE(otro.sonando);
         EXPECT_GT(otro.volumen, 0);
         EXPECT_LT(otro.volumen, propio.volumen);
         EXPECT_LE(otro.volumen, anterior); // the cases go further and further
@@ -176,7 +177,7 @@ TEST_F(SonidoCarreraTest, OtherCarsNearAPlayerAreHeardQuieterWithDistanceAndOnTh
         } else if (caso.dx < 0) {
             EXPECT_LT(otro.pan, propio.pan);
         }
-        EXPECT_EQ(0, otroMas.volumen); // one car near: the second voice is silent
+        EXPECT_FALSE(otroMas.sonando); // one car near: the second voice is stopped
     }
     // Of three cars near, the two nearest are heard, the nearest on the first voice.
     Alejar({0, 3, 5, 6});
@@ -186,6 +187,7 @@ TEST_F(SonidoCarreraTest, OtherCarsNearAPlayerAreHeardQuieterWithDistanceAndOnTh
     C(3).y = C(5).y = C(6).y = C(0).y;
     sonido.Paso();
     EXPECT_GT(otro.volumen, otroMas.volumen);
+    EXPECT_TRUE(otroMas.sonando);
     EXPECT_GT(otroMas.volumen, 0);
 }
 

@@ -61,6 +61,10 @@ class AltavozFalso : public Altavoz {
         En(voz).bucle = bucle;
         Anotar('e', voz, bucle);
     }
+    void PararVoz(int voz) override {
+        En(voz).sonando = false;
+        Anotar('x', voz, 0);
+    }
     void VolumenVoz(int voz, int v) override {
         En(voz).volumen = v;
         Anotar('v', voz, v);
