@@ -60,7 +60,12 @@ add_custom_command(
     VERBATIM)
 
 set(SOUND_WORK ${DATA_WORK}/sonidos)
-set(SOUND_NAMES motor golpe baliza vuelta meta pitido_bajo pitido_alto menu_mover menu_elegir)
+# The effects' names, from the one list the game reads them by.
+file(READ ${CMAKE_SOURCE_DIR}/sonido/Efecto.h efecto_h)
+string(REGEX MATCH "NOMBRES\\[NUM_EFECTOS\\] = {[^}]*}" efecto_lista "${efecto_h}")
+string(REGEX MATCHALL "\"[a-z_]+\"" SOUND_NAMES "${efecto_lista}")
+string(REPLACE "\"" "" SOUND_NAMES "${SOUND_NAMES}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sonido/Efecto.h)
 file(MAKE_DIRECTORY ${SOUND_WORK})
 set(sound_outputs ${SOUND_WORK}/efectos.txt)
 foreach(name ${SOUND_NAMES})

@@ -18,8 +18,11 @@ constexpr int NUM_EFECTOS = 9;
 
 /// The datafile object that holds the effect's sample.
 inline const char* NombreEfecto(Efecto efecto) {
+    // Named to sort after the fonts and before the title picture, which stays the datafile's
+    // last object.
     static const char* const NOMBRES[NUM_EFECTOS] = {
-        "motor",       "golpe",       "baliza",     "vuelta",     "meta",
-        "pitido_bajo", "pitido_alto", "menu_mover", "menu_elegir"};
+        "sonido_motor",       "sonido_golpe",       "sonido_baliza",
+        "sonido_vuelta",      "sonido_meta",        "sonido_pitido_bajo",
+        "sonido_pitido_alto", "sonido_menu_mover",  "sonido_menu_elegir"};
     return NOMBRES[static_cast<int>(efecto)];
 }
