@@ -22,6 +22,10 @@ void SalidaSonido::Instalar(const AjustesSonido& ajustes) {
         reserve_voices(0, -1);
         install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
     }
+    PonerVolumenes(ajustes);
+}
+
+void SalidaSonido::PonerVolumenes(const AjustesSonido& ajustes) {
     salida.volumen = AjustesSonido::Escala(ajustes.efectos);
     set_volume(-1, AjustesSonido::Escala(ajustes.musica));
 }
@@ -57,7 +61,7 @@ void SalidaSonido::Descargar() {
 }
 
 SalidaSonido* SalidaSonido::Actual() {
-    return salida.activa ? &salida : nullptr;
+    return salida.activa && salida.volumen > 0 ? &salida : nullptr;
 }
 
 void SalidaSonido::Tocar(Efecto efecto) {

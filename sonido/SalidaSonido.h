@@ -14,12 +14,16 @@ class SalidaSonido {
     /// MIDI one; when that fails, MIDI alone, as the game did before. Sets the music's volume.
     /// No digital sound at all when the effects' volume is 0.
     static void Instalar(const AjustesSonido& ajustes);
+    /// New volumes while the game runs (an Options screen): the music's at once, the effects'
+    /// for the sounds started from now on. Effects muted at start-up stay off until the next
+    /// run, which opens the digital device.
+    static void PonerVolumenes(const AjustesSonido& ajustes);
     /// Loads the effects from the datafile; an effect missing from it stays silent. Nothing
     /// without a digital driver.
     static void CargarEfectos(const char* datos);
     /// Unloads the effects; the output is then gone.
     static void Descargar();
-    /// The output, or null when the game plays no effects.
+    /// The output, or null when the game plays no effects (none loaded, or the volume 0).
     static SalidaSonido* Actual();
 
     Altavoz& Voces() { return altavoz; }
