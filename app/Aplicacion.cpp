@@ -20,6 +20,7 @@
 #include "play/TextoEstadoRed.h"
 #include "play/VerRepeticion.h"
 #include "replay/Repeticion.h"
+#include "sonido/SalidaSonido.h"
 #include "text/ClavesTraduccion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
@@ -333,6 +334,7 @@ void InstalarTick() {
 // Safe after a partial start-up too: removing a timer that never ran does nothing.
 void LiberarRecursos() {
     remove_int(ContarTick);
+    SalidaSonido::Descargar();
     Descargar(datoCrystal, fuenteCrystal);
     Descargar(datoNewtown, fuenteNewtown);
     Descargar(datoSmallFont, fuenteSmallFont);
@@ -387,6 +389,7 @@ int Aplicacion(const Opciones& opciones) {
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico(ajustes);
         CargarFuentes();
+        SalidaSonido::CargarEfectos(DATOS);
         InstalarTick();
         video.Iniciar(true, MODO_AUTOMATICO);
         // A frame limit asks for a game that spares the processor: frames go to X straight,

@@ -30,8 +30,8 @@ struct Opciones;
 void CargarFuentes();
 /// Starts ContarTick at 100 Hz.
 void InstalarTick();
-/// Removes the tick, then unloads the fonts (crystal, newtown, small_font) and clears their
-/// pointers. Safe after a partial start-up too.
+/// Removes the tick and unloads the sound effects, then unloads the fonts (crystal, newtown,
+/// small_font) and clears their pointers. Safe after a partial start-up too.
 void LiberarRecursos();
 
 /// Holds SIGTERM and SIGINT back on this thread and those it starts, until

@@ -1,6 +1,8 @@
 #include "app/Aplicacion.h"
 #include "app/HiloFondo.h"
 #include "app/Opciones.h"
+#include "sonido/AjustesSonido.h"
+#include "sonido/SalidaSonido.h"
 #include "text/strtab.h"
 
 #include <allegro.h>
@@ -26,7 +28,9 @@ int Jugar(const Opciones& opciones) {
     install_keyboard();
     install_joystick(JOY_TYPE_AUTODETECT);
     install_timer();
-    install_sound(DIGI_NONE, MIDI_AUTODETECT, nullptr);
+    // Digital sound for the effects beside the MIDI music; where no device opens, the
+    // music alone, as without effects.
+    SalidaSonido::Instalar(AjustesSonido::Leer(stderr));
     strtab_init();
 
     // The music plays for the whole run; a missing file leaves the game silent.

@@ -4,9 +4,10 @@
 #
 #   app -> play -> replay -> race -> controls -> world -> base
 #   play -> net -> base;  app -> frontend -> world, video, text -> base
+#   race, frontend -> sonido -> world
 #
 #   race: one race's set-up, rules, loop and display; replay: the replay format, recording,
-#   playback and folder; net: the network session and its transport; play: the ways a race
+#   playback and folder; sonido: the sound effects, their logic and the library's voices; net: the network session and its transport; play: the ways a race
 #   is played in the window (on this machine, over the network, a replay watched).
 
 set(VUELTA_CAPAS "")
@@ -47,12 +48,13 @@ vuelta_capa(world DEPENDS base)
 vuelta_capa(controls DEPENDS world)
 vuelta_capa(video DEPENDS base)
 vuelta_capa(net DEPENDS base)
-vuelta_capa(race DEPENDS world controls video text)
+vuelta_capa(sonido DEPENDS world)
+vuelta_capa(race DEPENDS world controls video text sonido)
 vuelta_capa(replay DEPENDS race)
 vuelta_capa(play DEPENDS replay net)
-vuelta_capa(frontend DEPENDS world video text)
+vuelta_capa(frontend DEPENDS world video text sonido)
 vuelta_capa(app DEPENDS play frontend)
-set(VUELTA_NOMBRES_CAPAS base text world controls video net race replay play frontend app)
+set(VUELTA_NOMBRES_CAPAS base text world controls video net sonido race replay play frontend app)
 
 # Collects the quoted includes of a file and, one level at a time, of the project headers
 # outside the layers that it includes (test support, fuzz and bench helpers).

@@ -1,7 +1,9 @@
 # The game's data files, generated from the sources in assets/ by our own tools:
 #   data.dat  - fonts "newtown", "small_font", "crystal" (grids rendered by
 #               tools/fontgrid with FreeType, grabbed by Allegro's dat tool) and
-#               PNG pictures "back" and "title" (drawn by tools/pinta)
+#               PNG pictures "back" and "title" (drawn by tools/pinta), and the
+#               sound effects as samples (synthesised by tools/sonidos, named
+#               as sonido/Efecto.h lists them)
 #   title.mid - the title music (tools/midi from assets/title.tune)
 # Everything lands in ${VUELTA_GAME_DIR}; `dat -s1` keeps the datafile the same
 # on every build.
@@ -57,6 +59,25 @@ add_custom_command(
     COMMENT "Drawing the background and title pictures"
     VERBATIM)
 
+set(SOUND_WORK ${DATA_WORK}/sonidos)
+# The effects' names, from the one list the game reads them by.
+file(READ ${CMAKE_SOURCE_DIR}/sonido/Efecto.h efecto_h)
+string(REGEX MATCH "NOMBRES\\[NUM_EFECTOS\\] = {[^}]*}" efecto_lista "${efecto_h}")
+string(REGEX MATCHALL "\"[a-z_]+\"" SOUND_NAMES "${efecto_lista}")
+string(REPLACE "\"" "" SOUND_NAMES "${SOUND_NAMES}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sonido/Efecto.h)
+file(MAKE_DIRECTORY ${SOUND_WORK})
+set(sound_outputs ${SOUND_WORK}/efectos.txt)
+foreach(name ${SOUND_NAMES})
+    list(APPEND sound_outputs ${SOUND_WORK}/${name}.wav)
+endforeach()
+add_custom_command(
+    OUTPUT ${sound_outputs}
+    COMMAND sonidos ${SOUND_WORK}
+    DEPENDS sonidos
+    COMMENT "Synthesising the sound effects"
+    VERBATIM)
+
 # Fonts are added from their grabber scripts (several ranges each), pictures as
 # raw PNG objects; each object is then renamed from its file name.
 set(dat_commands COMMAND ${CMAKE_COMMAND} -E rm -f ${DATA_WORK}/data.dat)
@@ -73,11 +94,18 @@ foreach(name back title)
         COMMAND ${VUELTA_DAT} -s1 ${DATA_WORK}/data.dat ${object} NAME=${name})
 endforeach()
 
+foreach(name ${SOUND_NAMES})
+    string(TOUPPER "${name}_WAV" object)
+    list(APPEND dat_commands
+        COMMAND ${VUELTA_DAT} -s1 -c1 -a -t SAMP ${DATA_WORK}/data.dat ${SOUND_WORK}/${name}.wav
+        COMMAND ${VUELTA_DAT} -s1 ${DATA_WORK}/data.dat ${object} NAME=${name})
+endforeach()
+
 add_custom_command(
     OUTPUT ${VUELTA_GAME_DIR}/data.dat
     ${dat_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${DATA_WORK}/data.dat ${VUELTA_GAME_DIR}/data.dat
-    DEPENDS ${font_outputs} ${DATA_WORK}/back.png ${DATA_WORK}/title.png
+    DEPENDS ${font_outputs} ${DATA_WORK}/back.png ${DATA_WORK}/title.png ${sound_outputs}
     WORKING_DIRECTORY ${FONT_WORK}
     COMMENT "Assembling data.dat"
     VERBATIM)

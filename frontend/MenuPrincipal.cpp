@@ -2,6 +2,7 @@
 
 #include "base/Excepcion.h"
 #include "frontend/Menu.h"
+#include "sonido/SalidaSonido.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 #include "world/ArchivoMarcas.h"
@@ -13,6 +14,32 @@ namespace {
 struct BorrarBitmap {
     void operator()(BITMAP* b) const { destroy_bitmap(b); }
 };
+
+// What the menu's clicks follow: the selection, the values its items change, the choice.
+struct Seleccion {
+    int opcion, jugadores, idioma, circuito;
+    bool elegido;
+
+    Seleccion(const Menu& menu, int jugadores)
+        : opcion(menu.opcion), jugadores(jugadores), idioma(menu.idioma.idiomaActual),
+          circuito(menu.circuitos.actual), elegido(menu.elegido) {}
+    bool Movida(const Seleccion& o) const {
+        return opcion != o.opcion || jugadores != o.jugadores || idioma != o.idioma ||
+               circuito != o.circuito;
+    }
+};
+
+// A click for a tick of the menu: choose when an item was chosen, move when the selection or
+// a value moved.
+void Clic(const Seleccion& antes, const Seleccion& despues) {
+    SalidaSonido* salida = SalidaSonido::Actual();
+    if (!salida)
+        return;
+    if (despues.elegido && !antes.elegido)
+        salida->Tocar(Efecto::MENU_ELEGIR);
+    else if (despues.Movida(antes))
+        salida->Tocar(Efecto::MENU_MOVER);
+}
 
 } // namespace
 
@@ -53,7 +80,9 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
         // Before the ticks: those that elapse while it sleeps are run before the frame.
         limite.Esperar();
         while (ticks > 0) {
+            const Seleccion antes(menu, jugadores);
             menu.Actualizar(Menu::LeerTeclado(cerrarVentana), jugadores);
+            Clic(antes, Seleccion(menu, jugadores));
             --ticks;
         }
         static const std::string ninguno;

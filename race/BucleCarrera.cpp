@@ -2,10 +2,51 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
+#include "sonido/SalidaSonido.h"
+#include "sonido/SonidoCarrera.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
+
+namespace {
+
+/// Hears the race's steps while it lives: the race's own trasPaso runs first, then the sound.
+/// Restores trasPaso when the loop ends, however it ends.
+class OirPasos {
+  public:
+    OirPasos(Carrera& carrera, SonidoCarrera& sonido) : carrera(carrera), previo(carrera.trasPaso) {
+        carrera.trasPaso = [this, &sonido] {
+            if (previo)
+                previo();
+            sonido.Paso();
+        };
+    }
+    ~OirPasos() { carrera.trasPaso = previo; }
+    OirPasos(const OirPasos&) = delete;
+    OirPasos& operator=(const OirPasos&) = delete;
+
+  private:
+    Carrera& carrera;
+    std::function<void()> previo;
+};
+
+} // namespace
+
+void BucleCarrera::EmpezarSonido(SonidoCarrera& sonido, const Carrera& carrera, int ancho,
+                                 int alto) {
+    SonidoCarrera::Oyente oyentes[SonidoCarrera::MAX_OYENTES];
+    const int n = std::min(carrera.vistas, SonidoCarrera::MAX_OYENTES);
+    for (int i = 0; i < n; ++i) {
+        const Carrera::Vista v = Carrera::Disposicion(carrera.vistas, i, ancho, alto);
+        oyentes[i].coche = &carrera.cochesCarrera[carrera.primeraVista + i];
+        oyentes[i].pan = SonidoCarrera::PanDeVista(v.x + v.ancho / 2, ancho);
+    }
+    sonido.Empezar(carrera.circuito, oyentes, n);
+}
 
 void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                          std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
@@ -15,7 +56,17 @@ void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, cons
     PantallaCarrera pantalla(fuentes);
     Ventana ventana;
     ventana.leerTeclas = [&cerrarVentana] { return LeerTeclado(cerrarVentana); };
+    // The race's sound, when the game plays effects.
+    std::optional<SonidoCarrera> sonido;
+    std::optional<OirPasos> oir;
+    if (SalidaSonido* salida = SalidaSonido::Actual()) {
+        sonido.emplace(salida->Voces(), salida->Muestras(), salida->Volumen());
+        EmpezarSonido(*sonido, carrera, video.ancho, video.alto);
+        oir.emplace(carrera, *sonido);
+    }
     ventana.dibujar = [&](int luz) {
+        if (sonido)
+            sonido->Luz(luz);
         pantalla.PonerLuz(luz);
         pantalla.Mostrar(video, carrera);
     };

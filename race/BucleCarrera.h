@@ -9,6 +9,7 @@
 
 class Carrera;
 class LimiteFotogramas;
+class SonidoCarrera;
 class Video;
 
 /// The one loop of every race shown in the window. Each turn reads the keys, lets the mode
@@ -31,11 +32,15 @@ class BucleCarrera {
 
     /// Runs carrera through modo in the game's window until the mode leaves: the keyboard
     /// (Esc and the close button leave, Enter), PantallaCarrera's frames on video, after the
-    /// start lights when cuentaAtras. Loads the race's background first and drops the ticks
-    /// counted while loading.
+    /// start lights when cuentaAtras, and the race's sound when the game plays effects. Loads the
+    /// race's background first and drops the ticks counted while loading.
     static void Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                       std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
                       LimiteFotogramas& limite, bool cuentaAtras);
+
+    /// Starts the race's sound: each viewport's car heard, panned to the viewport's side of
+    /// a screen ancho x alto.
+    static void EmpezarSonido(SonidoCarrera& sonido, const Carrera& carrera, int ancho, int alto);
 
     /// The keys of a turn as the keyboard and the window's close button give them.
     static TeclasCarrera LeerTeclado(const std::atomic<bool>& cerrarVentana);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Processor time of the game and of the X server during a one-player race under Xvfb, with
-# the frame limit off, at 60 and at 100 frames a second, and while it shows a replay at 60
-# frames a second (`--replay`, the golden one-player replay), each as a share of one core.
+# the frame limit off, at 60 and at 100 frames a second, at 100 with sound (ALSA's default
+# device made its `null` plugin, which takes whatever the game mixes: no sound card needed),
+# and while it shows a replay at 60 frames a second (`--replay`, the golden one-player
+# replay), each as a share of one core. The other runs have no sound device (ALSA's default
+# names a card that does not exist), so the game runs silent, as on a machine without one.
 #   scripts/bench_cpu.sh [game-dir] [seconds]
 # game-dir defaults to build/game (the staged game); seconds to 20. Needs Xvfb and xdotool.
 # The share is (user + system time, fields 14 and 15 of /proc/PID/stat) / wall time, measured
@@ -34,9 +37,19 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-# A private copy with no configuration file of its own, so only the option sets the limit.
+# A private copy with no configuration file of its own, so only the option sets the limit;
+# but for one key: the null device takes at once whatever it is sent, and Allegro's driver
+# sends it a fragment each time its background thread runs (every 10 ms), so a fragment of
+# 10 ms (441 frames at 44100 Hz) makes the game mix about as much as a sound card would
+# play (measured: 0.84 to 1 times real time), where the default fragment mixes twice that.
 cp -r "$juego" "$tmp/juego"
-rm -f "$tmp/juego/allegro.cfg"
+printf '[sound]\nalsa_fragsize = 441\n' >"$tmp/juego/allegro.cfg"
+
+# ALSA's configuration for the runs without and with sound.
+mkdir -p "$tmp/sin_sonido/alsa" "$tmp/con_sonido/alsa"
+echo 'pcm.!default { type hw card 7 }' >"$tmp/sin_sonido/alsa/asoundrc"
+echo 'pcm.!default { type null }' >"$tmp/con_sonido/alsa/asoundrc"
+alsa="$tmp/sin_sonido"
 
 tic=$(getconf CLK_TCK)
 cpu_de() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -62,7 +75,7 @@ pulsar() {
 
 # One race: prints "game% main-thread% xserver%" over the given seconds of racing.
 medir() {
-    (cd "$tmp/juego" && exec ./vuelta "$@") >"$tmp/juego.log" 2>&1 &
+    (cd "$tmp/juego" && XDG_CONFIG_HOME="$alsa" exec ./vuelta "$@") >"$tmp/juego.log" 2>&1 &
     juego_pid=$!
     for _ in $(seq 200); do ventana_visible && break; sleep 0.1; done
     if ! ventana_visible; then
@@ -107,9 +120,11 @@ medir() {
 echo "Vuelta: processor time during a ${segundos} s one-player race under Xvfb 640x480x24"
 echo "machine: $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-12s %10s %14s %10s\n' "frame limit" "game" "(main thread)" "X server"
-for limite in off 60 100 "replay 60"; do
+for limite in off 60 100 "100 sound" "replay 60"; do
+    alsa="$tmp/sin_sonido"
     case "$limite" in
         off) medir >"$tmp/resultado" ;;
+        "100 sound") alsa="$tmp/con_sonido"; medir --fps 100 >"$tmp/resultado" ;;
         replay*) medir --replay "$source_dir/tests/replays/test_1j.vrp" --fps 60 >"$tmp/resultado" ;;
         *) medir --fps "$limite" >"$tmp/resultado" ;;
     esac

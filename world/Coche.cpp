@@ -10,7 +10,6 @@
 namespace {
 constexpr double RADIO_CUADRADO = 400.0;   // contact radius 20, squared
 constexpr double ARRASTRE = 0.003;         // per tick, fraction of velocity
-constexpr double POTENCIA_MAXIMA = 0.02;   // units per tick per tick
 constexpr double SUBIDA_POTENCIA = 0.01;   // fraction of the gap to the maximum, per tick
 constexpr double CAIDA_POTENCIA = 0.0001;  // per tick, accelerator released
 constexpr double FRENO = 0.005;            // units per tick per tick, against the heading

@@ -8,6 +8,9 @@ class Circuito;
 /// A racing car.
 class Coche : public Objeto {
   public:
+    static constexpr double POTENCIA_MAXIMA =
+        0.02; ///< engine force at full throttle, units per tick per tick
+
     Coche();
     ~Coche() override;
 
