@@ -9,6 +9,7 @@
 
 class Carrera;
 class LimiteFotogramas;
+class SuperposicionCarrera;
 class Video;
 
 /// The one loop of every race shown in the window. Each turn reads the keys, lets the mode
@@ -31,10 +32,11 @@ class BucleCarrera {
     /// Runs carrera through modo in the game's window until the mode leaves: the keyboard
     /// (Esc and the close button leave, Enter), PantallaCarrera's frames on video, after the
     /// start lights when cuentaAtras. Loads the race's background first and drops the ticks
-    /// counted while loading.
+    /// counted while loading. superposicion (not owned) draws over the world in each viewport.
     static void Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                       std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                      LimiteFotogramas& limite, bool cuentaAtras);
+                      LimiteFotogramas& limite, bool cuentaAtras,
+                      const SuperposicionCarrera* superposicion = nullptr);
 
     /// The keys of a turn as the keyboard and the window's close button give them.
     static TeclasCarrera LeerTeclado(const std::atomic<bool>& cerrarVentana);

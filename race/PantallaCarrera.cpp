@@ -11,6 +11,7 @@
 #include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
 #include "race/CuentaAtras.h"
+#include "race/SuperposicionCarrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
@@ -108,6 +109,8 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
             blit(carrera.fondo, V, 0, 0, (V->w - ANCHO_FONDO) / 2, (V->h - ALTO_FONDO) / 2,
                  ANCHO_FONDO, ALTO_FONDO);
         carrera.circuito.Dibujar(V, carrera.camaras[i]);
+        if (superposicion)
+            superposicion->Dibujar(V, carrera, i);
     }
     DibujarReloj(B, carrera.reloj);
     for (int i = 0; i < carrera.vistas; ++i) {

@@ -8,6 +8,7 @@
 
 class Carrera;
 class Circuito;
+class SuperposicionCarrera;
 class Coche;
 class Camara;
 class Video;
@@ -37,6 +38,8 @@ class PantallaCarrera {
     /// The start lights the next frames show over each viewport (CuentaAtras::Luz): 3 to 1
     /// red lights lit, 0 all green, -1 none (the default).
     void PonerLuz(int luz) { this->luz = luz; }
+    /// What the next frames draw over the world in each viewport (not owned; null: nothing).
+    void PonerSuperposicion(const SuperposicionCarrera* s) { superposicion = s; }
     /// One frame on the screen: drawn into the video's bitmap, presented, its viewports freed.
     void Mostrar(Video& video, Carrera& carrera);
 
@@ -62,4 +65,5 @@ class PantallaCarrera {
 
     Fuentes fuentes;
     int luz = -1;
+    const SuperposicionCarrera* superposicion = nullptr;
 };

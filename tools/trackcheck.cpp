@@ -13,6 +13,11 @@
 // included). trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a race in
 // which players 1 to N (1 by default) are scripted drivers, until every car has finished (or N
 // ticks): how the golden replays of the tests were made.
+//
+// trackcheck --verify-records [FOLDER] re-runs the replay of every record in FOLDER/records
+// (FOLDER: the game's data folder by default) and reports each as verified or refused: exit
+// 0 when every record is verified, 1 when one is refused (or the file cannot be read), 2 for
+// a bad command line.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -35,6 +40,8 @@
 #include "replay/Grabacion.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
+#include "replay/VerificacionMarca.h"
+#include "world/ArchivoMarcas.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -356,7 +363,8 @@ int Uso() {
     std::fprintf(stderr, "usage: trackcheck <file.trk>... [--check] [--png out.png | --png-dir "
                          "folder] [--ticks N] [--cars N]\n"
                          "       trackcheck --replay FILE\n"
-                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N]\n");
+                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N]\n"
+                         "       trackcheck --verify-records [FOLDER]\n");
     return 2;
 }
 
@@ -472,6 +480,41 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     return 0;
 }
 
+/// trackcheck --verify-records: 0 when every record of the folder is proved by its replay, 1
+/// when one is not or the records cannot be read.
+int VerificarMarcas(const std::string& carpeta) {
+    const ArchivoMarcas archivo(carpeta, nullptr); // only to find the replays: nothing written
+    std::string texto, error;
+    bool existe = false;
+    Marcas marcas;
+    if (!DatosUsuario::Leer(archivo.Ruta(), Marcas::TAMANO_MAXIMO, texto, existe, error) ||
+        (existe && !marcas.Leer(texto, error))) {
+        std::printf("records file \"%s\": refused: %s\n", archivo.Ruta().c_str(), error.c_str());
+        return 1;
+    }
+    if (!existe) {
+        std::printf("records file \"%s\" does not exist: no records to verify\n",
+                    archivo.Ruta().c_str());
+        return 0;
+    }
+    int verificadas = 0, rechazadas = 0;
+    for (const auto& [clave, entrada] : marcas.Entradas()) {
+        for (Marcas::Tipo tipo : {Marcas::VUELTA, Marcas::CARRERA}) {
+            const Marcas::Marca& m = entrada.De(tipo);
+            if (!m.Existe())
+                continue;
+            std::string motivo;
+            const bool bien = VerificacionMarca::ComprobarGuardada(archivo, clave, tipo, m, motivo);
+            std::printf("%-4s %s %s %s (%s): %s%s\n", tipo == Marcas::VUELTA ? "lap" : "race",
+                        clave.nombre.c_str(), clave.huella.c_str(), Tiempo(m.tiempo).c_str(),
+                        m.fecha.c_str(), bien ? "verified" : "refused: ", motivo.c_str());
+            ++(bien ? verificadas : rechazadas);
+        }
+    }
+    std::printf("%d record(s) verified, %d refused\n", verificadas, rechazadas);
+    return rechazadas == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -484,6 +527,16 @@ int main(int argc, char** argv) {
     const char* repeticion = nullptr;
     const char* grabar = nullptr;
     int jugadores = 1;
+    if (argc >= 2 && std::strcmp(argv[1], "--verify-records") == 0) {
+        if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
+            return Uso();
+        const std::string carpeta = argc == 3 ? argv[2] : DatosUsuario::Carpeta();
+        if (carpeta.empty()) {
+            std::fprintf(stderr, "trackcheck: no data folder ($XDG_DATA_HOME and $HOME unset)\n");
+            return 2;
+        }
+        return VerificarMarcas(carpeta);
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc)
             repeticion = argv[++i];

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "base/DatosUsuario.h"
@@ -96,4 +97,44 @@ bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, int ti
         return true;
     Escribir();
     return marcas.Buscar(clave, tipo).tiempo == tiempo;
+}
+
+bool ArchivoMarcas::Mejora(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                           const Marcas::Marca& marca) const {
+    return marcas.Admite(clave, tipo, marca);
+}
+
+std::string ArchivoMarcas::RutaPrueba(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                                      const Marcas::Marca& marca) const {
+    return carpeta + "/" + CARPETA_PRUEBAS + "/" + Marcas::FicheroPrueba(clave, tipo, marca);
+}
+
+bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                           const Marcas::Marca& marca, const std::string& repeticion) {
+    if (!Cabe(clave, tipo) || !Mejora(clave, tipo, marca))
+        return false;
+    const Marcas::Marca anterior = marcas.Buscar(clave, tipo);
+    if (guardando) {
+        // The replay first: a record is never written without the replay that proves it.
+        std::string error;
+        const std::string ruta = RutaPrueba(clave, tipo, marca);
+        if (!DatosUsuario::CrearCarpeta(carpeta + "/" + CARPETA_PRUEBAS, error) ||
+            !DatosUsuario::EscribirAtomico(ruta, repeticion, error)) {
+            Avisar(error + "; records whose replays cannot be kept are not saved");
+            return false;
+        }
+    }
+    marcas.Proponer(clave, tipo, marca);
+    Cargar(); // another copy of the game may have written better ones meanwhile
+    if (!guardando)
+        return true;
+    Escribir();
+    const Marcas::Marca ahora = marcas.Buscar(clave, tipo);
+    const bool propia =
+        ahora.tiempo == marca.tiempo && ahora.coche == marca.coche && ahora.desde == marca.desde;
+    // Only the game's own replay names are removed, and only once nothing names them.
+    if (anterior.ConPrueba() && guardando &&
+        Marcas::FicheroPrueba(clave, tipo, anterior) != Marcas::FicheroPrueba(clave, tipo, ahora))
+        std::remove(RutaPrueba(clave, tipo, anterior).c_str());
+    return propia;
 }

@@ -17,6 +17,8 @@
 class ArchivoMarcas {
   public:
     static constexpr const char* NOMBRE = "records";
+    /// The folder beside the records that holds the replay proving each record.
+    static constexpr const char* CARPETA_PRUEBAS = "records-replays";
 
     /// carpeta: the data folder (DatosUsuario::Carpeta()); avisos: where the one line about
     /// an unusable folder or file goes.
@@ -29,6 +31,18 @@ class ArchivoMarcas {
     /// is the track's record now.
     bool Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, int tiempo,
                 const std::string& fecha);
+
+    /// Offers a record with the replay that proves it (repeticion: the replay file's bytes,
+    /// already verified by the caller to give marca's time). The replay is written first,
+    /// beside the records, then the records; the replay of the record it replaces is removed.
+    /// Returns whether it is the track's record now.
+    bool Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& marca,
+                const std::string& repeticion);
+    /// Whether marca would be the track's record now.
+    bool Mejora(const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& marca) const;
+    /// The replay file that proves a record (it may be missing).
+    std::string RutaPrueba(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                           const Marcas::Marca& marca) const;
 
     const Marcas& Actuales() const { return marcas; }
     std::string Ruta() const { return carpeta + "/" + NOMBRE; }

@@ -8,6 +8,9 @@ class Circuito;
 /// A racing car.
 class Coche : public Objeto {
   public:
+    static constexpr int RADIO_DIBUJO = 5;      ///< the car's disc, pixels
+    static constexpr double LARGO_MORRO = 10.0; ///< the line of its nose, pixels
+
     Coche();
     ~Coche() override;
 
