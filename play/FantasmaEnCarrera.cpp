@@ -5,6 +5,7 @@
 
 #include "base/Disposicion.h"
 #include "race/Carrera.h"
+#include "race/PantallaCarrera.h"
 
 FantasmaEnCarrera::FantasmaEnCarrera(Fantasma f, bool vuelta, const FONT* fuenteTexto)
     : fantasma(std::move(f)), parciales(fantasma, vuelta), porVuelta(vuelta),
@@ -28,6 +29,24 @@ bool FantasmaEnCarrera::PoseVisible(const Carrera& carrera, Fantasma::Pose& pose
     return fantasma.PoseEn(parciales.TiempoFantasma(carrera.reloj), pose);
 }
 
+namespace {
+
+int ColorFantasma() {
+    return makecol(170, 200, 255);
+}
+
+} // namespace
+
+void FantasmaEnCarrera::DibujarMinimapa(BITMAP* minimapa, const Carrera& carrera,
+                                        int vista) const {
+    Fantasma::Pose pose;
+    if (vista != jugador || !PoseVisible(carrera, pose))
+        return;
+    int mx, my;
+    PantallaCarrera::PuntoMinimapa(carrera.camaras[vista], pose.x, pose.y, mx, my);
+    circlefill(minimapa, mx, my, RADIO_MINIMAPA, ColorFantasma());
+}
+
 void FantasmaEnCarrera::Dibujar(BITMAP* V, const Carrera& carrera, int vista) const {
     if (vista != jugador)
         return;
@@ -38,7 +57,7 @@ void FantasmaEnCarrera::Dibujar(BITMAP* V, const Carrera& carrera, int vista) co
         const int sy = static_cast<int>(pose.y - camara.y);
         drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
         set_trans_blender(0, 0, 0, ALFA);
-        circlefill(V, sx, sy, Coche::RADIO_DIBUJO, makecol(200, 220, 255));
+        circlefill(V, sx, sy, Coche::RADIO_DIBUJO, ColorFantasma());
         line(V, sx, sy, static_cast<int>(sx + Coche::LARGO_MORRO * std::cos(pose.orientacion)),
              static_cast<int>(sy + Coche::LARGO_MORRO * std::sin(pose.orientacion)),
              makecol(255, 255, 255));

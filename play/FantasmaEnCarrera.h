@@ -14,6 +14,7 @@ class Carrera;
 class FantasmaEnCarrera : public SuperposicionCarrera {
   public:
     static constexpr int ALFA = 112; ///< of 255: the ghost shows the track through it
+    static constexpr int RADIO_MINIMAPA = 2; ///< its dot on the minimap, pixels
 
     /// porVuelta: the ghost is one lap, raced again every lap (ParcialesFantasma).
     FantasmaEnCarrera(Fantasma fantasma, bool porVuelta, const FONT* fuente);
@@ -25,6 +26,8 @@ class FantasmaEnCarrera : public SuperposicionCarrera {
     void Conectar(Carrera& carrera, int jugador = 0);
 
     void Dibujar(BITMAP* vista, const Carrera& carrera, int jugador) const override;
+    /// The ghost as a dot of its own colour on the player's minimap.
+    void DibujarMinimapa(BITMAP* minimapa, const Carrera& carrera, int jugador) const override;
 
     /// Where the ghost stands at the race clock reloj; false when it is not shown then.
     bool PoseVisible(const Carrera& carrera, Fantasma::Pose& pose) const;

@@ -200,11 +200,19 @@ void PantallaCarrera::DibujarMinimapaTranslucido(BITMAP* V, Carrera& carrera, in
     clear_to_color(minimapa, 0);
     DibujarMinimapa(minimapa, carrera.circuito, carrera.cochesCarrera[carrera.primeraVista + i],
                     carrera.camaras[i]);
+    if (superposicion)
+        superposicion->DibujarMinimapa(minimapa, carrera, i);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, ALFA_MINIMAPA);
     draw_trans_sprite(V, minimapa, V->w - LADO_MINIMAPA, V->h - LADO_MINIMAPA);
     solid_mode();
     destroy_bitmap(minimapa);
+}
+
+void PantallaCarrera::PuntoMinimapa(const Camara& camara, double x, double y, int& mx, int& my) {
+    const int centro = LADO_MINIMAPA / 2;
+    mx = Truncar((x - camara.x - camara.ancho * 0.5) * ESCALA_MINIMAPA + centro);
+    my = Truncar((y - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
 }
 
 void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito,
@@ -213,10 +221,14 @@ void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito
     const int centro = LADO_MINIMAPA / 2;
     // The minimap's centre is the viewport's centre in the world.
     auto mx = [&](double px) {
-        return Truncar((px - camara.x - camara.ancho * 0.5) * ESCALA_MINIMAPA + centro);
+        int x, y;
+        PuntoMinimapa(camara, px, 0.0, x, y);
+        return x;
     };
     auto my = [&](double py) {
-        return Truncar((py - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
+        int x, y;
+        PuntoMinimapa(camara, 0.0, py, x, y);
+        return y;
     };
     const Vector2D salida = circuito.CentroSalida();
     const int sx = mx(salida.x);

@@ -43,6 +43,8 @@ class PantallaCarrera {
     /// One frame on the screen: drawn into the video's bitmap, presented, its viewports freed.
     void Mostrar(Video& video, Carrera& carrera);
 
+    /// Where the world point (x, y) falls on the minimap of the viewport that camara shows.
+    static void PuntoMinimapa(const Camara& camara, double x, double y, int& mx, int& my);
     /// Draws the lines and dots of a player's minimap onto a cleared 96x96 bitmap.
     /// With no markers only the start dot and the car's own dot are drawn.
     static void DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito, const Coche& coche,

@@ -13,4 +13,7 @@ class SuperposicionCarrera {
 
     /// Draws into viewport `jugador` (0..3) of carrera; changes nothing of the race.
     virtual void Dibujar(BITMAP* vista, const Carrera& carrera, int jugador) const = 0;
+    /// Draws onto that viewport's minimap, over its own lines and dots, before it is blended
+    /// in (PantallaCarrera::PuntoMinimapa places a world point on it).
+    virtual void DibujarMinimapa(BITMAP* minimapa, const Carrera& carrera, int jugador) const = 0;
 };

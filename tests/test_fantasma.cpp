@@ -273,7 +273,19 @@ TEST_F(FantasmaTest, TheGhostIsDrawnTranslucentInItsPlayersViewportOnly) {
     const int pixel = getpixel(vista, x, y);
     EXPECT_NE(fondo, pixel);
     // Blended with what lies under it: neither the background nor the ghost's full colour.
-    EXPECT_LT(getr(pixel), 200);
+    EXPECT_LT(getr(pixel), 170);
     EXPECT_GT(getr(pixel), 0);
     destroy_bitmap(vista);
+
+    // On the minimap, a dot of its own at its place, for its player only.
+    BITMAP* minimapa =
+        create_bitmap(PantallaCarrera::LADO_MINIMAPA, PantallaCarrera::LADO_MINIMAPA);
+    clear_to_color(minimapa, fondo);
+    int mx, my;
+    PantallaCarrera::PuntoMinimapa(camara, pose.x, pose.y, mx, my);
+    fantasma.DibujarMinimapa(minimapa, g.carrera, 1);
+    EXPECT_EQ(fondo, getpixel(minimapa, mx, my));
+    fantasma.DibujarMinimapa(minimapa, g.carrera, 0);
+    EXPECT_EQ(makecol(170, 200, 255), getpixel(minimapa, mx, my));
+    destroy_bitmap(minimapa);
 }

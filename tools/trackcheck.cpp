@@ -12,7 +12,9 @@
 // hash does not, 2 when the file cannot be used (a finishing order that is not the race's
 // included). trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a race in
 // which players 1 to N (1 by default) are scripted drivers, until every car has finished (or N
-// ticks): how the golden replays of the tests were made.
+// ticks): how the golden replays of the tests were made. With --time-trial the scripted
+// players race alone (no computer cars); with --records FOLDER their laps and races that beat
+// FOLDER's records are kept there as the game keeps them, each with the replay that proves it.
 //
 // trackcheck --verify-records [FOLDER] re-runs the replay of every record in FOLDER/records
 // (FOLDER: the game's data folder by default) and reports each as verified or refused: exit
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,7 @@
 #include "base/FormatearTiempo.h"
 #include "controls/ControlGuion.h"
 #include "controls/ControlIA.h"
+#include "play/GuardaMarcas.h"
 #include "race/Carrera.h"
 #include "replay/Grabacion.h"
 #include "replay/Repeticion.h"
@@ -363,7 +367,8 @@ int Uso() {
     std::fprintf(stderr, "usage: trackcheck <file.trk>... [--check] [--png out.png | --png-dir "
                          "folder] [--ticks N] [--cars N]\n"
                          "       trackcheck --replay FILE\n"
-                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N]\n"
+                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N] "
+                         "[--time-trial] [--records FOLDER]\n"
                          "       trackcheck --verify-records [FOLDER]\n");
     return 2;
 }
@@ -442,7 +447,8 @@ int VerificarRepeticion(const char* fichero) {
 }
 
 /// trackcheck <file.trk> --record FILE: 0 when written, 1 when not, 2 when the track is refused.
-int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
+int Grabar(const char* pista, const char* fichero, int jugadores, int ticks, bool contraReloj,
+           const char* carpetaMarcas) {
     std::string texto, error;
     if (!FicheroCircuito::Leer(pista, texto, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -456,6 +462,7 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     }
     Grabacion grabacion;
     Carrera carrera;
+    carrera.PonerContraReloj(contraReloj);
     try {
         carrera.Preparar(jugadores, texto, FicheroCircuito::Nombre(pista), 640, 480, controles);
     } catch (const Excepcion& e) {
@@ -468,8 +475,19 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
         carrera.nombresControl[i] = "script";
     }
     grabacion.Conectar(carrera);
-    while (carrera.reloj < ticks && carrera.llegadas.size() < Carrera::NUM_COCHES)
+    std::unique_ptr<ArchivoMarcas> marcas;
+    if (carpetaMarcas != nullptr) {
+        marcas = std::make_unique<ArchivoMarcas>(carpetaMarcas);
+        marcas->Cargar();
+    }
+    GuardaMarcas guarda(carrera, grabacion, marcas.get(),
+                        Marcas::ClaveDe(carrera.circuito.nombre, Marcas::HuellaContenido(texto)),
+                        pista, texto);
+    while (carrera.reloj < ticks &&
+           static_cast<int>(carrera.llegadas.size()) < carrera.CochesEnPista()) {
         carrera.Paso();
+        guarda.Atender();
+    }
     const Repeticion r = grabacion.Resultado(pista, texto);
     if (!DatosUsuario::EscribirAtomico(fichero, r.Escribir(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -527,6 +545,8 @@ int main(int argc, char** argv) {
     const char* repeticion = nullptr;
     const char* grabar = nullptr;
     int jugadores = 1;
+    bool contraReloj = false;
+    const char* carpetaMarcas = nullptr;
     if (argc >= 2 && std::strcmp(argv[1], "--verify-records") == 0) {
         if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
             return Uso();
@@ -552,6 +572,10 @@ int main(int argc, char** argv) {
             exigir = true;
         else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
             ticks = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--time-trial") == 0)
+            contraReloj = true;
+        else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
+            carpetaMarcas = argv[++i];
         else if (std::strcmp(argv[i], "--cars") == 0 && i + 1 < argc)
             numeroCoches = std::atoi(argv[++i]);
         else if (argv[i][0] != '-')
@@ -563,7 +587,7 @@ int main(int argc, char** argv) {
         return pistas.empty() && grabar == nullptr ? VerificarRepeticion(repeticion) : Uso();
     if (grabar != nullptr)
         return pistas.size() == 1 && jugadores >= 1 && jugadores <= Carrera::MAX_JUGADORES
-                   ? Grabar(pistas[0], grabar, jugadores, ticks)
+                   ? Grabar(pistas[0], grabar, jugadores, ticks, contraReloj, carpetaMarcas)
                    : Uso();
     if (pistas.empty() || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES ||
         (png != nullptr && (pistas.size() != 1 || carpetaPng != nullptr)))

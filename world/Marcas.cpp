@@ -58,7 +58,7 @@ int LeerTiempo(const std::string& s) {
     return t >= 1 && t <= Marcas::TIEMPO_MAXIMO ? t : -1;
 }
 
-static_assert(Marcas::LINEA_MAXIMA == std::char_traits<char>::length("race ") +
+static_assert(Marcas::LINEA_MAXIMA == std::char_traits<char>::length("lap ") +
                                           Marcas::NOMBRE_MAXIMO + LARGO_HUELLA +
                                           3 * DIGITOS_TIEMPO + LARGO_FECHA + 1 + 7,
               "the longest line: the kind, seven fields, six spaces and the newline");

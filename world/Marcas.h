@@ -28,11 +28,12 @@ class Marcas {
     static const char* const CABECERA;               ///< the first line of version 1
     static const char* const CABECERA_PRUEBAS;       ///< the first line of version 2
     static constexpr int COCHES = 8;                 ///< cars of a race, numbered 1 to 8
-    /// Bytes of the longest line Escribir writes: "race ", a name of NOMBRE_MAXIMO bytes, a
-    /// space, the 16-digit hash, a space, 7 digits of time, a space, the date, then a space
-    /// and the car's digit, two times of 7 digits after a space each, and the newline.
+    /// Bytes of the longest line Escribir writes, a lap record with its replay's place:
+    /// "lap ", a name of NOMBRE_MAXIMO bytes, the 16-digit hash, 7 digits of time, the date,
+    /// the car's digit and two clock values of 7 digits, a space before each, the newline.
+    /// (A race's starts at 0: its line is shorter.)
     static constexpr std::size_t LINEA_MAXIMA =
-        5 + NOMBRE_MAXIMO + 1 + 16 + 1 + 7 + 1 + 10 + 1 + 1 + 1 + 7 + 1 + 7 + 1;
+        4 + NOMBRE_MAXIMO + 1 + 16 + 1 + 7 + 1 + 10 + 1 + 1 + 1 + 7 + 1 + 7 + 1;
     /// Bytes of text Leer accepts: exactly the most Escribir can write (the first line and
     /// MARCAS_MAXIMAS of the longest lines), so every text written is read back.
     static constexpr std::size_t TAMANO_MAXIMO = 17 + MARCAS_MAXIMAS * LINEA_MAXIMA;
