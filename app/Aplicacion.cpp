@@ -20,6 +20,7 @@
 #include "play/TextoEstadoRed.h"
 #include "play/VerRepeticion.h"
 #include "replay/Repeticion.h"
+#include "replay/VerificacionMarca.h"
 #include "text/ClavesTraduccion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
@@ -108,6 +109,15 @@ void Descargar(DATAFILE*& dato, FONT*& fuente) {
     fuente = nullptr;
 }
 
+/// Records are shown verified only when their replay, run again, proves them.
+void VerificarConRepeticiones(ArchivoMarcas& marcas) {
+    marcas.PonerVerificador(
+        [&marcas](const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& marca) {
+            std::string motivo;
+            return VerificacionMarca::ComprobarGuardada(marcas, clave, tipo, marca, motivo);
+        });
+}
+
 // The track to offer first: --track, else [game] track.
 std::string CircuitoInicial(const Opciones& opciones) {
     if (!opciones.circuito.empty())
@@ -156,6 +166,7 @@ void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFo
                    bool contraReloj) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     while (!cerrarVentana &&
            MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
                          cerrarVentana, limite) == MENU_JUGAR &&
@@ -195,6 +206,7 @@ void MenuYCarrerasAnfitrion(Video& video, int& jugadores, std::string& circuito,
                             LimiteFotogramas& limite, int puerto) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     std::string error;
     std::unique_ptr<TransporteEnet> transporte =
         TransporteEnet::Anfitrion(static_cast<std::uint16_t>(puerto), "", error);
@@ -250,6 +262,7 @@ void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
                            LimiteFotogramas& limite, const std::string& direccion, int puerto) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     std::string error;
     std::unique_ptr<TransporteEnet> transporte =
         TransporteEnet::Invitado(direccion, static_cast<std::uint16_t>(puerto), error);
@@ -370,6 +383,7 @@ void CarrerasContraFantasma(Video& video, const Repeticion& repeticion, const Op
     Idioma idioma;
     idioma.ElegirIdiomaConfigurado();
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     marcas.Cargar();
     int coche = 0; // the first car a player drove, unless one is named
     while (coche < repeticion.jugadores - 1 && !repeticion.conEntradas[coche])

@@ -91,7 +91,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"results_host_player", {"int"}},
                   {"results_machine_player", {"int", "int"}},
                   {"results_keys_joiner", {}},
-                  {"results_keys_ready", {}}};
+                  {"results_keys_ready", {}},
+                  {"unverified", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -110,7 +111,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_NET_PORT_TAKEN, 28);
     EXPECT_EQ(CLAVE_RESULTS_KEYS, 36);
     EXPECT_EQ(CLAVE_NET_MACHINE_WAITING, 39);
-    EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, numero - 1);
+    EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, 43);
+    EXPECT_EQ(CLAVE_UNVERIFIED, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -48,6 +48,7 @@ constexpr strtab_key CLAVES[] = {
     {"results_machine_player", 2, {"int", "int"}, {}},
     {"results_keys_joiner", 0, {}, {}},
     {"results_keys_ready", 0, {}, {}},
+    {"unverified", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

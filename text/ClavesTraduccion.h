@@ -53,7 +53,9 @@ enum ClaveTraduccion {
     CLAVE_RESULTS_MACHINE_PLAYER = 41, ///< takes {"int", "int"}: joining machine, person
     CLAVE_RESULTS_KEYS_JOINER = 42,    ///< a joining machine's keys
     CLAVE_RESULTS_KEYS_READY = 43,     ///< a joining machine's keys once it is ready
-    NUMERO_CLAVES_TRADUCCION           ///< how many keys there are; new keys go before this one
+    // Records whose replay does not prove them.
+    CLAVE_UNVERIFIED = 44,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

@@ -56,6 +56,7 @@ void ArchivoMarcas::Cargar() {
     // of the game has not written yet can be left out at the cap.
     const std::size_t fuera = leidas.Mezclar(marcas);
     marcas = std::move(leidas);
+    MarcarVerificadas();
     if (fuera > 0)
         Avisar(std::to_string(fuera) + " new record(s) not saved: \"" + Ruta() + "\" holds " +
                std::to_string(Marcas::MARCAS_MAXIMAS) + " records, the most it can");
@@ -124,7 +125,10 @@ bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo,
             return false;
         }
     }
+    // The caller verified it: it is not run again.
+    verificadas[ClaveVerificada(clave, tipo, marca)] = true;
     marcas.Proponer(clave, tipo, marca);
+    MarcarVerificadas();
     Cargar(); // another copy of the game may have written better ones meanwhile
     if (!guardando)
         return true;
@@ -137,4 +141,28 @@ bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo,
         Marcas::FicheroPrueba(clave, tipo, anterior) != Marcas::FicheroPrueba(clave, tipo, ahora))
         std::remove(RutaPrueba(clave, tipo, anterior).c_str());
     return propia;
+}
+
+void ArchivoMarcas::PonerVerificador(Marcas::Prueba v) {
+    verificador = std::move(v);
+    verificadas.clear();
+    MarcarVerificadas();
+}
+
+std::string ArchivoMarcas::ClaveVerificada(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                                           const Marcas::Marca& m) const {
+    return RutaPrueba(clave, tipo, m) + " " + std::to_string(m.tiempo) + " " +
+           std::to_string(m.coche);
+}
+
+void ArchivoMarcas::MarcarVerificadas() {
+    marcas.Verificar([this](const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& m) {
+        if (!verificador)
+            return true;
+        const std::string k = ClaveVerificada(clave, tipo, m);
+        const auto v = verificadas.find(k);
+        if (v != verificadas.end())
+            return v->second;
+        return verificadas[k] = verificador(clave, tipo, m);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,8 +25,13 @@ class ArchivoMarcas {
     /// an unusable folder or file goes.
     explicit ArchivoMarcas(std::string carpeta, std::FILE* avisos = stderr);
 
-    /// Reads the file into the records held (kept when it is missing).
+    /// Reads the file into the records held (kept when it is missing), and marks each
+    /// verified or not with the verifier (none: each with a replay counts as verified).
     void Cargar();
+
+    /// How a record's replay is checked (VerificacionMarca, a layer above); each record is
+    /// checked once per run.
+    void PonerVerificador(Marcas::Prueba verificador);
 
     /// Offers a time; when it is a new record it is written at once. Returns whether it
     /// is the track's record now.
@@ -65,4 +71,9 @@ class ArchivoMarcas {
     bool preparada = false; ///< the folder was created
     bool guardando = true;
     std::set<std::string> avisados;
+    Marcas::Prueba verificador;
+    std::map<std::string, bool> verificadas; ///< by record: its replay, time and place
+    std::string ClaveVerificada(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                                const Marcas::Marca& marca) const;
+    void MarcarVerificadas();
 };

@@ -286,6 +286,14 @@ bool Marcas::Admite(const Clave& clave, Tipo tipo, const Marca& marca) const {
     return Cabe(clave, tipo) && marca.MejorQue(Buscar(clave, tipo));
 }
 
+void Marcas::Verificar(const Prueba& prueba) {
+    for (auto& [clave, entrada] : entradas)
+        for (Tipo tipo : {VUELTA, CARRERA}) {
+            Marca& m = entrada.De(tipo);
+            m.verificada = m.Existe() && m.ConPrueba() && prueba(clave, tipo, m);
+        }
+}
+
 Marcas::Marca Marcas::Buscar(const Clave& clave, Tipo tipo) const {
     const auto e = entradas.find(clave);
     return e == entradas.end() ? Marca{} : e->second.De(tipo);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,6 +59,8 @@ class Marcas {
         int coche = -1;
         int desde = 0;
         int hasta = 0;
+        /// Whether its replay has been found to prove it (Verificar); never in the text.
+        bool verificada = false;
         bool Existe() const { return tiempo > 0; }
         bool ConPrueba() const { return coche >= 0; }
         /// Whether this is a better record than o (shorter; on a tie the earlier date).
@@ -100,6 +103,10 @@ class Marcas {
     bool Proponer(const Clave& clave, Tipo tipo, const Marca& marca);
     /// Whether Proponer would take marca, changing nothing.
     bool Admite(const Clave& clave, Tipo tipo, const Marca& marca) const;
+    /// Marks each record verified when it names its replay and prueba says that replay
+    /// proves it; a record without a replay is unverified.
+    using Prueba = std::function<bool(const Clave& clave, Tipo tipo, const Marca& marca)>;
+    void Verificar(const Prueba& prueba);
     /// The record of a track, or one with tiempo 0.
     Marca Buscar(const Clave& clave, Tipo tipo) const;
 
