@@ -21,6 +21,7 @@
 #include "play/VerRepeticion.h"
 #include "replay/Repeticion.h"
 #include "sonido/SalidaSonido.h"
+#include "replay/VerificacionMarca.h"
 #include "text/ClavesTraduccion.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
@@ -109,6 +110,15 @@ void Descargar(DATAFILE*& dato, FONT*& fuente) {
     fuente = nullptr;
 }
 
+/// Records are shown verified only when their replay, run again, proves them.
+void VerificarConRepeticiones(ArchivoMarcas& marcas) {
+    marcas.PonerVerificador(
+        [&marcas](const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& marca) {
+            std::string motivo;
+            return VerificacionMarca::ComprobarGuardada(marcas, clave, tipo, marca, motivo);
+        });
+}
+
 // The track to offer first: --track, else [game] track.
 std::string CircuitoInicial(const Opciones& opciones) {
     if (!opciones.circuito.empty())
@@ -141,21 +151,28 @@ bool CircuitoSiguiente(ModoResultados::Eleccion eleccion, std::string& circuito)
 /// R races the same track again, Left and Right the previous and next track, which the menu
 /// then offers.
 void CarrerasLocales(Video& video, int jugadores, std::string& circuito, ArchivoMarcas& marcas,
-                     const Fuentes& fuentes, LimiteFotogramas& limite) {
-    while (CircuitoSiguiente(JugarCarrera(video, jugadores, circuito, &marcas, fuentes,
-                                          ticksPendientes, cerrarVentana, limite),
-                             circuito)) {
+                     const Fuentes& fuentes, LimiteFotogramas& limite, bool contraReloj = false) {
+    auto jugar = [&] {
+        return contraReloj ? JugarContraReloj(video, circuito, &marcas, fuentes, ticksPendientes,
+                                              cerrarVentana, limite)
+                           : JugarCarrera(video, jugadores, circuito, &marcas, fuentes,
+                                          ticksPendientes, cerrarVentana, limite);
+    };
+    while (CircuitoSiguiente(jugar(), circuito)) {
     }
 }
 
-void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite) {
+/// contraReloj (--time-trial): Start runs time trials.
+void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
+                   bool contraReloj) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     while (!cerrarVentana &&
            MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
                          cerrarVentana, limite) == MENU_JUGAR &&
            !cerrarVentana)
-        CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
+        CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite, contraReloj);
 }
 
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
@@ -190,6 +207,7 @@ void MenuYCarrerasAnfitrion(Video& video, int& jugadores, std::string& circuito,
                             LimiteFotogramas& limite, int puerto) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     std::string error;
     std::unique_ptr<TransporteEnet> transporte =
         TransporteEnet::Anfitrion(static_cast<std::uint16_t>(puerto), "", error);
@@ -245,6 +263,7 @@ void MenuYCarrerasInvitado(Video& video, int& jugadores, std::string& circuito,
                            LimiteFotogramas& limite, const std::string& direccion, int puerto) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
     std::string error;
     std::unique_ptr<TransporteEnet> transporte =
         TransporteEnet::Invitado(direccion, static_cast<std::uint16_t>(puerto), error);
@@ -359,6 +378,27 @@ void MostrarRepeticion(Video& video, const Repeticion& repeticion, const std::st
                   ticksPendientes, cerrarVentana, limite);
 }
 
+/// --ghost: time trials against a replay's car on its track until the results table's
+/// choice is not R (the same again).
+void CarrerasContraFantasma(Video& video, const Repeticion& repeticion, const Opciones& opciones,
+                            LimiteFotogramas& limite) {
+    Idioma idioma;
+    idioma.ElegirIdiomaConfigurado();
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    VerificarConRepeticiones(marcas);
+    marcas.Cargar();
+    int coche = 0; // the first car a player drove, unless one is named
+    while (coche < repeticion.jugadores - 1 && !repeticion.conEntradas[coche])
+        ++coche;
+    if (opciones.cocheFantasma != Opciones::SIN_VALOR)
+        coche = opciones.cocheFantasma - 1;
+    while (!cerrarVentana &&
+           JugarContraFantasma(video, repeticion, opciones.fantasma, coche, &marcas,
+                               {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
+                               cerrarVentana, limite) == ModoResultados::Eleccion::OTRA_VEZ) {
+    }
+}
+
 // Ends the game after an error: what it holds freed, the graphics mode left so that the
 // message can be seen, the message on standard error and in a box. Allocates nothing, since
 // the error may be the lack of memory.
@@ -386,6 +426,8 @@ int Aplicacion(const Opciones& opciones) {
         Repeticion repeticion;
         if (!opciones.repeticion.empty())
             LeerRepeticion(opciones.repeticion, repeticion);
+        else if (!opciones.fantasma.empty())
+            LeerRepeticion(opciones.fantasma, repeticion);
         set_close_button_callback(AlCerrarVentana);
         PonerModoGrafico(ajustes);
         CargarFuentes();
@@ -401,8 +443,10 @@ int Aplicacion(const Opciones& opciones) {
         else if (!opciones.unirse.empty())
             MenuYCarrerasInvitado(video, jugadores, circuito, limite, opciones.unirse,
                                   opciones.puerto);
+        else if (!opciones.fantasma.empty())
+            CarrerasContraFantasma(video, repeticion, opciones, limite);
         else if (opciones.repeticion.empty())
-            MenuYCarreras(video, jugadores, circuito, limite);
+            MenuYCarreras(video, jugadores, circuito, limite, opciones.contraReloj);
         else
             MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();

@@ -31,6 +31,13 @@ const char* const AYUDA =
     "      --track NAME    race the track tracks/NAME; overrides [game] track\n"
     "      --replay FILE   watch the race recorded in FILE with the replay keys below,\n"
     "                      then exit\n"
+    "      --replay FILE   watch the race recorded in FILE, then exit\n"
+    "      --time-trial    Start runs time trials: player 1 alone on the track, against\n"
+    "                      the ghost of the track's best lap when its replay proves it\n"
+    "      --ghost FILE[:CAR]\n"
+    "                      a time trial on the track of the race recorded in FILE\n"
+    "                      against its car CAR (1 to 8; default the first player's)\n"
+    "                      as a ghost, then exit\n"
     "      --host [PORT]   let other machines join this one's races over the network\n"
     "                      on UDP port PORT (default %d); Start begins a race on\n"
     "                      every ready machine, with this machine's players first\n"
@@ -71,10 +78,12 @@ const char* const AYUDA =
     "                      the finishing prompt (default 1)\n"
     "\n"
     "Files read, from the folder the game starts in: data.dat, title.mid,\n"
-    "tracks/*.trk, lang/*.txt; and the FILE of --replay (a relative name is taken\n"
-    "from the folder in $VUELTA_CALLER_DIR, which the installed launcher sets).\n"
+    "tracks/*.trk, lang/*.txt; and the FILE of --replay or --ghost (a relative name\n"
+    "is taken from the folder in $VUELTA_CALLER_DIR, which the installed launcher\n"
+    "sets).\n"
     "Files read and written in $XDG_DATA_HOME/vuelta/ (or ~/.local/share/vuelta/):\n"
-    "records (lap records; one that cannot be read is kept as records.bad) and\n"
+    "records (lap records; one that cannot be read is kept as records.bad),\n"
+    "records-replays/*.vrp (the replay that proves each record) and\n"
     "replays/*.vrp (the last 20 races by date and time, and last.vrp).\n"
     "\n"
     "Environment: VUELTA_SIN_INTERNOS=1 draws only through the graphics library's\n"
@@ -89,6 +98,8 @@ enum : int {
     OPCION_FPS,
     OPCION_CIRCUITO,
     OPCION_REPETICION,
+    OPCION_CONTRA_RELOJ,
+    OPCION_FANTASMA,
     OPCION_ANFITRION,
     OPCION_UNIRSE
 };
@@ -101,6 +112,8 @@ const option LARGAS[] = {
     {"fps", required_argument, nullptr, OPCION_FPS},
     {"track", required_argument, nullptr, OPCION_CIRCUITO},
     {"replay", required_argument, nullptr, OPCION_REPETICION},
+    {"time-trial", no_argument, nullptr, OPCION_CONTRA_RELOJ},
+    {"ghost", required_argument, nullptr, OPCION_FANTASMA},
     {"host", optional_argument, nullptr, OPCION_ANFITRION},
     {"join", required_argument, nullptr, OPCION_UNIRSE},
     {nullptr, 0, nullptr, 0},
@@ -171,9 +184,11 @@ bool Opciones::LeerEntero(const char* texto, int minimo, int maximo, int& valor)
 }
 
 void Opciones::ResolverRutas(const char* carpeta) {
-    if (carpeta == nullptr || carpeta[0] != '/' || repeticion.empty() || repeticion[0] == '/')
+    if (carpeta == nullptr || carpeta[0] != '/')
         return;
-    repeticion = std::string(carpeta) + "/" + repeticion;
+    for (std::string* ruta : {&repeticion, &fantasma})
+        if (!ruta->empty() && (*ruta)[0] != '/')
+            *ruta = std::string(carpeta) + "/" + *ruta;
 }
 
 int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores) {
@@ -228,6 +243,15 @@ bool Opciones::Tomar(int opcion, int argc, char** argv, std::string& error) {
     case OPCION_REPETICION:
         repeticion = optarg;
         return true;
+    case OPCION_CONTRA_RELOJ:
+        contraReloj = true;
+        return true;
+    case OPCION_FANTASMA:
+        TomarFantasma(optarg);
+        if (!fantasma.empty())
+            return true;
+        error = "--ghost takes a replay file, FILE or FILE:CAR (CAR 1 to 8)";
+        return false;
     case OPCION_ANFITRION:
         return TomarAnfitrion(argc, argv, error);
     case OPCION_UNIRSE:
@@ -272,6 +296,19 @@ bool Opciones::TomarUnirse(const std::string& d, std::string& error) {
     return false;
 }
 
+void Opciones::TomarFantasma(const std::string& valor) {
+    // FILE:CAR when what follows the last ':' is a car's number; else all of it is FILE.
+    const std::size_t dos = valor.rfind(':');
+    int coche = SIN_VALOR;
+    if (dos != std::string::npos && LeerEntero(valor.c_str() + dos + 1, 1, 8, coche)) {
+        fantasma = valor.substr(0, dos);
+        cocheFantasma = coche;
+    } else {
+        fantasma = valor;
+        cocheFantasma = SIN_VALOR;
+    }
+}
+
 bool Opciones::Completar(int argc, char** argv, std::string& error) {
     if (optind < argc)
         error = std::string("unexpected argument \"") + argv[optind] + "\"";
@@ -279,6 +316,9 @@ bool Opciones::Completar(int argc, char** argv, std::string& error) {
         error = "--host and --join cannot be used together";
     else if ((anfitrion || !unirse.empty()) && !repeticion.empty())
         error = "--replay cannot be used with --host or --join";
+    else if ((anfitrion || !unirse.empty() || !repeticion.empty()) &&
+             (contraReloj || !fantasma.empty()))
+        error = "--time-trial and --ghost cannot be used with --replay, --host or --join";
     if (!error.empty())
         return false;
     if ((anfitrion || !unirse.empty()) && puerto == SIN_VALOR)

@@ -77,6 +77,8 @@ constexpr int POTENCIA_BAJO_FONDO = 10;   // bottom of the power bar, above the 
 // The new lap record note is centred this far below the viewport's centre (where the car
 // is), between the finish banner's place and its time.
 constexpr int AVISO_RECORD_BAJO_CENTRO = 24;
+// A time trial's split time against the ghost is centred this far above the viewport's centre.
+constexpr int PARCIAL_SOBRE_CENTRO = 44;
 // The start lights: a black panel centred across the viewport under the lap and position
 // line, clear of the car in the viewport's centre, with three lights in a row.
 constexpr int LUCES_Y = 80; // top of the panel

@@ -12,14 +12,16 @@ namespace {
 const char* const FLECHA_IZQUIERDA = "<";
 const char* const FLECHA_DERECHA = ">";
 const char* const SIN_TIEMPO = "--:--:--";
-const char* const TIEMPO_MODELO = "00:00:00"; // the widest time drawn
-constexpr int HUECO_FLECHA = 6;               // pixels between an arrow and the name
-constexpr int HUECO_TIEMPO = 8;               // pixels between a label and its time
+const char* const TIEMPO_MODELO = "00:00:00";  // the widest time drawn
+const char* const FECHA_MODELO = "0000-00-00"; // the widest date drawn
+constexpr int HUECO_FLECHA = 6;                // pixels between an arrow and the name
+constexpr int HUECO_TIEMPO = 8;                // pixels between a label and its time
 
 struct Colores {
     int blanco = makecol(255, 255, 255);
     int gris = makecol(160, 168, 184);
     int flecha = makecol(255, 200, 60);
+    int sinVerificar = makecol(255, 140, 60);
     int trazo = makecol(200, 200, 200);
     int baliza = makecol(100, 255, 100);
     int salida = makecol(255, 255, 255);
@@ -37,6 +39,9 @@ void DibujarMarca(BITMAP* d, const Fuentes& f, const Colores& c, const char* eti
     if (marca.Existe())
         textout_right_ex(d, f.smallFont, marca.fecha.c_str(), PanelCircuito::DERECHA,
                          y + PanelCircuito::FECHA_DEBAJO, c.gris, -1);
+    if (marca.Existe() && !marca.verificada)
+        textout_ex(d, f.smallFont, strtab_get(CLAVE_UNVERIFIED), PanelCircuito::IZQUIERDA,
+                   y + PanelCircuito::FECHA_DEBAJO, c.sinVerificar, -1);
 }
 
 } // namespace
@@ -44,6 +49,10 @@ void DibujarMarca(BITMAP* d, const Fuentes& f, const Colores& c, const char* eti
 int PanelCircuito::AnchoNombre(const FONT* newtown) {
     return DERECHA - IZQUIERDA - text_length(newtown, FLECHA_IZQUIERDA) -
            text_length(newtown, FLECHA_DERECHA) - 2 * HUECO_FLECHA;
+}
+
+int PanelCircuito::AnchoSinVerificar(const FONT* smallFont) {
+    return DERECHA - IZQUIERDA - text_length(smallFont, FECHA_MODELO) - HUECO_TIEMPO;
 }
 
 int PanelCircuito::AnchoEtiqueta(const FONT* smallFont) {

@@ -8,7 +8,8 @@
 
 /// The title menu's panel of the chosen track, on the left of the screen: its name between
 /// arrows that tell Left and Right choose it, an outline of the course (the start line and
-/// the markers in order, scaled into a box), its lap count and its best lap and best race.
+/// the markers in order, scaled into a box), its lap count and its best lap and best race (a
+/// record its replay does not prove says "unverified" beside its date).
 class PanelCircuito {
   public:
     // Layout on the 640x480 screen, pixels, inside the title picture's dark panel
@@ -33,6 +34,8 @@ class PanelCircuito {
     static int AnchoNombre(const FONT* newtown);
     /// Room for a record's label beside its time "00:00:00".
     static int AnchoEtiqueta(const FONT* smallFont);
+    /// Room for the note that a record is unverified, beside its date.
+    static int AnchoSinVerificar(const FONT* smallFont);
 
     /// flechas: Left and Right choose the track here (else the arrows are left out: the
     /// track is another machine's choice).

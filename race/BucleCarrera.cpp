@@ -50,10 +50,12 @@ void BucleCarrera::EmpezarSonido(SonidoCarrera& sonido, const Carrera& carrera, 
 
 void BucleCarrera::Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                          std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                         LimiteFotogramas& limite, bool cuentaAtras) {
+                         LimiteFotogramas& limite, bool cuentaAtras,
+                         const SuperposicionCarrera* superposicion) {
     if (carrera.fondo == nullptr)
         carrera.fondo = video.CargarPng(IMAGEN_FONDO, TIPO_VIDEO, video.ancho, video.alto);
     PantallaCarrera pantalla(fuentes);
+    pantalla.PonerSuperposicion(superposicion);
     Ventana ventana;
     ventana.leerTeclas = [&cerrarVentana] { return LeerTeclado(cerrarVentana); };
     // The race's sound, when the game plays effects.

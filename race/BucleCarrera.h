@@ -10,6 +10,7 @@
 class Carrera;
 class LimiteFotogramas;
 class SonidoCarrera;
+class SuperposicionCarrera;
 class Video;
 
 /// The one loop of every race shown in the window. Each turn reads the keys, lets the mode
@@ -33,10 +34,12 @@ class BucleCarrera {
     /// Runs carrera through modo in the game's window until the mode leaves: the keyboard
     /// (Esc and the close button leave, Enter), PantallaCarrera's frames on video, after the
     /// start lights when cuentaAtras, and the race's sound when the game plays effects. Loads the
-    /// race's background first and drops the ticks counted while loading.
+    /// race's background first and drops the ticks counted while loading. superposicion (not
+    /// owned) draws over the world in each viewport.
     static void Jugar(Video& video, Carrera& carrera, ModoCarrera& modo, const Fuentes& fuentes,
                       std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                      LimiteFotogramas& limite, bool cuentaAtras);
+                      LimiteFotogramas& limite, bool cuentaAtras,
+                      const SuperposicionCarrera* superposicion = nullptr);
 
     /// Starts the race's sound: each viewport's car heard, panned to the viewport's side of
     /// a screen ancho x alto.

@@ -119,7 +119,8 @@ void Carrera::EnlazarCoches() {
         pilotos[i].coche = &coche;
         pilotos[i].circuito = &circuito;
         coche.PonerControl(&pilotos[i]);
-        circuito.AgregarCoche(&coche);
+        if (i < CochesEnPista())
+            circuito.AgregarCoche(&coche);
     }
 }
 
@@ -210,15 +211,34 @@ void Carrera::AnotarVueltas() {
     }
 }
 
-void Carrera::UsarMarcas(ArchivoMarcas* archivo, const Marcas::Clave& clave) {
+void Carrera::UsarMarcas(const ArchivoMarcas* archivo, const Marcas::Clave& clave) {
     archivoMarcas = archivo;
     claveMarcas = clave;
+    pendientes.clear();
+    mejoresPendientes = Marcas();
+}
+
+std::vector<Carrera::MarcaPendiente> Carrera::TomarMarcasPendientes() {
+    std::vector<MarcaPendiente> tomadas;
+    tomadas.swap(pendientes);
+    return tomadas;
 }
 
 void Carrera::Proponer(int i, Marcas::Tipo tipo, int tiempo) {
     if (!archivoMarcas || !humano[i])
         return;
-    const bool record = archivoMarcas->Anotar(claveMarcas, tipo, tiempo, Marcas::FechaDeHoy());
+    MarcaPendiente p;
+    p.tipo = tipo;
+    p.marca.tiempo = tiempo;
+    p.marca.fecha = Marcas::FechaDeHoy();
+    p.marca.coche = i;
+    p.marca.desde = reloj - tiempo; // a race starts at 0, a lap where the last one ended
+    p.marca.hasta = reloj;
+    // Better than the file's and than this race's own earlier ones.
+    const bool record = archivoMarcas->Mejora(claveMarcas, tipo, p.marca) &&
+                        mejoresPendientes.Proponer(claveMarcas, tipo, p.marca);
+    if (record)
+        pendientes.push_back(p);
     recordPuesto[i] = recordPuesto[i] || record;
     const int vista = i - primeraVista; // the note shows in the car's own viewport
     if (record && tipo == Marcas::VUELTA && vista >= 0 && vista < vistas)

@@ -64,6 +64,13 @@ class Carrera {
                         int anchoPantalla, int altoPantalla,
                         Control* const (&controles)[NUM_COCHES]);
 
+    /// A time trial: only the players' cars are on the track, no computer cars. Call before
+    /// Preparar; a replay records it (Repeticion::contraReloj).
+    void PonerContraReloj(bool solo) { contraReloj = solo; }
+    bool ContraReloj() const { return contraReloj; }
+    /// Cars on the track: every car, or in a time trial the players' only.
+    int CochesEnPista() const { return contraReloj ? jugadores : NUM_COCHES; }
+
     /// The car's driver becomes the computer's from the next step on (a person who left a
     /// race of several machines); a car that has finished keeps having none.
     void CederAlOrdenador(int coche);
@@ -87,9 +94,20 @@ class Carrera {
     /// Finishing place (from 1) and time of the car; false when it has not finished.
     bool Llegada(const Coche* coche, int& puesto, int& tiempo) const;
 
-    /// Offers the human players' laps and races to the records of the track known by
-    /// clave, from the next step on; nullptr keeps no records.
-    void UsarMarcas(ArchivoMarcas* archivo, const Marcas::Clave& clave);
+    /// A player's lap or race that beats the track's records, with where its replay proves
+    /// it (marca.coche, desde, hasta: the race clock at its start and end).
+    struct MarcaPendiente {
+        Marcas::Tipo tipo = Marcas::VUELTA;
+        Marcas::Marca marca;
+    };
+
+    /// Measures the human players' laps and races against the records of the track known by
+    /// clave (read only), from the next step on; nullptr keeps no records. One that beats
+    /// them is a record of this race (the note, PusoRecord) and waits in
+    /// TomarMarcasPendientes: it is written only once its replay has proved it.
+    void UsarMarcas(const ArchivoMarcas* archivo, const Marcas::Clave& clave);
+    /// The records set since the last call, in the order they were set.
+    std::vector<MarcaPendiente> TomarMarcasPendientes();
 
     /// Whether player i's viewport shows the new lap record note now.
     bool AvisoRecord(int jugador) const;
@@ -168,9 +186,12 @@ class Carrera {
 
     bool humano[NUM_COCHES] = {};   ///< driven by a player's own driver
     int finVuelta[NUM_COCHES] = {}; ///< reloj when the car's last lap ended
-    ArchivoMarcas* archivoMarcas = nullptr;
+    const ArchivoMarcas* archivoMarcas = nullptr;
     Marcas::Clave claveMarcas;
+    std::vector<MarcaPendiente> pendientes;
+    Marcas mejoresPendientes;                 ///< the best of this race so far, ahead of the file's
     int avisoRecordHasta[MAX_JUGADORES] = {}; ///< reloj until which the note shows
     bool recordPuesto[NUM_COCHES] = {};       ///< set a record in this race
     bool dePersona[NUM_COCHES] = {};          ///< humano as the race was set up
+    bool contraReloj = false;
 };

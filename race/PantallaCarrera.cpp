@@ -11,6 +11,7 @@
 #include "base/FormatearTiempo.h"
 #include "race/Carrera.h"
 #include "race/CuentaAtras.h"
+#include "race/SuperposicionCarrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
@@ -108,6 +109,8 @@ void PantallaCarrera::Dibujar(BITMAP* B, Carrera& carrera) {
             blit(carrera.fondo, V, 0, 0, (V->w - ANCHO_FONDO) / 2, (V->h - ALTO_FONDO) / 2,
                  ANCHO_FONDO, ALTO_FONDO);
         carrera.circuito.Dibujar(V, carrera.camaras[i]);
+        if (superposicion)
+            superposicion->Dibujar(V, carrera, i);
     }
     DibujarReloj(B, carrera.reloj);
     for (int i = 0; i < carrera.vistas; ++i) {
@@ -197,11 +200,19 @@ void PantallaCarrera::DibujarMinimapaTranslucido(BITMAP* V, Carrera& carrera, in
     clear_to_color(minimapa, 0);
     DibujarMinimapa(minimapa, carrera.circuito, carrera.cochesCarrera[carrera.primeraVista + i],
                     carrera.camaras[i]);
+    if (superposicion)
+        superposicion->DibujarMinimapa(minimapa, carrera, i);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     set_trans_blender(0, 0, 0, ALFA_MINIMAPA);
     draw_trans_sprite(V, minimapa, V->w - LADO_MINIMAPA, V->h - LADO_MINIMAPA);
     solid_mode();
     destroy_bitmap(minimapa);
+}
+
+void PantallaCarrera::PuntoMinimapa(const Camara& camara, double x, double y, int& mx, int& my) {
+    const int centro = LADO_MINIMAPA / 2;
+    mx = Truncar((x - camara.x - camara.ancho * 0.5) * ESCALA_MINIMAPA + centro);
+    my = Truncar((y - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
 }
 
 void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito,
@@ -210,10 +221,14 @@ void PantallaCarrera::DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito
     const int centro = LADO_MINIMAPA / 2;
     // The minimap's centre is the viewport's centre in the world.
     auto mx = [&](double px) {
-        return Truncar((px - camara.x - camara.ancho * 0.5) * ESCALA_MINIMAPA + centro);
+        int x, y;
+        PuntoMinimapa(camara, px, 0.0, x, y);
+        return x;
     };
     auto my = [&](double py) {
-        return Truncar((py - camara.y - camara.alto * 0.5) * ESCALA_MINIMAPA + centro);
+        int x, y;
+        PuntoMinimapa(camara, 0.0, py, x, y);
+        return y;
     };
     const Vector2D salida = circuito.CentroSalida();
     const int sx = mx(salida.x);

@@ -8,6 +8,7 @@
 
 class Carrera;
 class Circuito;
+class SuperposicionCarrera;
 class Coche;
 class Camara;
 class Video;
@@ -37,9 +38,13 @@ class PantallaCarrera {
     /// The start lights the next frames show over each viewport (CuentaAtras::Luz): 3 to 1
     /// red lights lit, 0 all green, -1 none (the default).
     void PonerLuz(int luz) { this->luz = luz; }
+    /// What the next frames draw over the world in each viewport (not owned; null: nothing).
+    void PonerSuperposicion(const SuperposicionCarrera* s) { superposicion = s; }
     /// One frame on the screen: drawn into the video's bitmap, presented, its viewports freed.
     void Mostrar(Video& video, Carrera& carrera);
 
+    /// Where the world point (x, y) falls on the minimap of the viewport that camara shows.
+    static void PuntoMinimapa(const Camara& camara, double x, double y, int& mx, int& my);
     /// Draws the lines and dots of a player's minimap onto a cleared 96x96 bitmap.
     /// With no markers only the start dot and the car's own dot are drawn.
     static void DibujarMinimapa(BITMAP* minimapa, const Circuito& circuito, const Coche& coche,
@@ -62,4 +67,5 @@ class PantallaCarrera {
 
     Fuentes fuentes;
     int luz = -1;
+    const SuperposicionCarrera* superposicion = nullptr;
 };

@@ -94,6 +94,8 @@ void PantallaResultados::DibujarFilas(BITMAP* B, const Carrera& carrera) const {
     char texto[TAM_TEXTO];
     char tiempo[32];
     for (const Resultados::Fila& fila : Resultados::DeCarrera(carrera)) {
+        if (fila.puesto == 0)
+            continue; // a time trial has fewer cars than rows
         const int y = PRIMERA_FILA_Y + (fila.puesto - 1) * SEPARACION_FILAS;
         const bool propia = JugadorDe(carrera, fila.coche) >= 0;
         if (propia)

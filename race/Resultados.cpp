@@ -48,7 +48,7 @@ Resultados::Filas Resultados::DeCarrera(const Carrera& carrera) {
     for (const Coche* c : carrera.circuito.clasificacion)
         poner(carrera.NumeroCoche(c));
     // Before the first step there is no race order: the grid's.
-    for (int coche = 0; coche < Carrera::NUM_COCHES; ++coche)
+    for (int coche = 0; coche < carrera.CochesEnPista(); ++coche)
         poner(coche);
     return filas;
 }

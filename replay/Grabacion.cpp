@@ -46,6 +46,7 @@ Repeticion Grabacion::Resultado(const std::string& nombreCircuito,
     r.textoCircuito = textoCircuito;
     r.jugadores = carrera != nullptr ? carrera->jugadores : 1;
     r.pasos = pasos;
+    r.contraReloj = carrera != nullptr && carrera->ContraReloj();
     for (int i = 0; i < r.jugadores; ++i) {
         r.nombresControl[i] = carrera != nullptr ? carrera->nombresControl[i] : "";
         r.conEntradas[i] = conEntradas[i];

@@ -67,6 +67,15 @@ bool LeerJugadores(LectorBytes& c, Repeticion& r, unsigned version, std::string&
         if (version >= 2 && !c.U32(r.relevo[i]))
             return Fallo(error, CORTADO);
     }
+    if (version >= 3) {
+        unsigned banderas;
+        if (!c.U8(banderas))
+            return Fallo(error, CORTADO);
+        if ((banderas & ~Repeticion::BANDERA_CONTRA_RELOJ) != 0)
+            return Fallo(error, "it sets race flags this game does not know (" +
+                                    std::to_string(banderas) + ")");
+        r.contraReloj = (banderas & Repeticion::BANDERA_CONTRA_RELOJ) != 0;
+    }
     if (!c.U32(r.pasos))
         return Fallo(error, CORTADO);
     if (r.pasos > Repeticion::PASOS_MAXIMOS)
@@ -141,7 +150,8 @@ int Repeticion::VersionNecesaria() const {
     bool relevos = false;
     for (int i = 0; i < jugadores && i < JUGADORES_MAXIMOS; ++i)
         relevos = relevos || relevo[i] != NUNCA;
-    return std::max(jugadores > JUGADORES_VERSION_1 || relevos ? 2 : 1, versionLeida);
+    const int necesaria = contraReloj ? 3 : jugadores > JUGADORES_VERSION_1 || relevos ? 2 : 1;
+    return std::max(necesaria, versionLeida);
 }
 
 std::string Repeticion::Escribir() const {
@@ -160,6 +170,8 @@ std::string Repeticion::Escribir() const {
         if (version >= 2)
             e.U32(relevo[i]);
     }
+    if (version >= 3)
+        e.U8(contraReloj ? BANDERA_CONTRA_RELOJ : 0u);
     e.U32(pasos);
     for (int i = 0; i < jugadores; ++i) {
         const std::string codigo = entradas[i].Codificado();

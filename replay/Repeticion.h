@@ -15,8 +15,10 @@ class Repeticion {
   public:
     static constexpr char MAGIA[5] = "VRPL";
     /// Version 1 holds up to 4 players, all driving to the end; version 2 (written only for
-    /// a race that needs it) up to 8, each possibly handed to the computer at a step.
-    static constexpr int VERSION_FORMATO = 2;
+    /// a race that needs it) up to 8, each possibly handed to the computer at a step;
+    /// version 3 (written only for a time trial) adds a byte of flags after the players.
+    static constexpr int VERSION_FORMATO = 3;
+    static constexpr unsigned BANDERA_CONTRA_RELOJ = 1u; ///< flags: a time trial
     static constexpr int JUGADORES_MAXIMOS = 8;
     static constexpr int JUGADORES_VERSION_1 = 4;
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu; ///< a player never handed over
@@ -44,6 +46,7 @@ class Repeticion {
     /// several machines), NUNCA when it never is.
     std::uint32_t relevo[JUGADORES_MAXIMOS] = {NUNCA, NUNCA, NUNCA, NUNCA,
                                                NUNCA, NUNCA, NUNCA, NUNCA};
+    bool contraReloj = false; ///< a time trial: no computer cars (Carrera::ContraReloj)
     std::uint32_t pasos = 0;                   ///< world steps recorded
     FlujoEntradas entradas[JUGADORES_MAXIMOS]; ///< each covers exactly pasos steps
     std::vector<std::uint64_t> huellas;        ///< after steps 100, 200, ... up to pasos

@@ -16,6 +16,7 @@ void Reproduccion::Preparar(const Repeticion& r, const std::string& nombre, Carr
         controles[i].Leer(r.entradas[i]);
         jugadores[i] = &controles[i];
     }
+    c.PonerContraReloj(r.contraReloj);
     c.PrepararVarios(r.jugadores, 0, r.jugadores, r.textoCircuito,
                      "Replay file \"" + fichero + "\": its track is refused", W, H, jugadores);
     for (int i = 0; i < r.jugadores; ++i)

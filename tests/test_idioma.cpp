@@ -100,7 +100,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"replays_winner", {}},
                   {"replays_none", {}},
                   {"replays_unreadable", {}},
-                  {"replays_keys", {}}};
+                  {"replays_keys", {}},
+                  {"unverified", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -120,7 +121,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_RESULTS_KEYS, 36);
     EXPECT_EQ(CLAVE_NET_MACHINE_WAITING, 39);
     EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, 43);
-    EXPECT_EQ(CLAVE_REPLAYS_KEYS, numero - 1);
+    EXPECT_EQ(CLAVE_REPLAYS_KEYS, 52);
+    EXPECT_EQ(CLAVE_UNVERIFIED, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -55,6 +55,53 @@ TEST(Marcas, TextRoundTripKeepsEveryRecord) {
     EXPECT_FALSE(leidas.Buscar({"Otra", "0123456789abcdef"}, Marcas::VUELTA).Existe());
 }
 
+TEST(Marcas, RecordsWithTheirReplaysPlaceAreWrittenAsVersion2AndReadBack) {
+    Marcas m;
+    Marcas::Marca vuelta;
+    vuelta.tiempo = 2345;
+    vuelta.fecha = "2026-12-16";
+    vuelta.coche = 0;
+    vuelta.desde = 2400;
+    vuelta.hasta = 4745;
+    ASSERT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, vuelta));
+    EXPECT_TRUE(m.Proponer(COSTA, Marcas::VUELTA, 700, "2026-12-15")); // one from before
+    const std::string texto = m.Escribir();
+    EXPECT_EQ(0u, texto.find("vuelta-records 2\n"));
+    EXPECT_NE(std::string::npos, texto.find("lap Ocho 0123456789abcdef 2345 2026-12-16 1 2400 "
+                                            "4745\n"));
+    EXPECT_NE(std::string::npos, texto.find("lap La_costa 00000000000000ff 700 2026-12-15\n"));
+    Marcas leidas;
+    std::string error;
+    ASSERT_TRUE(leidas.Leer(texto, error)) << error;
+    EXPECT_EQ(texto, leidas.Escribir());
+    const Marcas::Marca l = leidas.Buscar(OCHO, Marcas::VUELTA);
+    EXPECT_TRUE(l.ConPrueba());
+    EXPECT_EQ(0, l.coche);
+    EXPECT_EQ(2400, l.desde);
+    EXPECT_EQ(4745, l.hasta);
+    EXPECT_FALSE(leidas.Buscar(COSTA, Marcas::VUELTA).ConPrueba());
+    EXPECT_EQ("lap-0123456789abcdef-2400-4745.vrp", Marcas::FicheroPrueba(OCHO, Marcas::VUELTA, l));
+
+    // A place that does not give the time, or a race that does not start at 0, is refused.
+    Marcas::Marca mala = vuelta;
+    mala.hasta += 1;
+    EXPECT_FALSE(m.Proponer(COSTA, Marcas::CARRERA, mala));
+    mala = vuelta;
+    EXPECT_FALSE(m.Proponer(COSTA, Marcas::CARRERA, mala)) << "a race from 2400";
+    mala.coche = 8;
+    EXPECT_FALSE(m.Proponer(COSTA, Marcas::VUELTA, mala));
+    EXPECT_FALSE(m.Admite(OCHO, Marcas::VUELTA, vuelta)) << "a tie keeps the first";
+    vuelta.tiempo -= 1;
+    vuelta.desde += 1;
+    EXPECT_TRUE(m.Admite(OCHO, Marcas::VUELTA, vuelta));
+    EXPECT_EQ(2345, m.Buscar(OCHO, Marcas::VUELTA).tiempo) << "Admite changes nothing";
+
+    // Without a replay's place the text stays the version every earlier game reads.
+    Marcas antiguas;
+    ASSERT_TRUE(antiguas.Proponer(OCHO, Marcas::VUELTA, 2345, "2026-12-16"));
+    EXPECT_EQ("vuelta-records 1\nlap Ocho 0123456789abcdef 2345 2026-12-16\n", antiguas.Escribir());
+}
+
 TEST(Marcas, OnlyABetterTimeBecomesTheRecord) {
     Marcas m;
     EXPECT_TRUE(m.Proponer(OCHO, Marcas::VUELTA, 2000, "2026-12-16"));
@@ -92,6 +139,7 @@ TEST(Marcas, KeyOfATrackFollowsItsNameAndItsContents) {
 
 TEST(Marcas, BadTextsAreRefusedWithTheLineAndLeaveNoRecords) {
     const std::string C = "vuelta-records 1\n";
+    const std::string P = "vuelta-records 2\n";
     const struct {
         const char* nombre;
         std::string texto;
@@ -99,7 +147,21 @@ TEST(Marcas, BadTextsAreRefusedWithTheLineAndLeaveNoRecords) {
     } casos[] = {
         {"empty", "", "no \"vuelta-records 1\""},
         {"no header", "lap Ocho 0123456789abcdef 10 2026-12-16\n", "line 1: the first line"},
-        {"other version", "vuelta-records 2\n", "line 1"},
+        {"other version", "vuelta-records 3\n", "line 1"},
+        {"replay place in version 1", C + "lap Ocho 0123456789abcdef 10 2026-12-16 1 0 10\n",
+         "line 2: expected"},
+        {"replay place cut short", P + "lap Ocho 0123456789abcdef 10 2026-12-16 1 0\n",
+         "line 2: expected"},
+        {"car 0", P + "lap Ocho 0123456789abcdef 10 2026-12-16 0 0 10\n", "bad replay place"},
+        {"car 9", P + "lap Ocho 0123456789abcdef 10 2026-12-16 9 0 10\n", "bad replay place"},
+        {"steps not the time apart", P + "lap Ocho 0123456789abcdef 10 2026-12-16 1 5 16\n",
+         "bad replay place"},
+        {"a race not from 0", P + "race Ocho 0123456789abcdef 10 2026-12-16 1 5 15\n",
+         "bad replay place"},
+        {"a step past a day", P + "lap Ocho 0123456789abcdef 10 2026-12-16 1 8639995 8640005\n",
+         "bad replay place"},
+        {"a signed step", P + "lap Ocho 0123456789abcdef 10 2026-12-16 1 +0 10\n",
+         "bad replay place"},
         {"unknown kind", C + "best Ocho 0123456789abcdef 10 2026-12-16\n", "line 2: expected"},
         {"missing field", C + "lap Ocho 0123456789abcdef 10\n", "line 2: expected"},
         {"extra field", C + "lap Ocho 0123456789abcdef 10 2026-12-16 x\n", "line 2: expected"},
@@ -179,16 +241,21 @@ TEST(Marcas, SizeAndCountAreCapped) {
 
 namespace {
 
-/// The longest text the game can write: MARCAS_MAXIMAS race records (the longer kind of
-/// line), each of its own track with a name of NOMBRE_MAXIMO bytes and a seven-digit time.
-/// One record short of it when lleno is false.
+/// The longest text the game can write: MARCAS_MAXIMAS lap records with their replay's place
+/// (the longest kind of line), each of its own track with a name of NOMBRE_MAXIMO bytes and
+/// seven digits in its time and both clock values. One record short of it when lleno is false.
 Marcas Llenas(bool lleno = true) {
     Marcas m;
+    Marcas::Marca marca;
+    marca.tiempo = 1000000;
+    marca.fecha = "2026-12-16";
+    marca.coche = 7;
+    marca.desde = Marcas::TIEMPO_MAXIMO - marca.tiempo;
+    marca.hasta = Marcas::TIEMPO_MAXIMO;
     for (int i = lleno ? 0 : 1; i < Marcas::MARCAS_MAXIMAS; ++i) {
         std::string nombre = std::to_string(i);
         nombre.resize(Marcas::NOMBRE_MAXIMO, 'x');
-        m.Proponer({nombre, "0123456789abcdef"}, Marcas::CARRERA, Marcas::TIEMPO_MAXIMO,
-                   "2026-12-16");
+        m.Proponer({nombre, "0123456789abcdef"}, Marcas::VUELTA, marca);
     }
     return m;
 }
@@ -432,13 +499,13 @@ TEST_F(ArchivoMarcasTest, AFullFileStillLoadsAfterOneMoreRecord) {
     EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 50, "2026-12-16"));
     EXPECT_FALSE(archivo.Anotar(OCHO, Marcas::VUELTA, 40, "2026-12-16")); // told once
     const Marcas::Clave primera = archivo.Actuales().Entradas().begin()->first;
-    EXPECT_TRUE(archivo.Anotar(primera, Marcas::CARRERA, 50, "2026-12-16"));
+    EXPECT_TRUE(archivo.Anotar(primera, Marcas::VUELTA, 50, "2026-12-16"));
     EXPECT_TRUE(archivo.Guardando());
 
     ArchivoMarcas despues(carpeta.string(), avisos);
     despues.Cargar();
     EXPECT_EQ(static_cast<std::size_t>(Marcas::MARCAS_MAXIMAS), despues.Actuales().Cuantas());
-    EXPECT_EQ(50, despues.Actuales().Buscar(primera, Marcas::CARRERA).tiempo);
+    EXPECT_EQ(50, despues.Actuales().Buscar(primera, Marcas::VUELTA).tiempo);
     EXPECT_FALSE(despues.Actuales().Buscar(OCHO, Marcas::VUELTA).Existe());
     EXPECT_EQ(1, std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
     const std::string a = Avisos();

@@ -235,6 +235,34 @@ TEST(RepeticionVersionTest, WritesTheLowestVersionThatHoldsIt) {
     EXPECT_EQ(l.Escribir(), ocho);
 }
 
+TEST(RepeticionVersionTest, ATimeTrialIsVersion3WithItsFlag) {
+    Repeticion solo = Ejemplo();
+    solo.contraReloj = true;
+    const std::string bytes = solo.Escribir();
+    EXPECT_EQ(bytes[4], 3);
+    Repeticion l;
+    std::string error;
+    ASSERT_TRUE(Repeticion::Leer(bytes, l, error)) << error;
+    EXPECT_TRUE(l.contraReloj);
+    EXPECT_EQ(l.Escribir(), bytes);
+    EXPECT_FALSE(Repeticion().contraReloj) << "a race is no time trial";
+    // The flags byte follows the players (each: kind, driver name, hand-over step).
+    std::size_t banderas = 4 + 2 + 2 + 5 + 2 + 19 + 4 + std::string(PISTA).size() + 1;
+    for (int i = 0; i < l.jugadores; ++i)
+        banderas += 1 + 2 + l.nombresControl[i].size() + 4;
+    ASSERT_EQ(bytes[banderas], 1);
+    for (const unsigned char malo : {2, 3, 128}) {
+        std::string otro = bytes;
+        otro[banderas] = static_cast<char>(malo);
+        EXPECT_FALSE(Repeticion::Leer(otro, l, error));
+        EXPECT_NE(error.find("race flags this game does not know"), std::string::npos) << error;
+    }
+    std::string cero = bytes;
+    cero[banderas] = 0; // a version 3 file of a race: read as one
+    ASSERT_TRUE(Repeticion::Leer(cero, l, error)) << error;
+    EXPECT_FALSE(l.contraReloj);
+}
+
 TEST(RepeticionVersionTest, RefusesImpossibleHandOvers) {
     struct Caso {
         const char* nombre;

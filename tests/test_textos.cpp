@@ -190,6 +190,8 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             {"best race label (small_font)", t[CLAVE_BEST_RACE], smallFont,
              PanelCircuito::AnchoEtiqueta(smallFont)},
             {"new lap record (small_font)", t[CLAVE_NEW_LAP_RECORD], smallFont, AVISO_RECORD},
+            {"unverified record (small_font)", t[CLAVE_UNVERIFIED], smallFont,
+             PanelCircuito::AnchoSinVerificar(smallFont)},
         };
         const TablaActual actual(idioma.archivo);
         {

@@ -96,39 +96,53 @@ TEST_F(VueltasCarrera, NoRecordsAreKeptWithoutARecordsFile) {
     EXPECT_FALSE(fs::exists(carpeta));
 }
 
-TEST_F(VueltasCarrera, HumanLapsAndRacesSetTheRecordsAtOnce) {
+TEST_F(VueltasCarrera, HumanLapsAndRacesThatBeatTheRecordsWaitForTheirReplay) {
     std::FILE* avisos = std::tmpfile();
     ArchivoMarcas archivo(carpeta.string(), avisos);
     archivo.Cargar();
     carrera.UsarMarcas(&archivo, CLAVE);
-    auto marca = [&](Marcas::Tipo tipo) {
-        ArchivoMarcas leido(carpeta.string(), avisos); // what the file holds now
-        leido.Cargar();
-        return leido.Actuales().Buscar(CLAVE, tipo).tiempo;
+    using Pendientes = std::vector<Carrera::MarcaPendiente>;
+    auto esperar = [](const Pendientes& p, std::size_t i, Marcas::Tipo tipo, int tiempo, int desde,
+                      int hasta) {
+        ASSERT_LT(i, p.size());
+        EXPECT_EQ(tipo, p[i].tipo);
+        EXPECT_EQ(tiempo, p[i].marca.tiempo);
+        EXPECT_EQ(0, p[i].marca.coche);
+        EXPECT_EQ(desde, p[i].marca.desde);
+        EXPECT_EQ(hasta, p[i].marca.hasta);
+        EXPECT_EQ(Marcas::FechaDeHoy(), p[i].marca.fecha);
     };
 
     // The computer-driven cars (player 2's included) lap faster: they set nothing.
     Correr(60, {{40, {1, 5}}});
-    EXPECT_EQ(0, marca(Marcas::VUELTA));
+    EXPECT_TRUE(carrera.TomarMarcasPendientes().empty());
     EXPECT_FALSE(carrera.AvisoRecord(1));
 
     Correr(101, {{100, {0}}});
-    EXPECT_EQ(100, marca(Marcas::VUELTA)); // in the file in the very step
-    EXPECT_TRUE(carrera.AvisoRecord(0));
+    Pendientes p = carrera.TomarMarcasPendientes();
+    ASSERT_EQ(1u, p.size());
+    esperar(p, 0, Marcas::VUELTA, 100, 0, 100);
+    EXPECT_TRUE(carrera.AvisoRecord(0)); // the note at once ...
     EXPECT_FALSE(carrera.AvisoRecord(1));
+    // ... but nothing written: only a replay that proves it writes a record (GuardaMarcas).
+    EXPECT_FALSE(fs::exists(carpeta / ArchivoMarcas::NOMBRE));
+    EXPECT_TRUE(carrera.TomarMarcasPendientes().empty()) << "each is taken once";
 
-    // A slower lap is no record and brings no note of its own.
-    Correr(399, {{350, {0}}});
-    EXPECT_EQ(100, marca(Marcas::VUELTA));
-    EXPECT_TRUE(carrera.AvisoRecord(0)); // the note lasts 3 s from the record
-    Correr(400, {});
-    EXPECT_FALSE(carrera.AvisoRecord(0));
+    // A lap as fast as this race's own record is none, though the file holds no record.
+    Correr(201, {{200, {0}}});
+    EXPECT_TRUE(carrera.TomarMarcasPendientes().empty());
 
-    // A faster last lap is a record, and so is the race.
-    Correr(500, {{430, {0}}});
-    EXPECT_EQ(80, marca(Marcas::VUELTA));
-    EXPECT_EQ(430, marca(Marcas::CARRERA));
+    // A faster last lap is a record, and so is the race: in the order the step sets them.
+    Correr(261, {{260, {0}}});
+    p = carrera.TomarMarcasPendientes();
+    ASSERT_EQ(2u, p.size());
+    esperar(p, 0, Marcas::CARRERA, 260, 0, 260);
+    esperar(p, 1, Marcas::VUELTA, 60, 200, 260);
     EXPECT_TRUE(carrera.AvisoRecord(0));
+    EXPECT_TRUE(carrera.PusoRecord(0));
+    EXPECT_FALSE(carrera.PusoRecord(1));
+    Correr(560, {});
+    EXPECT_FALSE(carrera.AvisoRecord(0)); // the note lasts 3 s from the record
     std::fclose(avisos);
 }
 
@@ -144,6 +158,7 @@ TEST_F(VueltasCarrera, AnEarlierBetterRecordStands) {
     carrera.UsarMarcas(&archivo, CLAVE);
     Correr(200, {{100, {0}}});
     EXPECT_FALSE(carrera.AvisoRecord(0));
+    EXPECT_TRUE(carrera.TomarMarcasPendientes().empty());
     EXPECT_EQ(50, archivo.Actuales().Buscar(CLAVE, Marcas::VUELTA).tiempo);
     std::fclose(avisos);
 }

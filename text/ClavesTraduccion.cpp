@@ -57,6 +57,7 @@ constexpr strtab_key CLAVES[] = {
     {"replays_none", 0, {}, {}},
     {"replays_unreadable", 0, {}, {}},
     {"replays_keys", 0, {}, {}},
+    {"unverified", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

@@ -63,6 +63,8 @@ enum ClaveTraduccion {
     CLAVE_REPLAYS_NONE = 50,
     CLAVE_REPLAYS_UNREADABLE = 51,
     CLAVE_REPLAYS_KEYS = 52,
+    // Records whose replay does not prove them.
+    CLAVE_UNVERIFIED = 53,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 

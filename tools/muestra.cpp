@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "base/FicheroCircuito.h"
 #include "base/FormatearTiempo.h"
@@ -142,8 +143,19 @@ void MuestraTitulo(Video& video, Menu& menu, const Fuentes& fuentes, const std::
         Fallar("no loadable track in tracks/");
     menu.circuitos.Elegir("test.trk");
     const Marcas::Clave clave = menu.circuitos.Actual().clave;
-    menu.marcas.Proponer(clave, Marcas::VUELTA, 2345, "2026-12-16");
-    menu.marcas.Proponer(clave, Marcas::CARRERA, 7108, "2026-12-16");
+    // Records proved by their replays, as a player's are: the panel shows no note on them.
+    for (const auto& [tipo, tiempo, desde] :
+         {std::tuple{Marcas::VUELTA, 2345, 2400}, std::tuple{Marcas::CARRERA, 7108, 0}}) {
+        Marcas::Marca m;
+        m.tiempo = tiempo;
+        m.fecha = "2026-12-16";
+        m.coche = 0;
+        m.desde = desde;
+        m.hasta = desde + tiempo;
+        menu.marcas.Proponer(clave, tipo, m);
+    }
+    menu.marcas.Verificar(
+        [](const Marcas::Clave&, Marcas::Tipo, const Marcas::Marca&) { return true; });
     menu.Dibujar(b.get(), titulo.get(), 2, fuentes);
     Guardar(b.get(), salida + "/title.png");
 }

@@ -12,7 +12,14 @@
 // hash does not, 2 when the file cannot be used (a finishing order that is not the race's
 // included). trackcheck <file.trk> --record FILE [--players N] [--ticks N] records a race in
 // which players 1 to N (1 by default) are scripted drivers, until every car has finished (or N
-// ticks): how the golden replays of the tests were made.
+// ticks): how the golden replays of the tests were made. With --time-trial the scripted
+// players race alone (no computer cars); with --records FOLDER their laps and races that beat
+// FOLDER's records are kept there as the game keeps them, each with the replay that proves it.
+//
+// trackcheck --verify-records [FOLDER] re-runs the replay of every record in FOLDER/records
+// (FOLDER: the game's data folder by default) and reports each as verified or refused: exit
+// 0 when every record is verified, 1 when one is refused (or the file cannot be read), 2 for
+// a bad command line.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -22,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +39,13 @@
 #include "base/FormatearTiempo.h"
 #include "controls/ControlGuion.h"
 #include "controls/ControlIA.h"
+#include "play/GuardaMarcas.h"
 #include "race/Carrera.h"
 #include "replay/Grabacion.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
+#include "replay/VerificacionMarca.h"
+#include "world/ArchivoMarcas.h"
 #include "world/Baliza.h"
 #include "world/Circuito.h"
 #include "world/Coche.h"
@@ -356,7 +367,9 @@ int Uso() {
     std::fprintf(stderr, "usage: trackcheck <file.trk>... [--check] [--png out.png | --png-dir "
                          "folder] [--ticks N] [--cars N]\n"
                          "       trackcheck --replay FILE\n"
-                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N]\n");
+                         "       trackcheck <file.trk> --record FILE [--players N] [--ticks N] "
+                         "[--time-trial] [--records FOLDER]\n"
+                         "       trackcheck --verify-records [FOLDER]\n");
     return 2;
 }
 
@@ -434,7 +447,8 @@ int VerificarRepeticion(const char* fichero) {
 }
 
 /// trackcheck <file.trk> --record FILE: 0 when written, 1 when not, 2 when the track is refused.
-int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
+int Grabar(const char* pista, const char* fichero, int jugadores, int ticks, bool contraReloj,
+           const char* carpetaMarcas) {
     std::string texto, error;
     if (!FicheroCircuito::Leer(pista, texto, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -448,6 +462,7 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     }
     Grabacion grabacion;
     Carrera carrera;
+    carrera.PonerContraReloj(contraReloj);
     try {
         carrera.Preparar(jugadores, texto, FicheroCircuito::Nombre(pista), 640, 480, controles);
     } catch (const Excepcion& e) {
@@ -460,8 +475,19 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
         carrera.nombresControl[i] = "script";
     }
     grabacion.Conectar(carrera);
-    while (carrera.reloj < ticks && carrera.llegadas.size() < Carrera::NUM_COCHES)
+    std::unique_ptr<ArchivoMarcas> marcas;
+    if (carpetaMarcas != nullptr) {
+        marcas = std::make_unique<ArchivoMarcas>(carpetaMarcas);
+        marcas->Cargar();
+    }
+    GuardaMarcas guarda(carrera, grabacion, marcas.get(),
+                        Marcas::ClaveDe(carrera.circuito.nombre, Marcas::HuellaContenido(texto)),
+                        pista, texto);
+    while (carrera.reloj < ticks &&
+           static_cast<int>(carrera.llegadas.size()) < carrera.CochesEnPista()) {
         carrera.Paso();
+        guarda.Atender();
+    }
     const Repeticion r = grabacion.Resultado(pista, texto);
     if (!DatosUsuario::EscribirAtomico(fichero, r.Escribir(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -470,6 +496,41 @@ int Grabar(const char* pista, const char* fichero, int jugadores, int ticks) {
     ImprimirRepeticion(fichero, r);
     ImprimirLlegadas(carrera);
     return 0;
+}
+
+/// trackcheck --verify-records: 0 when every record of the folder is proved by its replay, 1
+/// when one is not or the records cannot be read.
+int VerificarMarcas(const std::string& carpeta) {
+    const ArchivoMarcas archivo(carpeta, nullptr); // only to find the replays: nothing written
+    std::string texto, error;
+    bool existe = false;
+    Marcas marcas;
+    if (!DatosUsuario::Leer(archivo.Ruta(), Marcas::TAMANO_MAXIMO, texto, existe, error) ||
+        (existe && !marcas.Leer(texto, error))) {
+        std::printf("records file \"%s\": refused: %s\n", archivo.Ruta().c_str(), error.c_str());
+        return 1;
+    }
+    if (!existe) {
+        std::printf("records file \"%s\" does not exist: no records to verify\n",
+                    archivo.Ruta().c_str());
+        return 0;
+    }
+    int verificadas = 0, rechazadas = 0;
+    for (const auto& [clave, entrada] : marcas.Entradas()) {
+        for (Marcas::Tipo tipo : {Marcas::VUELTA, Marcas::CARRERA}) {
+            const Marcas::Marca& m = entrada.De(tipo);
+            if (!m.Existe())
+                continue;
+            std::string motivo;
+            const bool bien = VerificacionMarca::ComprobarGuardada(archivo, clave, tipo, m, motivo);
+            std::printf("%-4s %s %s %s (%s): %s%s\n", tipo == Marcas::VUELTA ? "lap" : "race",
+                        clave.nombre.c_str(), clave.huella.c_str(), Tiempo(m.tiempo).c_str(),
+                        m.fecha.c_str(), bien ? "verified" : "refused: ", motivo.c_str());
+            ++(bien ? verificadas : rechazadas);
+        }
+    }
+    std::printf("%d record(s) verified, %d refused\n", verificadas, rechazadas);
+    return rechazadas == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -484,6 +545,18 @@ int main(int argc, char** argv) {
     const char* repeticion = nullptr;
     const char* grabar = nullptr;
     int jugadores = 1;
+    bool contraReloj = false;
+    const char* carpetaMarcas = nullptr;
+    if (argc >= 2 && std::strcmp(argv[1], "--verify-records") == 0) {
+        if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
+            return Uso();
+        const std::string carpeta = argc == 3 ? argv[2] : DatosUsuario::Carpeta();
+        if (carpeta.empty()) {
+            std::fprintf(stderr, "trackcheck: no data folder ($XDG_DATA_HOME and $HOME unset)\n");
+            return 2;
+        }
+        return VerificarMarcas(carpeta);
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc)
             repeticion = argv[++i];
@@ -499,6 +572,10 @@ int main(int argc, char** argv) {
             exigir = true;
         else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc)
             ticks = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--time-trial") == 0)
+            contraReloj = true;
+        else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
+            carpetaMarcas = argv[++i];
         else if (std::strcmp(argv[i], "--cars") == 0 && i + 1 < argc)
             numeroCoches = std::atoi(argv[++i]);
         else if (argv[i][0] != '-')
@@ -510,7 +587,7 @@ int main(int argc, char** argv) {
         return pistas.empty() && grabar == nullptr ? VerificarRepeticion(repeticion) : Uso();
     if (grabar != nullptr)
         return pistas.size() == 1 && jugadores >= 1 && jugadores <= Carrera::MAX_JUGADORES
-                   ? Grabar(pistas[0], grabar, jugadores, ticks)
+                   ? Grabar(pistas[0], grabar, jugadores, ticks, contraReloj, carpetaMarcas)
                    : Uso();
     if (pistas.empty() || ticks < 0 || numeroCoches < 1 || numeroCoches > COCHES ||
         (png != nullptr && (pistas.size() != 1 || carpetaPng != nullptr)))

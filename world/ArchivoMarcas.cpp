@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "base/DatosUsuario.h"
@@ -55,6 +56,7 @@ void ArchivoMarcas::Cargar() {
     // of the game has not written yet can be left out at the cap.
     const std::size_t fuera = leidas.Mezclar(marcas);
     marcas = std::move(leidas);
+    MarcarVerificadas();
     if (fuera > 0)
         Avisar(std::to_string(fuera) + " new record(s) not saved: \"" + Ruta() + "\" holds " +
                std::to_string(Marcas::MARCAS_MAXIMAS) + " records, the most it can");
@@ -96,4 +98,71 @@ bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo, int ti
         return true;
     Escribir();
     return marcas.Buscar(clave, tipo).tiempo == tiempo;
+}
+
+bool ArchivoMarcas::Mejora(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                           const Marcas::Marca& marca) const {
+    return marcas.Admite(clave, tipo, marca);
+}
+
+std::string ArchivoMarcas::RutaPrueba(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                                      const Marcas::Marca& marca) const {
+    return carpeta + "/" + CARPETA_PRUEBAS + "/" + Marcas::FicheroPrueba(clave, tipo, marca);
+}
+
+bool ArchivoMarcas::Anotar(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                           const Marcas::Marca& marca, const std::string& repeticion) {
+    if (!Cabe(clave, tipo) || !Mejora(clave, tipo, marca))
+        return false;
+    const Marcas::Marca anterior = marcas.Buscar(clave, tipo);
+    if (guardando) {
+        // The replay first: a record is never written without the replay that proves it.
+        std::string error;
+        const std::string ruta = RutaPrueba(clave, tipo, marca);
+        if (!DatosUsuario::CrearCarpeta(carpeta + "/" + CARPETA_PRUEBAS, error) ||
+            !DatosUsuario::EscribirAtomico(ruta, repeticion, error)) {
+            Avisar(error + "; records whose replays cannot be kept are not saved");
+            return false;
+        }
+    }
+    // The caller verified it: it is not run again.
+    verificadas[ClaveVerificada(clave, tipo, marca)] = true;
+    marcas.Proponer(clave, tipo, marca);
+    MarcarVerificadas();
+    Cargar(); // another copy of the game may have written better ones meanwhile
+    if (!guardando)
+        return true;
+    Escribir();
+    const Marcas::Marca ahora = marcas.Buscar(clave, tipo);
+    const bool propia =
+        ahora.tiempo == marca.tiempo && ahora.coche == marca.coche && ahora.desde == marca.desde;
+    // Only the game's own replay names are removed, and only once nothing names them.
+    if (anterior.ConPrueba() && guardando &&
+        Marcas::FicheroPrueba(clave, tipo, anterior) != Marcas::FicheroPrueba(clave, tipo, ahora))
+        std::remove(RutaPrueba(clave, tipo, anterior).c_str());
+    return propia;
+}
+
+void ArchivoMarcas::PonerVerificador(Marcas::Prueba v) {
+    verificador = std::move(v);
+    verificadas.clear();
+    MarcarVerificadas();
+}
+
+std::string ArchivoMarcas::ClaveVerificada(const Marcas::Clave& clave, Marcas::Tipo tipo,
+                                           const Marcas::Marca& m) const {
+    return RutaPrueba(clave, tipo, m) + " " + std::to_string(m.tiempo) + " " +
+           std::to_string(m.coche);
+}
+
+void ArchivoMarcas::MarcarVerificadas() {
+    marcas.Verificar([this](const Marcas::Clave& clave, Marcas::Tipo tipo, const Marcas::Marca& m) {
+        if (!verificador)
+            return true;
+        const std::string k = ClaveVerificada(clave, tipo, m);
+        const auto v = verificadas.find(k);
+        if (v != verificadas.end())
+            return v->second;
+        return verificadas[k] = verificador(clave, tipo, m);
+    });
 }

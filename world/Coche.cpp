@@ -20,9 +20,7 @@ constexpr double GIRO_POR_TICK = 0.01;     // radians of heading per unit of gir
 constexpr double CUARTO_PI = 0.7853981633974483;
 constexpr double EMPUJE = 0.8; // fraction of the car's own speed
 constexpr int DESTELLO_MAXIMO = 255;
-constexpr int RADIO_COCHE = 5;       // pixels
-constexpr double LARGO_MORRO = 10.0; // pixels
-constexpr int RADIO_DESTELLO = 20;   // pixels
+constexpr int RADIO_DESTELLO = 20; // pixels
 } // namespace
 
 Coche::Coche() {
@@ -125,7 +123,7 @@ void Coche::Dibujar(BITMAP* destino, Camara& camara) {
     const int sy = static_cast<int>(y - camara.y);
     line(destino, sx, sy, static_cast<int>(sx + LARGO_MORRO * std::cos(orientacion)),
          static_cast<int>(sy + LARGO_MORRO * std::sin(orientacion)), makecol(255, 255, 255));
-    circlefill(destino, sx, sy, RADIO_COCHE, makecol(255, 0, 0));
+    circlefill(destino, sx, sy, RADIO_DIBUJO, makecol(255, 0, 0));
     if (destello > 0) {
         set_trans_blender(0, 0, 0, destello);
         drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);

@@ -10,6 +10,8 @@ class Coche : public Objeto {
   public:
     static constexpr double POTENCIA_MAXIMA =
         0.02; ///< engine force at full throttle, units per tick per tick
+    static constexpr int RADIO_DIBUJO = 5;      ///< the car's disc, pixels
+    static constexpr double LARGO_MORRO = 10.0; ///< the line of its nose, pixels
 
     Coche();
     ~Coche() override;

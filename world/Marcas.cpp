@@ -9,6 +9,7 @@
 #include "base/Huella.h"
 
 const char* const Marcas::CABECERA = "vuelta-records 1";
+const char* const Marcas::CABECERA_PRUEBAS = "vuelta-records 2";
 
 namespace {
 
@@ -57,13 +58,30 @@ int LeerTiempo(const std::string& s) {
     return t >= 1 && t <= Marcas::TIEMPO_MAXIMO ? t : -1;
 }
 
-static_assert(Marcas::LINEA_MAXIMA == std::char_traits<char>::length("race ") +
-                                          Marcas::NOMBRE_MAXIMO + LARGO_HUELLA + DIGITOS_TIEMPO +
-                                          LARGO_FECHA + 4,
-              "the longest line: the kind, four fields, three spaces and the newline");
+static_assert(Marcas::LINEA_MAXIMA == std::char_traits<char>::length("lap ") +
+                                          Marcas::NOMBRE_MAXIMO + LARGO_HUELLA +
+                                          3 * DIGITOS_TIEMPO + LARGO_FECHA + 1 + 7,
+              "the longest line: the kind, seven fields, six spaces and the newline");
 static_assert(Marcas::TAMANO_MAXIMO == std::char_traits<char>::length("vuelta-records 1\n") +
                                            Marcas::MARCAS_MAXIMAS * Marcas::LINEA_MAXIMA,
               "the read limit is what the writer can write at most");
+
+/// A clock value of 0..TIEMPO_MAXIMO in plain decimal digits; -1 otherwise.
+int LeerReloj(const std::string& s) {
+    return s == "0" ? 0 : LeerTiempo(s);
+}
+
+/// The replay's place of a record: car 1..8, then the clock at its start and end, whose
+/// difference is the record's time. False when the fields do not say that.
+bool LeerPrueba(const std::vector<std::string>& p, Marcas::Tipo tipo, Marcas::Marca& marca) {
+    if (p[5].size() != 1 || p[5][0] < '1' || p[5][0] > '0' + Marcas::COCHES)
+        return false;
+    marca.coche = p[5][0] - '1';
+    marca.desde = LeerReloj(p[6]);
+    marca.hasta = LeerReloj(p[7]);
+    return marca.desde >= 0 && marca.hasta >= 0 && marca.hasta - marca.desde == marca.tiempo &&
+           (tipo == Marcas::VUELTA || marca.desde == 0);
+}
 
 /// Splits a line at spaces and tabs.
 std::vector<std::string> Palabras(const std::string& linea) {
@@ -150,6 +168,7 @@ bool Marcas::Leer(const std::string& texto, std::string& error) {
     std::string linea;
     int numero = 0;
     bool cabecera = false;
+    bool conPruebas = false; // version 2
     int leidas = 0;
     while (std::getline(entrada, linea)) {
         ++numero;
@@ -159,13 +178,19 @@ bool Marcas::Leer(const std::string& texto, std::string& error) {
         if (p.empty() || p[0][0] == '#')
             continue;
         if (!cabecera) {
-            if (p.size() != 2 || p[0] + " " + p[1] != CABECERA)
-                return fallar(numero, std::string("the first line must be \"") + CABECERA + "\"");
+            const std::string primera = p.size() == 2 ? p[0] + " " + p[1] : "";
+            conPruebas = primera == CABECERA_PRUEBAS;
+            if (primera != CABECERA && !conPruebas)
+                return fallar(numero, std::string("the first line must be \"") + CABECERA +
+                                          "\" or \"" + CABECERA_PRUEBAS + "\"");
             cabecera = true;
             continue;
         }
-        if (p.size() != 5 || (p[0] != "lap" && p[0] != "race"))
-            return fallar(numero, "expected \"lap|race NAME HASH TICKS DATE\"");
+        const bool campos = p.size() == 5 || (conPruebas && p.size() == 8);
+        if (!campos || (p[0] != "lap" && p[0] != "race"))
+            return fallar(numero, conPruebas ? "expected \"lap|race NAME HASH TICKS DATE [CAR "
+                                               "FIRST LAST]\""
+                                             : "expected \"lap|race NAME HASH TICKS DATE\"");
         if (++leidas > MARCAS_MAXIMAS)
             return fallar(numero, "more than " + std::to_string(MARCAS_MAXIMAS) + " records");
         const Clave clave{p[1], p[2]};
@@ -180,7 +205,11 @@ bool Marcas::Leer(const std::string& texto, std::string& error) {
         if (!FechaValida(p[4]))
             return fallar(numero, "bad date (YYYY-MM-DD)");
         marca.fecha = p[4];
-        Anadir(clave, p[0] == "lap" ? VUELTA : CARRERA, marca);
+        const Tipo tipo = p[0] == "lap" ? VUELTA : CARRERA;
+        if (p.size() == 8 && !LeerPrueba(p, tipo, marca))
+            return fallar(numero, "bad replay place (car 1 to 8, then the clock at the start "
+                                  "and the end, TICKS apart; a race starts at 0)");
+        Anadir(clave, tipo, marca);
     }
     if (!cabecera)
         return fallar(numero, std::string("no \"") + CABECERA + "\" line");
@@ -188,17 +217,30 @@ bool Marcas::Leer(const std::string& texto, std::string& error) {
 }
 
 std::string Marcas::Escribir() const {
-    std::string texto = std::string(CABECERA) + "\n";
+    bool pruebas = false;
+    for (const auto& [clave, entrada] : entradas)
+        pruebas = pruebas || entrada.vuelta.ConPrueba() || entrada.carrera.ConPrueba();
+    // Without a replay to name, the text stays the version every earlier game reads.
+    std::string texto = std::string(pruebas ? CABECERA_PRUEBAS : CABECERA) + "\n";
     for (const auto& [clave, entrada] : entradas) {
         for (Tipo tipo : {VUELTA, CARRERA}) {
             const Marca& m = entrada.De(tipo);
             if (!m.Existe())
                 continue;
             texto += (tipo == VUELTA ? "lap " : "race ") + clave.nombre + " " + clave.huella + " " +
-                     std::to_string(m.tiempo) + " " + m.fecha + "\n";
+                     std::to_string(m.tiempo) + " " + m.fecha;
+            if (m.ConPrueba())
+                texto += " " + std::to_string(m.coche + 1) + " " + std::to_string(m.desde) + " " +
+                         std::to_string(m.hasta);
+            texto += "\n";
         }
     }
     return texto;
+}
+
+std::string Marcas::FicheroPrueba(const Clave& clave, Tipo tipo, const Marca& m) {
+    return std::string(tipo == VUELTA ? "lap-" : "race-") + clave.huella + "-" +
+           std::to_string(m.desde) + "-" + std::to_string(m.hasta) + ".vrp";
 }
 
 std::size_t Marcas::Mezclar(const Marcas& otras) {
@@ -227,6 +269,29 @@ bool Marcas::Proponer(const Clave& clave, Tipo tipo, int tiempo, const std::stri
     m.tiempo = tiempo;
     m.fecha = fecha;
     return Anadir(clave, tipo, m);
+}
+
+bool Marcas::Proponer(const Clave& clave, Tipo tipo, const Marca& marca) {
+    return Admite(clave, tipo, marca) && Anadir(clave, tipo, marca);
+}
+
+bool Marcas::Admite(const Clave& clave, Tipo tipo, const Marca& marca) const {
+    std::string motivo;
+    const bool prueba = marca.coche >= 0 && marca.coche < COCHES && marca.desde >= 0 &&
+                        marca.hasta - marca.desde == marca.tiempo && marca.hasta <= TIEMPO_MAXIMO &&
+                        (tipo == VUELTA || marca.desde == 0);
+    if (!ClaveValida(clave, motivo) || marca.tiempo < 1 || marca.tiempo > TIEMPO_MAXIMO ||
+        !FechaValida(marca.fecha) || !prueba)
+        return false;
+    return Cabe(clave, tipo) && marca.MejorQue(Buscar(clave, tipo));
+}
+
+void Marcas::Verificar(const Prueba& prueba) {
+    for (auto& [clave, entrada] : entradas)
+        for (Tipo tipo : {VUELTA, CARRERA}) {
+            Marca& m = entrada.De(tipo);
+            m.verificada = m.Existe() && m.ConPrueba() && prueba(clave, tipo, m);
+        }
 }
 
 Marcas::Marca Marcas::Buscar(const Clave& clave, Tipo tipo) const {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Choosing the track in the menu and keeping its records: Right changes the track panel and
 # nothing else, the race runs on the chosen track, a lap driven by hand becomes the track's
-# record at once (in the records file under XDG_DATA_HOME), the menu shows it after the race
+# record at once (in the records file under XDG_DATA_HOME, with the replay that proves it,
+# which trackcheck --verify-records re-runs), the menu shows it after the race
 # and again after the game was killed and started anew with --track.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
@@ -78,13 +79,17 @@ ok "the player sees the new lap record note"
 
 vuelta=$(awk '$1 == "lap" && $2 == "Zeta" { print $4 }' "$REGISTRO")
 carrera=$(awk '$1 == "race" && $2 == "Zeta" { print $4 }' "$REGISTRO")
-[ "$(head -n 1 "$REGISTRO")" = "vuelta-records 1" ] || fallar "records file without its header"
+[ "$(head -n 1 "$REGISTRO")" = "vuelta-records 2" ] || fallar "records file without its header"
 [ -n "$vuelta" ] && [ "$vuelta" = "$carrera" ] ||
     fallar "a one-lap race: lap ($vuelta) and race ($carrera) records should be equal"
-grep -Eq "^lap Zeta [0-9a-f]{16} $vuelta [0-9]{4}-[0-9]{2}-[0-9]{2}$" "$REGISTRO" ||
+grep -Eq "^lap Zeta [0-9a-f]{16} $vuelta [0-9]{4}-[0-9]{2}-[0-9]{2} 1 [0-9]+ [0-9]+$" "$REGISTRO" ||
     fallar "bad record line: $(cat "$REGISTRO")"
-[ "$(ls "$DATOS_JUEGO/vuelta")" = records ] || fallar "files left in the data folder: $(ls "$DATOS_JUEGO/vuelta")"
-ok "the records file holds the lap and the race ($vuelta ticks)"
+# Beside the records, their two replays (and the race's own, once the results table is up).
+ls "$DATOS_JUEGO/vuelta" | grep -qvx -e records -e records-replays -e replays &&
+    fallar "files left in the data folder: $(ls "$DATOS_JUEGO/vuelta")"
+[ "$(ls "$DATOS_JUEGO/vuelta/records-replays" | grep -c '^\(lap\|race\)-[0-9a-f]\{16\}-[0-9]*-[0-9]*\.vrp$')" = 2 ] ||
+    fallar "the records' replays: $(ls "$DATOS_JUEGO/vuelta/records-replays")"
+ok "the records file holds the lap and the race ($vuelta ticks), with their replays"
 
 pulsar_hasta Return "the results table after the race" "$E2E_DIR/resultados.png" muestra_resultados
 E2E_ESPERA=10 esperar_pantalla "the results table's rows" "$E2E_DIR/resultados.png" muestra_textos \
@@ -112,6 +117,10 @@ pulsar_hasta_fin Escape 30
 comprobar_salida_limpia
 comprobar_sin_mensajes
 ok "Esc ends the game cleanly"
+
+"${VUELTA_BUILD_DIR:?}/trackcheck" --verify-records "$DATOS_JUEGO/vuelta" >"$E2E_DIR/verificar.log" ||
+    fallar "the records do not verify: $(cat "$E2E_DIR/verificar.log")"
+ok "trackcheck --verify-records proves the lap and the race driven by hand"
 
 # A FIFO in place of the records file: the menu comes (the game never waits on it), one line
 # on standard error says why records are not saved, and the FIFO is left where it was.

@@ -54,7 +54,7 @@ for corte in 3 20 $((JUGADORES + 3)) $((PASOS + 6)) $(($(stat -c %s "$ORIGINAL")
     nuevo "corte_$corte"; truncate -s "$corte" "$F"; caso "cut at byte $corte" "cut short"
 done
 nuevo magia; printf 'RIFF' | dd of="$F" conv=notrunc status=none; caso "wrong magic word" "not a replay"
-nuevo version; poner_u8 "$F" 4 3; caso "format version 3" "version 3"
+nuevo version; poner_u8 "$F" 4 4; caso "format version 4" "version 4"
 nuevo nueve; poner_u8 "$F" "$JUGADORES" 9; caso "nine players" "9 players"
 nuevo millardo; poner_u32 "$F" "$PASOS" 1000000000; caso "a billion steps" "1000000000 steps"
 nuevo agotadas; poner_u32 "$F" "$PASOS" $((N + 500)); caso "inputs run out" "run out at step $N of $((N + 500))"
