@@ -51,11 +51,11 @@ for rtt in 0 20 50 100 200; do
         [ "${p:-0}" -gt "$parada" ] && parada=$p
     done
     printf '%3d ms: %s steps/s, longest stall %s ms, %s rollbacks/s, depth %s, rollback ms/frame %s, %d bytes/s per person, hashes %s\n' \
-        "$rtt" "$(valor "$DIR/0.txt" steps/s)" "$parada" "$(valor "$DIR/0.txt" rollbacks/s)" \
+        "$rtt" "$(valor "$DIR/0.txt" shown/s)" "$parada" "$(valor "$DIR/0.txt" rollbacks/s)" \
         "$(valor "$DIR/0.txt" "rollback depth")" "$(valor "$DIR/0.txt" "rollback ms/frame")" \
         $((bytes / (personas > 0 ? personas : 1))) \
         "$(cat "$DIR"/[0-9]*.txt | sed -n 's/^hash //p' | sort -u | tr '\n' ' ')"
     if [ "$(cat "$DIR"/[0-9]*.txt | sed -n 's/^hash //p' | sort -u | wc -l)" -ne 1 ]; then
-        grep -H -v '^\(rollback\|bytes\|people\|steps/s\|longest\)' "$DIR"/[0-9]*.txt
+        grep -H -v '^\(rollback\|bytes\|people\|shown/s\|longest\)' "$DIR"/[0-9]*.txt
     fi
 done

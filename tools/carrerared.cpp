@@ -15,7 +15,7 @@
 // the host end the race (as Esc) once it shows that step. --window sets the steps shown
 // ahead of the confirmed ones (0: lockstep). Without --realtime the race runs as fast as
 // the others allow; with it, at the game's 100 steps a second in turns of 60 frames a second,
-// and it prints what the network cost: steps a second shown, the longest stall, the
+// and it prints what the network cost: steps a second shown ("shown/s"), the longest stall, the
 // rollbacks and their processor time, and the bytes sent a second (UDP/IP headers
 // counted). Every run stops by itself: after TIEMPO_MAXIMO_S seconds it gives up with
 // status 3.
@@ -396,7 +396,7 @@ void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& car
     const double s = std::max(t.segundos, 1e-3);
     const double bytes = static_cast<double>(m.red->BytesEnviados()) +
                          static_cast<double>(m.red->DatagramasEnviados()) * BYTES_CABECERA_UDP_IP;
-    std::printf("steps/s %.1f\nlongest stall ms %.0f\nrollbacks/s %.1f\n"
+    std::printf("shown/s %.1f\nlongest stall ms %.0f\nrollbacks/s %.1f\n"
                 "rollback depth average %.1f largest %d\nrollback ms/frame %.4f\n"
                 "bytes/s %.0f\npeople %d\n",
                 carrera.reloj / s, t.paradaMaxima * 1000, x.retrocesos / s,
