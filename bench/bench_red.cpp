@@ -150,7 +150,7 @@ struct Bytes {
 };
 struct Medida {
     std::map<int, Bytes> bytes; ///< per layout: 0 two machines of two, 1 four machines of one
-    double cpuLocal = 0, cpuRed = 0;
+    double cpuLocal = 0, cpuRed = 0, cpuCopia = 0;
     std::map<int, double> esperas; ///< per input delay, % of turns
 };
 Medida medida;
@@ -255,6 +255,23 @@ void BM_PasoLocal(benchmark::State& state) {
     }
 }
 
+/// A copy of a race's state (Carrera::CopiarEstado, what going back costs besides the steps
+/// run again): eight cars 500 steps into a race.
+void BM_CopiaEstado(benchmark::State& state) {
+    Control* nadie[Carrera::MAX_JUGADORES] = {};
+    Carrera a, b;
+    a.Preparar(4, Texto(), FicheroCircuito::Nombre(PISTA), 640, 480, nadie);
+    b.Preparar(4, Texto(), FicheroCircuito::Nombre(PISTA), 640, 480, nadie);
+    for (int i = 0; i < 500; ++i)
+        a.Paso();
+    for (auto _ : state) {
+        b.CopiarEstado(a);
+        benchmark::DoNotOptimize(b.reloj);
+    }
+    if (b.HashEstado() != a.HashEstado())
+        state.SkipWithError("the copy differs from the race copied");
+}
+
 void BM_PasoRed(benchmark::State& state) {
     std::vector<std::unique_ptr<Maquina>> m;
     int pasos = 0;
@@ -285,6 +302,8 @@ class Informe : public benchmark::ConsoleReporter {
                 medida.cpuLocal = ns;
             if (run.benchmark_name() == "BM_PasoRed")
                 medida.cpuRed = ns;
+            if (run.benchmark_name() == "BM_CopiaEstado")
+                medida.cpuCopia = ns;
         }
     }
 };
@@ -304,6 +323,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PasoLocal", BM_PasoLocal);
     benchmark::RegisterBenchmark("BM_PasoRed", BM_PasoRed);
+    benchmark::RegisterBenchmark("BM_CopiaEstado", BM_CopiaEstado);
     benchmark::Initialize(&argc, argv);
     Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
@@ -324,6 +344,9 @@ int main(int argc, char** argv) {
         std::printf("  step: local %.0f ns, network %.0f ns: %.0f ns added per step (x%.2f)\n",
                     medida.cpuLocal, medida.cpuRed, medida.cpuRed - medida.cpuLocal,
                     medida.cpuRed / medida.cpuLocal);
+    if (medida.cpuLocal > 0 && medida.cpuCopia > 0)
+        std::printf("  race state copy (going back): %.0f ns, %.2f local steps\n", medida.cpuCopia,
+                    medida.cpuCopia / medida.cpuLocal);
     benchmark::Shutdown();
     return 0;
 }

@@ -14,10 +14,10 @@ void IntercambioEntradas::Preparar(const std::vector<int>& jugadoresMaquina, int
         // The first D steps have nothing pressed on every machine.
         for (int p = 0; p < d; ++p)
             m.pasoGuardado[p] = p;
+        m.ultimo = d - 1;
     }
     yo = y;
     retardo = d;
-    lote = std::clamp(d - 1, 1, 3);
     reloj = 0;
     enviado = static_cast<std::uint32_t>(d);
     pasoFinal = NUNCA;
@@ -37,7 +37,8 @@ void IntercambioEntradas::AnotarPropias(const std::uint8_t* e) {
 }
 
 bool IntercambioEntradas::QuiereEntradas() const {
-    return enviado < pasoFinal && enviado <= reloj + static_cast<std::uint32_t>(retardo);
+    return enviado < pasoFinal &&
+           enviado <= reloj + static_cast<std::uint32_t>(retardo + PREVISION_MAXIMA);
 }
 
 bool IntercambioEntradas::Tiene(int maquina, std::uint32_t paso) const {
@@ -47,7 +48,7 @@ bool IntercambioEntradas::Tiene(int maquina, std::uint32_t paso) const {
 bool IntercambioEntradas::Guardar(int maquina, std::uint32_t paso, int pasos,
                                   const std::vector<std::uint8_t>& e, std::string& motivo) {
     const Maquina& m = maquinas[maquina];
-    if (pasos < 1 || static_cast<int>(e.size()) != m.jugadores * pasos) {
+    if (pasos < 0 || static_cast<int>(e.size()) != m.jugadores * pasos) {
         motivo = "inputs for a number of cars it was not given";
         return false;
     }
@@ -77,6 +78,7 @@ bool IntercambioEntradas::GuardarUno(int maquina, std::uint32_t paso, const std:
     }
     std::copy(e, e + m.jugadores, hueco.begin());
     m.pasoGuardado[paso % VENTANA] = paso;
+    m.ultimo = std::max<std::int64_t>(m.ultimo, paso);
     return true;
 }
 
@@ -105,4 +107,35 @@ std::uint8_t IntercambioEntradas::Entrada(int coche) const {
 
 const std::uint8_t* IntercambioEntradas::EntradasDe(int maquina, std::uint32_t paso) const {
     return maquinas[maquina].entradas[paso % VENTANA].data();
+}
+
+std::uint8_t IntercambioEntradas::Prevista(int coche, std::uint32_t paso) const {
+    for (int i = 0; i < Maquinas(); ++i) {
+        const Maquina& m = maquinas[i];
+        if (coche < m.primerCoche || coche >= m.primerCoche + m.jugadores)
+            continue;
+        // The newest step stored up to paso, among the last VENTANA.
+        std::int64_t p = std::min<std::int64_t>(paso, m.ultimo);
+        for (const std::int64_t fin = std::max<std::int64_t>(0, p - VENTANA + 1); p >= fin; --p)
+            if (m.pasoGuardado[p % VENTANA] == p)
+                return m.entradas[p % VENTANA][coche - m.primerCoche];
+        return 0;
+    }
+    return 0;
+}
+
+int IntercambioEntradas::Esperada() const {
+    for (int i = 0; i < Maquinas(); ++i)
+        if (maquinas[i].relevo > reloj && !Tiene(i, reloj))
+            return i;
+    return -1;
+}
+
+std::uint32_t IntercambioEntradas::PrimeroSinOtras(std::uint32_t desde) const {
+    const std::uint32_t limite = reloj + VENTANA;
+    for (; desde < limite; ++desde)
+        for (int i = 0; i < Maquinas(); ++i)
+            if (i != yo && maquinas[i].relevo > desde && !Tiene(i, desde))
+                return desde;
+    return desde;
 }

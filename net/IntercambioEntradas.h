@@ -12,13 +12,18 @@
 /// step of this machine's inputs to send, and the step the race runs to when it is ending.
 /// It only stores and answers; the sessions decide what to send and to whom.
 ///
-/// A machine sends its people's inputs for step t + D (D, the input delay) and performs
-/// step t only once it holds every machine's inputs for t; steps 0 .. D - 1 have none
-/// pressed.
+/// A machine sends its people's inputs for step t + D (D, the input delay, 0 or more) as
+/// it shows step t, and confirms step t only once it holds every machine's inputs for t;
+/// steps 0 .. D - 1 have none pressed. The race shown may run up to PREVISION_MAXIMA steps
+/// ahead of the confirmed one, with the inputs it does not hold yet predicted (Prevista).
 class IntercambioEntradas {
   public:
     static constexpr int VENTANA = 128; ///< steps ahead an input may arrive for
     static constexpr std::uint32_t NUNCA = 0xFFFFFFFFu;
+    /// Steps this machine's inputs may be sent ahead of the confirmed step (beyond the delay).
+    static constexpr int PREVISION_MAXIMA = 60;
+    /// Steps of inputs one message carries at most once the race runs (fewer datagrams).
+    static constexpr int LOTE_MAXIMO = 5;
 
     /// One racing machine and its inputs in the window.
     struct Maquina {
@@ -28,6 +33,7 @@ class IntercambioEntradas {
         std::uint32_t relevo = NUNCA; ///< the step its cars become the computer's
         std::array<std::array<std::uint8_t, MensajeRed::JUGADORES_POR_MAQUINA>, VENTANA> entradas{};
         std::array<std::int64_t, VENTANA> pasoGuardado{};
+        std::int64_t ultimo = -1; ///< the newest step stored
     };
 
     /// A new race: each machine's people in order, this machine's index, the input delay.
@@ -40,9 +46,17 @@ class IntercambioEntradas {
     int Yo() const { return yo; }
     int TotalJugadores() const;
     int Retardo() const { return retardo; }
-    /// Steps of inputs one message carries (fewer datagrams): D - 1, at least 1, at most 3,
-    /// so that a batch still leaves before the others need it.
-    int Lote() const { return lote; }
+    /// Steps of inputs one message carries (fewer datagrams), unless the steps are needed
+    /// soon (Urgente).
+    int Lote() const { return LOTE_MAXIMO; }
+    /// Whether inputs from step paso on are needed soon: this machine shows steps only
+    /// once confirmed (PonerPrevision(0)) and they are within a batch of the confirmed step.
+    bool Urgente(std::uint32_t paso) const {
+        return paso + static_cast<std::uint32_t>(prevision) <=
+               reloj + static_cast<std::uint32_t>(LOTE_MAXIMO);
+    }
+    /// Steps this machine shows ahead of the confirmed one.
+    void PonerPrevision(int pasos) { prevision = pasos; }
 
     /// Steps performed.
     std::uint32_t Reloj() const { return reloj; }
@@ -71,8 +85,16 @@ class IntercambioEntradas {
     bool TodasTienen(std::uint32_t paso) const;
     /// The first step from desde that the machine's inputs are missing for (within the window).
     std::uint32_t PrimeroQueFalta(int maquina, std::uint32_t desde) const;
+    /// The first step from desde that some other machine's inputs are missing for (within
+    /// the window).
+    std::uint32_t PrimeroSinOtras(std::uint32_t desde) const;
     /// A car's inputs for step Reloj().
     std::uint8_t Entrada(int coche) const;
+    /// A car's inputs for any step from Reloj() - VENTANA on: those stored, else a guess:
+    /// its person keeps pressing what they pressed in the newest step stored before it.
+    std::uint8_t Prevista(int coche, std::uint32_t paso) const;
+    /// The machine whose inputs for step Reloj() are missing (the lowest), or -1.
+    int Esperada() const;
     /// One machine's stored inputs for a step, one byte per person.
     const std::uint8_t* EntradasDe(int maquina, std::uint32_t paso) const;
 
@@ -80,8 +102,8 @@ class IntercambioEntradas {
     std::vector<Maquina> maquinas;
     int yo = 0;
     int retardo = 1;
-    int lote = 1;
     std::uint32_t reloj = 0;
     std::uint32_t enviado = 0;
     std::uint32_t pasoFinal = NUNCA;
+    int prevision = 0;
 };

@@ -111,7 +111,7 @@ bool LeerInicio(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0;
     if (!l.U8(a))
         return Fallo(error, CORTO);
-    if (a < 1 || a > static_cast<unsigned>(MensajeRed::RETARDO_MAXIMO))
+    if (a > static_cast<unsigned>(MensajeRed::RETARDO_MAXIMO))
         return Fallo(error, "an input delay of " + std::to_string(a) + " steps");
     m.retardo = static_cast<int>(a);
     if (!LeerMaquinas(l, m, false, error))
@@ -121,29 +121,52 @@ bool LeerInicio(LectorBytes& l, MensajeRed& m, std::string& error) {
     if (b < 1 || b >= m.jugadoresMaquina.size())
         return Fallo(error, "it gives this machine the impossible index " + std::to_string(b));
     m.maquina = static_cast<int>(b);
-    return LeerCircuito(l, m, error);
+    if (!LeerCircuito(l, m, error))
+        return false;
+    if (!l.U16(m.espera))
+        return Fallo(error, CORTO);
+    if (m.espera > MensajeRed::ESPERA_MAXIMA)
+        return Fallo(error, "a start in " + std::to_string(m.espera) + " ms");
+    return true;
 }
 
 bool LeerEntradasMaquina(LectorBytes& l, MensajeRed& m, std::string& error) {
     unsigned a = 0, b = 0, k = 0;
-    if (!l.U32(m.paso) || !l.U8(a) || !l.U8(b) || !l.U8(k))
+    if (!l.U32(m.paso) || !l.U32(m.acuse) || !l.U8(a) || !l.U8(b) || !l.U8(k))
         return Fallo(error, CORTO);
     if (a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS) || b < 1 ||
-        b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) || k < 1 ||
+        b > static_cast<unsigned>(MensajeRed::JUGADORES_POR_MAQUINA) ||
         k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
         return Fallo(error, "inputs of an impossible machine or count");
     m.maquina = static_cast<int>(a);
+    m.personas = static_cast<int>(b);
     return LeerEntradas(l, m, b, k, error);
 }
 
 bool LeerTodas(LectorBytes& l, MensajeRed& m, std::string& error) {
-    unsigned b = 0, k = 0;
-    if (!l.U32(m.paso) || !l.U8(b) || !l.U8(k))
+    unsigned b = 0, k = 0, r = 0;
+    if (!l.U32(m.paso) || !l.U32(m.acuse) || !l.U8(b) || !l.U8(k))
         return Fallo(error, CORTO);
-    if (b < 1 || b > static_cast<unsigned>(MensajeRed::PERSONAS_MAXIMAS) || k < 1 ||
+    if (b < 1 || b > static_cast<unsigned>(MensajeRed::PERSONAS_MAXIMAS) ||
         k > static_cast<unsigned>(MensajeRed::PASOS_POR_MENSAJE))
         return Fallo(error, "inputs of an impossible count");
-    return LeerEntradas(l, m, b, k, error);
+    m.personas = static_cast<int>(b);
+    if (!LeerEntradas(l, m, b, k, error))
+        return false;
+    if (!l.U8(r))
+        return Fallo(error, CORTO);
+    if (r >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+        return Fallo(error, "more machines leaving than race");
+    for (unsigned i = 0; i < r; ++i) {
+        unsigned a = 0;
+        std::uint32_t paso = 0;
+        if (!l.U8(a) || !l.U32(paso))
+            return Fallo(error, CORTO);
+        if (a < 1 || a >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
+            return Fallo(error, "an impossible machine leaves");
+        m.relevos.push_back({static_cast<int>(a), paso});
+    }
+    return true;
 }
 
 bool LeerHuella(LectorBytes& l, MensajeRed& m, std::string& error) {
@@ -228,17 +251,26 @@ void EscribirInicio(EscritorBytes& e, std::string& s, const MensajeRed& m) {
     EscribirMaquinas(e, m, false);
     e.U8(static_cast<unsigned>(m.maquina));
     EscribirCircuito(e, s, m);
+    e.U16(m.espera);
 }
 
 /// ENTRADAS (with the machine) and TODAS: the first step, people, steps and the inputs.
 void EscribirEntradas(EscritorBytes& e, const MensajeRed& m) {
     e.U32(m.paso);
+    e.U32(m.acuse);
     if (m.tipo == MensajeRed::ENTRADAS)
         e.U8(static_cast<unsigned>(m.maquina));
-    e.U8(static_cast<unsigned>(m.pasos > 0 ? m.entradas.size() / m.pasos : 0));
+    e.U8(static_cast<unsigned>(m.pasos > 0 ? m.entradas.size() / m.pasos : m.personas));
     e.U8(static_cast<unsigned>(m.pasos));
     for (std::uint8_t entrada : m.entradas)
         e.U8(entrada);
+    if (m.tipo != MensajeRed::TODAS)
+        return;
+    e.U8(static_cast<unsigned>(m.relevos.size()));
+    for (const auto& [maquina, paso] : m.relevos) {
+        e.U8(static_cast<unsigned>(maquina));
+        e.U32(paso);
+    }
 }
 
 } // namespace

@@ -29,6 +29,12 @@ void SesionAnfitrion::GuardarReserva(int excepto) {
 void SesionAnfitrion::AtenderPlazos(std::chrono::steady_clock::time_point ahora) {
     for (int par; (par = sala.Caducada(ahora - plazoSaludo)) >= 0;)
         Cortar(par, "no hello in time");
+    if (EstadoSesion() != Estado::CARRERA)
+        return;
+    // Inputs lost on the way, or a joining machine that needs the host's acknowledgement.
+    for (int d = 1; d < Maquinas(); ++d)
+        if (ahora - envios[d].ultimo >= REENVIO)
+            EnviarTodas(d);
 }
 
 void SesionAnfitrion::Cortar(int par, const std::string& motivo) {
@@ -203,11 +209,16 @@ void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m)
     }
     if (intercambio.De(m.maquina).relevo != NUNCA)
         return;
+    if (m.acuse > reenviado) {
+        Malo(inv.conexion.par, "it acknowledges inputs never sent");
+        return;
+    }
     std::string motivo;
     if (!intercambio.Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo)) {
         Malo(inv.conexion.par, motivo);
         return;
     }
+    envios[m.maquina].acusado = std::max(envios[m.maquina].acusado, m.acuse);
     Reenviar();
 }
 
@@ -259,18 +270,28 @@ bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& text
         i.listo = false;
     }
     PrepararCarrera(nombre, texto, jugadoresMaquina, 0,
-                    std::clamp(d, 1, MensajeRed::RETARDO_MAXIMO));
+                    std::clamp(d, 0, MensajeRed::RETARDO_MAXIMO));
     reenviado = intercambio.Enviado();
+    envios.assign(jugadoresMaquina.size(),
+                  Envios{reenviado, reenviado, std::chrono::steady_clock::now()});
     MensajeRed inicio = MensajeRed::De(MensajeRed::INICIO);
     inicio.retardo = intercambio.Retardo();
     inicio.jugadoresMaquina = jugadoresMaquina;
     inicio.nombreCircuito = nombre;
     inicio.textoCircuito = texto;
+    int lejos = 0; // ms, the longest way a start travels
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        if (i.enCarrera >= 0)
+            lejos = std::max(lejos, transporte.IdaVuelta(i.conexion.par) / 2);
+    lejos = std::min(lejos, static_cast<int>(MensajeRed::ESPERA_MAXIMA));
+    esperaSalida = std::chrono::milliseconds(lejos);
     for (const SalaEspera::Invitado& i : sala.Invitados()) {
         if (i.enCarrera < 0)
             continue;
         intercambio.De(i.enCarrera).par = i.conexion.par;
         inicio.maquina = i.enCarrera;
+        inicio.espera =
+            static_cast<unsigned>(std::max(0, lejos - transporte.IdaVuelta(i.conexion.par) / 2));
         Enviar(i.conexion.par, inicio);
     }
     EnviarSala();
@@ -290,62 +311,54 @@ void SesionAnfitrion::Difundir(const MensajeRed& m, int excepto) {
 void SesionAnfitrion::Reenviar() {
     if (EstadoSesion() != Estado::CARRERA)
         return;
-    const std::uint32_t reloj = intercambio.Reloj();
     const std::uint32_t fin = intercambio.PasoFinal();
-    std::uint32_t hasta = reenviado;
-    while (hasta < fin && hasta < reloj + VENTANA && intercambio.TodasTienen(hasta))
-        ++hasta;
-    // A whole batch, the last steps of an ending race, or steps the host has performed
-    // already (the others may be waiting for them): otherwise more is worth waiting for.
-    const bool enviar = static_cast<int>(hasta - reenviado) >= intercambio.Lote() ||
-                        (fin != NUNCA && hasta >= fin) || reloj > reenviado;
-    if (hasta == reenviado || !enviar)
-        return;
-    for (int d = 0; d < Maquinas(); ++d) {
-        const IntercambioEntradas::Maquina& destino = intercambio.De(d);
-        if (destino.par < 0 || destino.relevo != NUNCA)
-            continue;
-        for (std::uint32_t desde = reenviado; desde < hasta;) {
-            const int pasos = static_cast<int>(
-                std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
-            Enviar(destino.par, Todas(d, desde, pasos));
-            desde += static_cast<std::uint32_t>(pasos);
-        }
+    while (reenviado < fin && reenviado < intercambio.Reloj() + VENTANA &&
+           intercambio.TodasTienen(reenviado))
+        ++reenviado;
+    for (int d = 1; d < Maquinas(); ++d) {
+        const Envios& e = envios[d];
+        // A whole batch, the last steps of an ending race, or steps the others may soon be
+        // waiting for: otherwise more is worth waiting for.
+        if (reenviado > e.hasta &&
+            (static_cast<int>(reenviado - e.hasta) >= intercambio.Lote() ||
+             (fin != NUNCA && reenviado >= fin) || intercambio.Urgente(e.hasta)))
+            EnviarTodas(d);
     }
-    reenviado = hasta;
 }
 
-MensajeRed SesionAnfitrion::Todas(int destino, std::uint32_t desde, int pasos) const {
+void SesionAnfitrion::EnviarTodas(int destino) {
+    const IntercambioEntradas::Maquina& dm = intercambio.De(destino);
+    Envios& e = envios[destino];
+    if (dm.par < 0 || dm.relevo != NUNCA)
+        return;
     MensajeRed m = MensajeRed::De(MensajeRed::TODAS);
-    m.paso = desde;
-    m.pasos = pasos;
-    for (std::uint32_t paso = desde; paso < desde + static_cast<std::uint32_t>(pasos); ++paso)
+    m.personas = TotalJugadores() - dm.jugadores;
+    m.paso = e.acusado;
+    std::uint32_t hasta = std::min<std::uint32_t>(
+        reenviado, m.paso + static_cast<std::uint32_t>(MensajeRed::PASOS_POR_MENSAJE));
+    for (std::uint32_t paso = m.paso; paso < hasta; ++paso) {
+        if (!intercambio.TodasTienen(paso)) { // long gone from the window: cannot be sent
+            hasta = paso;
+            break;
+        }
         for (int j = 0; j < Maquinas(); ++j) {
             if (j == destino)
                 continue;
             const IntercambioEntradas::Maquina& mc = intercambio.De(j);
             // A machine that left has none from its leaving step on: placeholders.
-            const std::uint8_t* e = intercambio.EntradasDe(j, paso);
+            const std::uint8_t* x = intercambio.EntradasDe(j, paso);
             for (int k = 0; k < mc.jugadores; ++k)
-                m.entradas.push_back(mc.relevo > paso ? e[k] : 0);
+                m.entradas.push_back(mc.relevo > paso ? x[k] : 0);
         }
-    return m;
-}
-
-void SesionAnfitrion::ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta) {
-    const IntercambioEntradas::Maquina& mc = intercambio.De(maquina);
-    while (desde < hasta) {
-        MensajeRed m = MensajeRed::De(MensajeRed::ENTRADAS);
-        m.maquina = maquina;
-        m.paso = desde;
-        m.pasos =
-            static_cast<int>(std::min<std::uint32_t>(hasta - desde, MensajeRed::PASOS_POR_MENSAJE));
-        for (int i = 0; i < m.pasos; ++i, ++desde) {
-            const std::uint8_t* e = intercambio.EntradasDe(maquina, desde);
-            m.entradas.insert(m.entradas.end(), e, e + mc.jugadores);
-        }
-        Difundir(m, mc.par);
     }
+    m.pasos = static_cast<int>(hasta > m.paso ? hasta - m.paso : 0);
+    m.acuse = intercambio.PrimeroQueFalta(destino, intercambio.Reloj());
+    for (int j = 1; j < Maquinas(); ++j)
+        if (intercambio.De(j).relevo != NUNCA)
+            m.relevos.push_back({j, intercambio.De(j).relevo});
+    EnviarSuelto(dm.par, m);
+    e.hasta = reenviado;
+    e.ultimo = std::chrono::steady_clock::now();
 }
 
 void SesionAnfitrion::Relevar(int maquina) {
@@ -355,9 +368,8 @@ void SesionAnfitrion::Relevar(int maquina) {
     // No machine holds its inputs past the first one missing here: nobody has performed
     // that step, so every machine hands its cars over from there.
     const std::uint32_t desde = intercambio.PrimeroQueFalta(maquina, intercambio.Reloj());
-    // Its inputs the others have not been sent go first: they precede the handover.
-    if (desde > reenviado)
-        ReenviarDe(maquina, reenviado, desde);
+    // The others get its inputs before that step with the others' (TODAS), and the handover
+    // both here and with every batch.
     mc.relevo = desde;
     Avisar(Aviso::MAQUINA_SALIO);
     MensajeRed s = MensajeRed::De(MensajeRed::SALIDA);
@@ -379,6 +391,8 @@ void SesionAnfitrion::SalirCarrera() {
     m.paso = fin;
     Difundir(m);
     Reenviar(); // the last steps need no batch
+    if (Reloj() >= fin) // confirmed already: no step is left to end it
+        AcabarCarrera(Aviso::NINGUNO, Reloj());
 }
 
 void SesionAnfitrion::Anular(const std::string& motivo) {

@@ -88,17 +88,24 @@ class SesionAnfitrion : public SesionRed {
     void Difundir(const MensajeRed& m, int excepto = -1) override;
     /// Whether the machine is racing and the race runs on.
     bool EnCarrera(const SalaEspera::Invitado& inv) const;
-    /// Sends the joining machines every machine's inputs it holds and has not sent, once
-    /// they make a batch, or the others may be waiting for them.
+    /// Sends each joining machine the steps of every machine's inputs it holds and has not
+    /// sent, once they make a batch, or the others may be waiting for them.
     void Reenviar();
-    /// One machine's stored inputs for steps [desde, hasta) to every other one.
-    void ReenviarDe(int maquina, std::uint32_t desde, std::uint32_t hasta);
-    /// Every machine's inputs but destino's for pasos steps from desde.
-    MensajeRed Todas(int destino, std::uint32_t desde, int pasos) const;
+    /// Every machine's inputs but destino's for the steps it has not acknowledged, what the
+    /// host holds of its inputs and the machines gone: one unreliable message.
+    void EnviarTodas(int destino);
     /// A racing machine left (Esc, silence, a bad message or removed).
     void Relevar(int maquina);
 
+    /// What the host sent a racing joining machine and what it acknowledged.
+    struct Envios {
+        std::uint32_t acusado = 0; ///< the first step of the others' inputs it lacks
+        std::uint32_t hasta = 0;   ///< the steps sent end here
+        std::chrono::steady_clock::time_point ultimo;
+    };
+
     SalaEspera sala;
     MensajeRed circuitoElegido; ///< CIRCUITO: the track chosen for the next race, if any
-    std::uint32_t reenviado = 0; ///< next step of every machine's inputs to send
+    std::uint32_t reenviado = 0; ///< the first step not every machine's inputs are held for
+    std::vector<Envios> envios;  ///< by machine
 };

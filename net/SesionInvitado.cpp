@@ -13,6 +13,9 @@ void SesionInvitado::AtenderPlazos(std::chrono::steady_clock::time_point ahora) 
         transporte.Cerrar(0);
         AlDesconectar(0);
     }
+    // Inputs lost on the way, or a host that needs this machine's acknowledgement.
+    if (Corriendo() && ahora - ultimoEnvio >= REENVIO)
+        VaciarEntradas();
 }
 
 void SesionInvitado::AlConectar(const Transporte::Evento&) {
@@ -74,8 +77,6 @@ void SesionInvitado::AlMensaje(int, const MensajeRed& m) {
         return AlSala(m);
     case MensajeRed::INICIO:
         return AlInicio(m);
-    case MensajeRed::ENTRADAS:
-        return AlEntradas(m);
     case MensajeRed::TODAS:
         return AlTodas(m);
     case MensajeRed::HUELLA:
@@ -118,28 +119,23 @@ void SesionInvitado::AlInicio(const MensajeRed& m) {
     if (m.jugadoresMaquina[m.maquina] != jugadores)
         return Malo(0, "a start that gives this machine another number of people");
     PrepararCarrera(m.nombreCircuito, m.textoCircuito, m.jugadoresMaquina, m.maquina, m.retardo);
-    pendiente.entradas.clear();
+    acusado = enviadoHasta = intercambio.Enviado();
+    esperaSalida = std::chrono::milliseconds(m.espera);
+    ultimoEnvio = std::chrono::steady_clock::now();
     listo = false;
-}
-
-void SesionInvitado::AlEntradas(const MensajeRed& m) {
-    if (!Corriendo())
-        return; // the race this machine left goes on without it
-    if (m.maquina == Yo() || m.maquina >= Maquinas())
-        return Malo(0, "inputs for cars of no other machine");
-    const std::uint32_t relevo = intercambio.De(m.maquina).relevo;
-    if (relevo != NUNCA && m.paso >= relevo)
-        return;
-    std::string motivo;
-    if (!intercambio.Guardar(m.maquina, m.paso, m.pasos, m.entradas, motivo))
-        Malo(0, motivo);
 }
 
 void SesionInvitado::AlTodas(const MensajeRed& m) {
     if (!Corriendo())
         return;
-    if (static_cast<int>(m.entradas.size()) != (TotalJugadores() - JugadoresDe(Yo())) * m.pasos)
+    if (m.personas != TotalJugadores() - JugadoresDe(Yo()))
         return Malo(0, "inputs for a number of cars the race does not have");
+    if (m.acuse > intercambio.Enviado())
+        return Malo(0, "it acknowledges inputs never sent");
+    for (const auto& [maquina, paso] : m.relevos)
+        if (!AnotarRelevo(maquina, paso))
+            return Malo(0, "a machine leaving at an impossible step");
+    acusado = std::max(acusado, m.acuse);
     const std::uint8_t* e = m.entradas.data();
     std::string motivo;
     for (int i = 0; i < m.pasos; ++i) {
@@ -155,6 +151,18 @@ void SesionInvitado::AlTodas(const MensajeRed& m) {
     }
 }
 
+bool SesionInvitado::AnotarRelevo(int maquina, std::uint32_t paso) {
+    if (maquina == Yo() || maquina >= Maquinas())
+        return false;
+    std::uint32_t& relevo = intercambio.De(maquina).relevo;
+    if (relevo != NUNCA)
+        return relevo == paso; // told again (it comes with every batch)
+    if (paso < Reloj())
+        return false;
+    relevo = paso;
+    return true;
+}
+
 void SesionInvitado::AlHuella(const MensajeRed& m) {
     if (!Corriendo())
         return;
@@ -168,10 +176,8 @@ void SesionInvitado::AlHuella(const MensajeRed& m) {
 void SesionInvitado::AlSalida(const MensajeRed& m) {
     if (!Corriendo())
         return;
-    if (m.maquina == Yo() || m.maquina >= Maquinas() || m.paso < Reloj() ||
-        intercambio.De(m.maquina).relevo != NUNCA)
+    if (!AnotarRelevo(m.maquina, m.paso))
         return Malo(0, "a machine leaving at an impossible step");
-    intercambio.De(m.maquina).relevo = m.paso;
 }
 
 void SesionInvitado::AlFin(const MensajeRed& m) {
@@ -195,24 +201,31 @@ void SesionInvitado::AlCircuito(const MensajeRed& m) {
 
 // ---------------------------------------------------------------- the race
 
-void SesionInvitado::AlAnotarEntradas(const std::uint8_t* e) {
-    const std::uint32_t paso = intercambio.Enviado() - 1; // the step just stored
-    if (pendiente.entradas.empty())
-        pendiente.paso = paso;
-    pendiente.entradas.insert(pendiente.entradas.end(), e, e + JugadoresDe(Yo()));
-    if (static_cast<int>(intercambio.Enviado() - pendiente.paso) >= intercambio.Lote() ||
-        intercambio.Enviado() >= intercambio.PasoFinal())
+void SesionInvitado::AlAnotarEntradas(const std::uint8_t*) {
+    if (static_cast<int>(intercambio.Enviado() - enviadoHasta) >= intercambio.Lote() ||
+        intercambio.Urgente(enviadoHasta) || intercambio.Enviado() >= intercambio.PasoFinal())
         VaciarEntradas();
 }
 
 void SesionInvitado::VaciarEntradas() {
-    if (pendiente.entradas.empty() || !Corriendo())
+    if (!Corriendo())
         return;
-    pendiente.tipo = MensajeRed::ENTRADAS;
-    pendiente.maquina = Yo();
-    pendiente.pasos = static_cast<int>(intercambio.Enviado() - pendiente.paso);
-    Enviar(0, pendiente);
-    pendiente.entradas.clear();
+    MensajeRed m = MensajeRed::De(MensajeRed::ENTRADAS);
+    m.maquina = Yo();
+    m.personas = JugadoresDe(Yo());
+    // The oldest first: the host cannot use the newer ones without them.
+    m.paso = std::max(acusado, intercambio.Reloj());
+    const std::uint32_t hasta = std::min<std::uint32_t>(
+        intercambio.Enviado(), m.paso + static_cast<std::uint32_t>(MensajeRed::PASOS_POR_MENSAJE));
+    m.pasos = static_cast<int>(hasta > m.paso ? hasta - m.paso : 0);
+    for (std::uint32_t paso = m.paso; paso < hasta; ++paso) {
+        const std::uint8_t* e = intercambio.EntradasDe(Yo(), paso);
+        m.entradas.insert(m.entradas.end(), e, e + m.personas);
+    }
+    m.acuse = intercambio.PrimeroSinOtras(intercambio.Reloj());
+    EnviarSuelto(0, m);
+    enviadoHasta = intercambio.Enviado();
+    ultimoEnvio = std::chrono::steady_clock::now();
 }
 
 void SesionInvitado::Difundir(const MensajeRed& m, int) {

@@ -46,7 +46,6 @@ class SesionInvitado : public SesionRed {
     void AlRehuso(const MensajeRed& m);
     void AlSala(const MensajeRed& m);
     void AlInicio(const MensajeRed& m);
-    void AlEntradas(const MensajeRed& m);
     void AlTodas(const MensajeRed& m);
     void AlHuella(const MensajeRed& m);
     void AlSalida(const MensajeRed& m);
@@ -60,15 +59,20 @@ class SesionInvitado : public SesionRed {
     void AlAcabar(Aviso, std::uint32_t) override { PonerListo(listo); }
     void Difundir(const MensajeRed& m, int excepto = -1) override;
     bool Corriendo() const { return EstadoSesion() == Estado::CARRERA; }
-    /// Sends this machine's inputs gathered and not yet sent.
+    /// Sends this machine's inputs the host has not acknowledged, and what it holds of the
+    /// host's.
     void VaciarEntradas();
+    /// The machines gone that a message of the host's tells; false when it cannot be.
+    bool AnotarRelevo(int maquina, std::uint32_t paso);
 
     bool listo = false;
     /// When the session began: the wait for the welcome counts from here.
     std::chrono::steady_clock::time_point creada = std::chrono::steady_clock::now();
     std::vector<Maquina> sala; ///< the room as the host told it
     bool salaEnCarrera = false;
-    MensajeRed pendiente; ///< this machine's inputs gathered for the next message
     MensajeRed circuitoAnfitrion;
     unsigned cambiosCircuito = 0;
+    std::uint32_t acusado = 0;      ///< the first step of this machine's inputs the host lacks
+    std::uint32_t enviadoHasta = 0; ///< Enviado() when inputs were last sent
+    std::chrono::steady_clock::time_point ultimoEnvio;
 };

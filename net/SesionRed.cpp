@@ -48,6 +48,12 @@ void SesionRed::Enviar(int par, const MensajeRed& m) {
     transporte.Enviar(par, datos);
 }
 
+void SesionRed::EnviarSuelto(int par, const MensajeRed& m) {
+    const std::string datos = m.Codificar();
+    bytesEnviados += datos.size();
+    transporte.EnviarSuelto(par, datos);
+}
+
 void SesionRed::Malo(int par, const std::string& motivo) {
     AnotarCierre(par, motivo);
     transporte.Cerrar(par);

@@ -47,10 +47,13 @@ class SesionRed {
 
     static constexpr int VENTANA = IntercambioEntradas::VENTANA;
     static constexpr std::uint32_t NUNCA = IntercambioEntradas::NUNCA;
-    /// The input delay a host uses, 40 ms: on the loopback address hardly a turn waits from 2 on,
-    /// and 4 lets one message carry 3 steps, which keeps a person of a race of two machines
-    /// of two under 2 KB/s (the README's network section has the measures).
-    static constexpr int RETARDO_POR_DEFECTO = 4;
+    /// The input delay a host uses, 10 ms: the machines predict the inputs they wait for and
+    /// go back when they were wrong, so a delay only makes wrong guesses fewer; one step
+    /// hides the frame's own jitter (the README's network section has the measures).
+    static constexpr int RETARDO_POR_DEFECTO = 1;
+    /// How long inputs not acknowledged wait before they are sent again when nothing new is
+    /// sent (a lost datagram, a machine waiting at its window).
+    static constexpr std::chrono::milliseconds REENVIO{100};
     /// Lines of closed connections kept for Cierres() before the oldest are dropped.
     static constexpr std::size_t CIERRES_GUARDADOS = 64;
 
@@ -104,6 +107,28 @@ class SesionRed {
     std::uint8_t Entrada(int coche) const { return intercambio.Entrada(coche); }
     /// Whether the machine's cars become the computer's at step Reloj().
     bool RelevoAhora(int maquina) const;
+    /// The step the machine's cars become the computer's, NUNCA while none is known.
+    std::uint32_t Relevo(int maquina) const { return intercambio.De(maquina).relevo; }
+
+    // The race shown ahead of the confirmed steps (rollback).
+    /// The next step this machine's inputs are to be given for (EnviarEntradas).
+    std::uint32_t Enviado() const { return intercambio.Enviado(); }
+    /// The step the race ends at (no step from it on is performed), NUNCA while unknown.
+    std::uint32_t PasoFinal() const { return intercambio.PasoFinal(); }
+    /// A car's inputs for a step from Reloj() on: those held, else a guess.
+    std::uint8_t Prevista(int coche, std::uint32_t paso) const {
+        return intercambio.Prevista(coche, paso);
+    }
+    /// The machine whose inputs for step Reloj() are missing (the lowest), or -1.
+    int Esperada() const { return intercambio.Esperada(); }
+    /// How long this machine waits, from its first turn of the race, before step 0: the host
+    /// waits for its start to reach the farthest machine, each joining machine for the rest
+    /// of that (half round trips as ENet measured them in the room), so that every machine
+    /// starts within a few milliseconds of the others.
+    std::chrono::milliseconds EsperaSalida() const { return esperaSalida; }
+    /// Steps this machine shows ahead of the confirmed one (0: none, lockstep): inputs are
+    /// then sent in whole batches unless the machines may be waiting for them.
+    void PonerPrevision(int pasos) { intercambio.PonerPrevision(pasos); }
     /// Step Reloj() has been performed; huella gives the state hash after it.
     void Pasado(const std::function<std::uint64_t()>& huella);
     /// Esc (or Enter at the end): a joiner leaves the race at once; the host ends it
@@ -145,6 +170,8 @@ class SesionRed {
     virtual void Difundir(const MensajeRed& m, int excepto = -1) = 0;
 
     void Enviar(int par, const MensajeRed& m);
+    /// Sends a message that may be lost: one repeated until acknowledged.
+    void EnviarSuelto(int par, const MensajeRed& m);
     /// A bad message from par: its connection is closed, with the reason noted.
     void Malo(int par, const std::string& motivo);
     /// A line for Cierres().
@@ -181,4 +208,7 @@ class SesionRed {
     ComparacionHuellas huellas;
     std::uint64_t bytesEnviados = 0;
     std::uint32_t numeroCarrera = 0;
+
+  protected:
+    std::chrono::milliseconds esperaSalida{0};
 };

@@ -11,7 +11,7 @@ struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
-/// Transporte over ENet: one reliable, ordered channel per connection. ENet refuses
+/// Transporte over ENet: one channel per connection, reliable and ordered, or unsequenced. ENet refuses
 /// packets larger than the largest message, and a peer silent for TIEMPO_MAXIMO_MS is
 /// reported as disconnected.
 ///
@@ -44,9 +44,11 @@ class TransporteEnet : public Transporte {
 
     bool Recibir(Evento& evento) override;
     void Enviar(int par, const std::string& datos) override;
+    void EnviarSuelto(int par, const std::string& datos) override;
     void Cerrar(int par) override;
     void Cortar(int par) override;
     int PlazasLibres() const override;
+    int IdaVuelta(int par) const override;
     /// Sends what is queued now.
     void Vaciar();
     /// Waits up to ms milliseconds for something to arrive (headless loops).
@@ -60,6 +62,7 @@ class TransporteEnet : public Transporte {
   private:
     TransporteEnet() = default;
     bool Servicio(Evento& evento, std::uint32_t ms);
+    void EnviarCon(int par, const std::string& datos, std::uint32_t banderas);
     /// ENet's event as ours; false for one that is not passed on.
     bool Traducir(_ENetEvent& ev, Evento& evento);
 

@@ -1,25 +1,47 @@
 #include "play/CarreraRed.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t NUNCA = SesionRed::NUNCA;
+constexpr std::uint32_t VENTANA = IntercambioEntradas::VENTANA;
+
+} // namespace
+
 void CarreraRed::Preparar(SesionRed& s, Carrera& c,
-                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H) {
+                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H,
+                          int p) {
     sesion = &s;
     carrera = &c;
     numero = s.NumeroCarrera();
+    prevision = std::clamp(p, 0, IntercambioEntradas::PREVISION_MAXIMA);
     for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
         locales[i] = propios[i];
-    Control* controles[Carrera::NUM_COCHES] = {};
-    for (int i = 0; i < s.TotalJugadores() && i < Carrera::NUM_COCHES; ++i)
-        controles[i] = &fijos[i];
+    Control* mostrados[Carrera::NUM_COCHES] = {};
+    Control* confirmados[Carrera::NUM_COCHES] = {};
+    for (int i = 0; i < s.TotalJugadores() && i < Carrera::NUM_COCHES; ++i) {
+        mostrados[i] = &fijos[i];
+        confirmados[i] = &fijosConfirmados[i];
+    }
+    const std::string origen = "the host's track \"" + s.NombreCircuito() + "\" is refused";
     c.PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
-                     s.TextoCircuito(), "the host's track \"" + s.NombreCircuito() + "\" is refused",
-                     W, H, controles);
-    grabacion.Conectar(c);
+                     s.TextoCircuito(), origen, W, H, mostrados);
+    confirmada = std::make_unique<Carrera>();
+    confirmada->PrepararVarios(s.TotalJugadores(), s.PrimerCoche(s.Yo()), s.JugadoresDe(s.Yo()),
+                               s.TextoCircuito(), origen, W, H, confirmados);
+    grabacion.Conectar(*confirmada);
+    s.PonerPrevision(prevision);
+    relevoMostrado.fill(NUNCA);
+    medidas = Medidas{};
+    salido = false;
+    salida = std::chrono::steady_clock::time_point::max();
 }
 
 bool CarreraRed::TerminadaAqui() const {
     const int primero = sesion->PrimerCoche(sesion->Yo());
     for (int i = 0; i < sesion->JugadoresDe(sesion->Yo()); ++i)
-        if (!carrera->cochesCarrera[primero + i].terminado)
+        if (!confirmada->cochesCarrera[primero + i].terminado)
             return false;
     return true;
 }
@@ -30,54 +52,147 @@ bool CarreraRed::EnCurso() const {
 }
 
 bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
-    if (!EnCurso())
+    if (!EnCurso()) {
+        if (confirmada)
+            carrera->CopiarEstado(*confirmada);
         return false;
+    }
     sesion->Atender();
-    if (!EnCurso())
-        return false;
-    if (esc || (enter && TerminadaAqui())) {
+    if (EnCurso() && (esc || (enter && TerminadaAqui()))) {
         sesion->SalirCarrera();
         sesion->Atender(); // sends what is queued
-        if (!EnCurso())
-            return false;
     }
-    // The last steps of a race the host ended are run as soon as their inputs are there.
+    if (!salido) {
+        // The first turn: the start is in EsperaSalida(); the ticks until then are dropped.
+        const auto ahora = std::chrono::steady_clock::now();
+        if (salida == std::chrono::steady_clock::time_point::max())
+            salida = ahora + sesion->EsperaSalida();
+        salido = ahora >= salida;
+        if (!salido)
+            ticks = 0;
+    }
+    // The last steps of a race the host ended are shown, and so their inputs sent, as soon as
+    // the window allows.
     const bool acabando = sesion->Acabando();
-    while ((ticks.load() > 0 || acabando) && EnCurso()) {
-        if (sesion->QuiereEntradas()) {
-            std::uint8_t e[Carrera::MAX_JUGADORES] = {};
-            for (int i = 0; i < sesion->JugadoresDe(sesion->Yo()); ++i) {
-                if (locales[i] == nullptr)
-                    continue;
-                locales[i]->Actualizar();
-                e[i] = Entradas::Empaquetar(*locales[i]);
-            }
-            sesion->EnviarEntradas(e);
+    bool espera = false;
+    while (EnCurso()) {
+        EnviarPropias();
+        Confirmar();
+        if (!EnCurso() || (ticks.load() <= 0 && !acabando))
+            break;
+        if (!PuedeMostrar()) {
+            espera = ticks.load() > 0;
+            break;
         }
-        if (!sesion->PuedePaso())
-            break; // the others' inputs are late: the due ticks wait for them
-        UnPaso();
+        PasoMostrado();
         if (ticks.load() > 0)
             --ticks;
     }
+    esperando = espera ? sesion->Esperada() : -1;
+    medidas.esperas += espera ? 1 : 0;
     sesion->Atender();
     // The session may have started the next race meanwhile: this one is over here.
-    return EnCurso();
+    if (EnCurso())
+        return true;
+    carrera->CopiarEstado(*confirmada); // what every machine agrees on is what is left shown
+    return false;
 }
 
-void CarreraRed::UnPaso() {
+void CarreraRed::EnviarPropias() {
+    const std::uint32_t hasta = carrera->reloj + static_cast<std::uint32_t>(sesion->Retardo());
+    while (sesion->QuiereEntradas() && sesion->Enviado() <= hasta) {
+        std::uint8_t e[Carrera::MAX_JUGADORES] = {};
+        for (int i = 0; i < sesion->JugadoresDe(sesion->Yo()); ++i) {
+            if (locales[i] == nullptr)
+                continue;
+            locales[i]->Actualizar();
+            e[i] = Entradas::Empaquetar(*locales[i]);
+        }
+        sesion->EnviarEntradas(e);
+    }
+}
+
+void CarreraRed::Confirmar() {
+    while (sesion->PuedePaso()) {
+        errada = errada || Errado(sesion->Reloj());
+        PasoConfirmado();
+    }
+    if (errada && sesion->EstadoSesion() == SesionRed::Estado::CARRERA)
+        Retroceder();
+    errada = false;
+}
+
+bool CarreraRed::Errado(std::uint32_t paso) const {
+    if (paso >= static_cast<std::uint32_t>(carrera->reloj))
+        return false; // not shown yet: nothing was guessed
+    for (int m = 0; m < sesion->Maquinas(); ++m) {
+        const std::uint32_t relevo = sesion->Relevo(m);
+        if ((relevo == paso) != (relevoMostrado[m] == paso))
+            return true;
+        if (relevo <= paso)
+            continue; // the computer's cars: their inputs are not read
+        for (int i = 0; i < sesion->JugadoresDe(m); ++i) {
+            const int c = sesion->PrimerCoche(m) + i;
+            if (usadas[paso % VENTANA][c] != sesion->Entrada(c))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CarreraRed::PasoConfirmado() {
     for (int m = 0; m < sesion->Maquinas(); ++m) {
         if (!sesion->RelevoAhora(m))
             continue;
         for (int i = 0; i < sesion->JugadoresDe(m); ++i) {
             grabacion.AnotarRelevo(sesion->PrimerCoche(m) + i);
-            carrera->CederAlOrdenador(sesion->PrimerCoche(m) + i);
+            confirmada->CederAlOrdenador(sesion->PrimerCoche(m) + i);
         }
     }
     for (int c = 0; c < sesion->TotalJugadores() && c < Carrera::NUM_COCHES; ++c)
-        fijos[c].entradas = sesion->Entrada(c);
+        fijosConfirmados[c].entradas = sesion->Entrada(c);
+    confirmada->Paso();
+    sesion->Pasado([this] { return confirmada->HashEstado(); });
+}
+
+bool CarreraRed::PuedeMostrar() const {
+    const std::uint32_t v = static_cast<std::uint32_t>(carrera->reloj);
+    return v < sesion->PasoFinal() && v < sesion->Enviado() &&
+           v < sesion->Reloj() + static_cast<std::uint32_t>(prevision);
+}
+
+void CarreraRed::PasoMostrado() {
+    const std::uint32_t paso = static_cast<std::uint32_t>(carrera->reloj);
+    for (int m = 0; m < sesion->Maquinas(); ++m) {
+        if (sesion->Relevo(m) != paso || relevoMostrado[m] != NUNCA)
+            continue;
+        relevoMostrado[m] = paso;
+        for (int i = 0; i < sesion->JugadoresDe(m); ++i)
+            carrera->CederAlOrdenador(sesion->PrimerCoche(m) + i);
+    }
+    auto& usada = usadas[paso % VENTANA];
+    for (int c = 0; c < sesion->TotalJugadores() && c < Carrera::NUM_COCHES; ++c) {
+        usada[c] = sesion->Prevista(c, paso);
+        fijos[c].entradas = usada[c];
+    }
     carrera->Paso();
-    sesion->Pasado([this] { return carrera->HashEstado(); });
+}
+
+void CarreraRed::Retroceder() {
+    const auto inicio = std::chrono::steady_clock::now();
+    const int hasta = carrera->reloj;
+    const int profundidad = std::max(0, hasta - confirmada->reloj); // behind: a jump ahead
+    carrera->CopiarEstado(*confirmada);
+    for (int m = 0; m < sesion->Maquinas(); ++m) {
+        const std::uint32_t relevo = sesion->Relevo(m);
+        relevoMostrado[m] = relevo < static_cast<std::uint32_t>(confirmada->reloj) ? relevo : NUNCA;
+    }
+    while (carrera->reloj < hasta)
+        PasoMostrado();
+    ++medidas.retrocesos;
+    medidas.pasosRepetidos += profundidad;
+    medidas.profundidadMaxima = std::max(medidas.profundidadMaxima, profundidad);
+    medidas.tiempo += std::chrono::steady_clock::now() - inicio;
 }
 
 Repeticion CarreraRed::Resultado() const {

@@ -130,6 +130,7 @@ void Carrera::AsignarJugadores(Control* const* controles) {
             controles != nullptr ? controles[i] : ControlPorNombre(nombresControl[i]);
         if (control != nullptr) {
             cochesCarrera[i].PonerControl(control);
+            controlPersona[i] = control;
             humano[i] = true;
             dePersona[i] = true;
         }
@@ -175,6 +176,65 @@ void Carrera::CederAlOrdenador(int coche) {
         return;
     cochesCarrera[coche].PonerControl(&pilotos[coche]);
     humano[coche] = false;
+}
+
+namespace {
+
+/// The same cars of another race, in the same order, as this race's cars.
+template <typename Lista>
+void CopiarCoches(Lista& destino, const Lista& origen, const Coche* desde, Coche* hacia) {
+    destino.resize(origen.size());
+    auto d = destino.begin();
+    for (const Coche* c : origen)
+        *d++ = hacia + (c - desde);
+}
+
+} // namespace
+
+void Carrera::CopiarEstado(const Carrera& o) {
+    for (int i = 0; i < NUM_COCHES; ++i) {
+        Coche& c = cochesCarrera[i];
+        const Coche& oc = o.cochesCarrera[i];
+        c.x = oc.x;
+        c.y = oc.y;
+        c.velocidad = oc.velocidad;
+        c.angulo = oc.angulo;
+        c.orientacion = oc.orientacion;
+        c.velocidadX = oc.velocidadX;
+        c.velocidadY = oc.velocidadY;
+        c.giro = oc.giro;
+        c.potencia = oc.potencia;
+        c.terminado = oc.terminado;
+        c.siguienteBaliza = oc.siguienteBaliza;
+        c.vueltas = oc.vueltas;
+        c.destello = oc.destello;
+        if (oc.control == nullptr)
+            c.control = nullptr;
+        else if (oc.control == &o.pilotos[i])
+            c.control = &pilotos[i];
+        else
+            c.control = controlPersona[i];
+        Control& p = pilotos[i];
+        const Control& op = o.pilotos[i];
+        p.acelerar = op.acelerar;
+        p.frenar = op.frenar;
+        p.derecha = op.derecha;
+        p.izquierda = op.izquierda;
+        humano[i] = o.humano[i];
+        finVuelta[i] = o.finVuelta[i];
+        recordPuesto[i] = o.recordPuesto[i];
+        tiemposVuelta[i].assign(o.tiemposVuelta[i].begin(), o.tiemposVuelta[i].end());
+    }
+    for (int i = 0; i < MAX_JUGADORES; ++i) {
+        camaras[i].x = o.camaras[i].x;
+        camaras[i].y = o.camaras[i].y;
+        avisoRecordHasta[i] = o.avisoRecordHasta[i];
+    }
+    CopiarCoches(circuito.clasificacion, o.circuito.clasificacion, o.cochesCarrera, cochesCarrera);
+    CopiarCoches(llegadas, o.llegadas, o.cochesCarrera, cochesCarrera);
+    tiemposLlegada.assign(o.tiemposLlegada.begin(), o.tiemposLlegada.end());
+    reloj = o.reloj;
+    carreraTerminada = o.carreraTerminada;
 }
 
 bool Carrera::DebeSalir(bool esc, bool enter) const {

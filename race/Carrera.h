@@ -75,6 +75,14 @@ class Carrera {
     /// race of several machines); a car that has finished keeps having none.
     void CederAlOrdenador(int coche);
 
+    /// Makes this race's state that of otra, a race prepared the same way (same track, people
+    /// and viewports) and stepped further or less far: the cars, the computer drivers'
+    /// outputs, the cameras, the order, the clock and the times. A car driven by a person in
+    /// otra is driven here by the driver this race was prepared with for it (a wrapping
+    /// driver added later, like a recording's, is dropped). Allocates nothing once both
+    /// races have stepped alike. Network races keep a predicted race beside the confirmed one.
+    void CopiarEstado(const Carrera& otra);
+
     /// Whether the loop is left at the top of a turn.
     bool DebeSalir(bool esc, bool enter) const;
 
@@ -194,4 +202,5 @@ class Carrera {
     bool recordPuesto[NUM_COCHES] = {};       ///< set a record in this race
     bool dePersona[NUM_COCHES] = {};          ///< humano as the race was set up
     bool contraReloj = false;
+    Control* controlPersona[NUM_COCHES] = {}; ///< the person's driver the race was set up with
 };

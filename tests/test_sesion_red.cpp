@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -76,11 +77,19 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     entradas.maquina = 5;
     entradas.pasos = 2;
     entradas.entradas = {0, 15, 9, 1, 2, 3};
+    entradas.acuse = 123400;
     mensajes.push_back(entradas);
+    MensajeRed acuse = De(MensajeRed::ENTRADAS); // only an acknowledgement
+    acuse.acuse = 7;
+    acuse.personas = 2;
+    acuse.pasos = 0;
+    mensajes.push_back(acuse);
     MensajeRed todas = De(MensajeRed::TODAS);
     todas.paso = 99;
     todas.pasos = 3;
     todas.entradas = {1, 2, 3, 4, 5, 15};
+    todas.acuse = 101;
+    todas.relevos = {{2, 80}, {5, 99}};
     mensajes.push_back(todas);
     MensajeRed huella = De(MensajeRed::HUELLA);
     huella.paso = 300;
@@ -108,6 +117,8 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
         ASSERT_TRUE(MensajeRed::Decodificar(m.Codificar(), l, error)) << error;
         EXPECT_EQ(l.Codificar(), m.Codificar());
         EXPECT_EQ(l.tipo, m.tipo);
+        EXPECT_EQ(l.acuse, m.acuse);
+        EXPECT_EQ(l.relevos, m.relevos);
     }
     MensajeRed l;
     std::string error;
@@ -133,11 +144,13 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
     e.paso = 10;
     e.maquina = 1;
     e.entradas = {1, 2};
-    const std::string entradas = e.Codificar(); // 7, paso(4), maquina, n, steps, bytes
+    const std::string entradas = e.Codificar(); // 7, paso(4), acuse(4), maquina, n, steps, bytes
     MensajeRed t = De(MensajeRed::TODAS);
     t.paso = 10;
     t.entradas = {1, 2, 3};
-    const std::string todas = t.Codificar(); // 12, paso(4), n, steps, bytes
+    t.relevos = {{2, 5}};
+    // 12, paso(4), acuse(4), n, steps, bytes(3), machines gone, (machine, step(4))...
+    const std::string todas = t.Codificar();
     const std::string inicio = Inicio().Codificar();
     MensajeRed h = De(MensajeRed::HOLA);
     h.versionJuego = "1";
@@ -155,18 +168,18 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"unknown kind", std::string(1, 99), "unknown message kind 99"},
         {"cut short", entradas.substr(0, entradas.size() - 1), "cut short"},
         {"bytes after the end", entradas + "x", "bytes follow"},
-        {"input bits above the fourth", Con(entradas, 8, 16), "unknown bits"},
-        {"nine steps in one message", Con(entradas, 7, 9), "impossible machine or count"},
-        {"no steps", Con(entradas, 7, 0), "impossible machine or count"},
-        {"no machine 8", Con(entradas, 5, 8), "impossible machine"},
-        {"everyone's inputs for nobody", Con(todas, 5, 0), "impossible count"},
-        {"everyone's inputs for nine people", Con(todas, 5, 9), "impossible count"},
-        {"everyone's inputs for nine steps", Con(todas, 6, 9), "impossible count"},
+        {"input bits above the fourth", Con(entradas, 12, 16), "unknown bits"},
+        {"97 steps in one message", Con(entradas, 11, 97), "impossible machine or count"},
+        {"no machine 8", Con(entradas, 9, 8), "impossible machine"},
+        {"everyone's inputs for nobody", Con(todas, 9, 0), "impossible count"},
+        {"everyone's inputs for nine people", Con(todas, 9, 9), "impossible count"},
+        {"everyone's inputs for 97 steps", Con(todas, 10, 97), "impossible count"},
         {"everyone's inputs cut short", todas.substr(0, todas.size() - 1), "cut short"},
-        {"everyone's inputs with unknown bits", Con(todas, 7, 16), "unknown bits"},
+        {"everyone's inputs with unknown bits", Con(todas, 11, 16), "unknown bits"},
+        {"eight machines gone", Con(todas, 14, 8), "more machines leaving"},
+        {"the host gone", Con(todas, 15, 0), "impossible machine leaves"},
         {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
         {"no people", Con(hola, hola.size() - 1, 0), "0 people"},
-        {"delay zero", Con(inicio, 1, 0), "delay of 0"},
         {"delay nine", Con(inicio, 1, 9), "delay of 9"},
         {"nine machines", Con(inicio, 2, 9), "9 machines"},
         {"nine people", Con(inicio, 3, 4), "9 people"},
@@ -175,6 +188,7 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"a track of 2 MiB", inicioLargo, "bytes"},
         {"a chosen track without text", Con(circuito, 7, 0), "text of 0 bytes"},
         {"a chosen track cut short", circuito.substr(0, circuito.size() - 1), "cut short"},
+        {"a start in 1024 ms", Con(inicio, inicio.size() - 1, 4), "a start in 1024 ms"},
         {"a message past the largest", std::string(MensajeRed::BYTES_MAXIMOS + 1, 7),
          "a message of"},
     };
@@ -212,7 +226,7 @@ struct Maquina {
         for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
             locales[i] = &guiones[i];
         try {
-            red->Preparar(sesion, *carrera, locales, 640, 480);
+            red->Preparar(sesion, *carrera, locales, 640, 480, prevision);
         } catch (const Excepcion& e) {
             // As the game does: the connection is closed with the loader's reason.
             pistaRehusada = e.what();
@@ -246,6 +260,7 @@ struct Maquina {
     int carreras = 0;
     bool silenciada = false;
     std::string pistaRehusada; ///< why the host's track was refused
+    int prevision = CarreraRed::PREVISION_POR_DEFECTO;
 };
 
 class SesionRedTest : public AllegroTest {
@@ -258,6 +273,7 @@ class SesionRedTest : public AllegroTest {
         red->retardoMaximo = retardoMaximo;
         red->desordenar = desordenar;
         red->duplicar = duplicar;
+        red->perdida = perdida;
         maquinas.clear();
         maquinas.push_back(
             std::make_unique<Maquina>(red->Anfitrion(), SesionRed::Papel::ANFITRION, jugadores[0]));
@@ -286,6 +302,8 @@ class SesionRedTest : public AllegroTest {
                 m->corriendo = m->red->Turno(m->salir, false, m->ticks);
                 m->salir = false;
             }
+            if (trasTurno)
+                trasTurno();
         }
         return cond();
     }
@@ -360,9 +378,12 @@ class SesionRedTest : public AllegroTest {
         EXPECT_GT(r.pasos, 400u);
     }
 
+    /// Called after every tick of the virtual clock, once each machine has had its turn.
+    std::function<void()> trasTurno;
     int retardoMaximo = 0;
     bool desordenar = false;
     bool duplicar = false;
+    int perdida = 0; ///< % of the unreliable messages lost
     std::string ruta;
     std::unique_ptr<RedFalsa> red;
     std::vector<std::unique_ptr<Maquina>> maquinas;
@@ -380,6 +401,97 @@ TEST_F(SesionRedTest, TwoMachinesRaceToTheSameEnd) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_EQ(maquinas[1]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+}
+
+/// The race shown runs ahead on guesses and goes back when they were wrong; whenever it is at
+/// the confirmed step it is the confirmed race, and the ends, replays and their re-run agree.
+/// Without prediction (0) nothing is shown before it is confirmed: lockstep.
+TEST_F(SesionRedTest, TheRaceShownRunsAheadAndComesBackToTheConfirmedOne) {
+    for (int prevision : {CarreraRed::PREVISION_POR_DEFECTO, 0}) {
+        SCOPED_TRACE(prevision);
+        retardoMaximo = 8;
+        desordenar = true;
+        Montar({1, 2, 1}, 13);
+        for (auto& m : maquinas)
+            m->prevision = prevision;
+        // The shown race's hash after each step as last run, and the times it had gone back
+        // then: the state it goes back to is copied, not run, so the hash of the step it went
+        // back to is the guess's until that step is run again.
+        struct Mostrado {
+            std::uint64_t huella;
+            long retrocesos;
+        };
+        std::vector<std::map<int, Mostrado>> mostrados(maquinas.size());
+        int comparados = 0, distintos = 0, masAdelante = 0;
+        trasTurno = [&] {
+            for (std::size_t i = 0; i < maquinas.size(); ++i) {
+                Maquina& m = *maquinas[i];
+                if (!m.corriendo)
+                    continue;
+                Carrera& mostrada = *m.carrera;
+                const CarreraRed& red = *m.red;
+                if (!mostrada.trasPaso)
+                    mostrada.trasPaso = [&mostrada, &red, &h = mostrados[i]] {
+                        h[mostrada.reloj] = {mostrada.HashEstado(), red.Medicion().retrocesos};
+                    };
+                const Carrera& confirmada = red.Confirmada();
+                masAdelante = std::max(masAdelante, mostrada.reloj - confirmada.reloj);
+                auto it = mostrados[i].find(confirmada.reloj);
+                if (mostrada.reloj < confirmada.reloj || it == mostrados[i].end() ||
+                    it->second.retrocesos != red.Medicion().retrocesos)
+                    continue;
+                ++comparados;
+                distintos += it->second.huella != confirmada.HashEstado() ? 1 : 0;
+            }
+        };
+        Conectar();
+        Empezar();
+        CorrerHastaElFinal();
+        trasTurno = nullptr;
+        EXPECT_GT(comparados, 2000);
+        EXPECT_EQ(distintos, 0);
+        long retrocesos = 0;
+        for (auto& m : maquinas) {
+            const CarreraRed::Medidas& medidas = m->red->Medicion();
+            retrocesos += medidas.retrocesos;
+            EXPECT_LE(medidas.profundidadMaxima, prevision);
+        }
+        if (prevision > 0) {
+            EXPECT_GT(retrocesos, 10); // the guesses were wrong, and put right
+            EXPECT_GT(masAdelante, 5);
+        } else {
+            EXPECT_EQ(retrocesos, 0);
+            EXPECT_LE(masAdelante, 0);
+        }
+        MismoFinal();
+    }
+}
+
+/// A machine that falls silent holds the others at the window until the host gives up on it
+/// and its cars go to the computer. The host names it; a joiner, which has every other
+/// machine's inputs through the host, names the host.
+TEST_F(SesionRedTest, TheRaceShownWaitsAtTheWindowForTheMachineSilent) {
+    retardoMaximo = 2;
+    Montar({1, 1, 1}, 17);
+    red->plazoSilencio = 400;
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(
+        Hasta([&] { return maquinas[2]->corriendo && maquinas[2]->sesion.Reloj() >= 200; }));
+    red->Silenciar(*maquinas[2]->extremo);
+    maquinas[2]->silenciada = true;
+    for (int i : {0, 1}) {
+        const Maquina& m = *maquinas[i];
+        ASSERT_TRUE(Hasta([&] { return m.red->Esperando() >= 0; }, 300));
+        EXPECT_EQ(m.red->Esperando(), i == 0 ? 2 : 0);
+        EXPECT_EQ(m.carrera->reloj - m.red->Confirmada().reloj, CarreraRed::PREVISION_POR_DEFECTO);
+    }
+    const int parado = maquinas[0]->carrera->reloj;
+    Hasta([] { return false; }, 100);               // a second of the virtual clock
+    EXPECT_EQ(maquinas[0]->carrera->reloj, parado); // still waiting, the ticks piling up
+    CorrerHastaElFinal();
+    MismoFinal();
+    EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::MAQUINA_SALIO);
 }
 
 /// Points TMPDIR somewhere else while it lives.
@@ -429,6 +541,21 @@ TEST_F(SesionRedTest, ThreeMachinesWithEightPeopleUnderDuplicatesAndReordering) 
     EXPECT_EQ(maquinas[2]->carrera->vistas, 3);
     CorrerHastaElFinal();
     MismoFinal();
+}
+
+/// Inputs travel unreliably, repeated until acknowledged: a tenth of them lost (and the rest
+/// duplicated and reordered) changes nothing of the race.
+TEST_F(SesionRedTest, FourMachinesRaceAlikeWhenATenthOfTheInputsIsLost) {
+    retardoMaximo = 6;
+    desordenar = true;
+    duplicar = true;
+    perdida = 10;
+    Montar({1, 1, 1, 1}, 19);
+    Conectar();
+    Empezar();
+    CorrerHastaElFinal();
+    MismoFinal();
+    EXPECT_GT(red->Anfitrion().porTipo[MensajeRed::TODAS], 0);
 }
 
 /// The cars of a machine that left (silence, Esc) are the computer's from one step on, on
@@ -588,7 +715,7 @@ TEST_F(SesionRedTest, TheHostSendsEachJoinerOneMessagePerBatchOfSteps) {
     std::map<int, int> mensajes = red->Anfitrion().porTipo;
     for (const auto& [tipo, n] : antes)
         mensajes[tipo] -= n;
-    const int lote = SesionRed::RETARDO_POR_DEFECTO - 1; // steps per batch
+    const int lote = IntercambioEntradas::LOTE_MAXIMO; // steps per batch
     EXPECT_NEAR(mensajes[MensajeRed::TODAS], 3 * 300 / lote, 3);
     EXPECT_EQ(mensajes[MensajeRed::ENTRADAS], 0);
     CorrerHastaElFinal();
@@ -602,7 +729,8 @@ TEST_F(SesionRedTest, DifferentStatesStopTheRaceEverywhereNamingTheStep) {
     Empezar();
     ASSERT_TRUE(
         Hasta([&] { return maquinas[1]->corriendo && maquinas[1]->sesion.Reloj() >= 250; }));
-    maquinas[1]->carrera->cochesCarrera[6].x += 1e-9; // the smallest difference
+    // The smallest difference, in the race the machines agree on (the one shown follows it).
+    const_cast<Carrera&>(maquinas[1]->red->Confirmada()).cochesCarrera[6].x += 1e-9;
     ASSERT_TRUE(Hasta([&] { return !maquinas[0]->corriendo && !maquinas[1]->corriendo; }));
     for (auto& m : maquinas) {
         EXPECT_EQ(m->sesion.UltimoAviso(), Aviso::DIVERGENCIA);

@@ -3,14 +3,22 @@
 // three of them on the loopback address and compare what they print.
 //
 //   carrerared --host PORT --machines N --track FILE [--players P] [--delay D] [--replay OUT]
+//              [--end-at STEP]
 //   carrerared --join ADDRESS:PORT [--players P] [--replay OUT] [--die-at STEP]
+//   (either also [--window W] [--realtime])
 //   carrerared --flood ADDRESS:PORT --from LOCAL --count N
 //   carrerared --hold N --join ADDRESS:PORT --from LOCAL --seconds S
 //
 // The host starts once N - 1 machines are ready and ends the race when every car has
 // finished. Each prints its steps, final state hash, finishing order and hand-overs.
-// --die-at kills the process (no goodbye) once it has performed that step. Every run stops
-// by itself: after TIEMPO_MAXIMO_S seconds it gives up with status 3.
+// --die-at kills the process (no goodbye) once it has performed that step; --end-at makes
+// the host end the race (as Esc) once it shows that step. --window sets the steps shown
+// ahead of the confirmed ones (0: lockstep). Without --realtime the race runs as fast as
+// the others allow; with it, at the game's 100 steps a second in turns of 60 frames a second,
+// and it prints what the network cost: steps a second shown ("shown/s"), the longest stall, the
+// rollbacks and their processor time, and the bytes sent a second (UDP/IP headers
+// counted). Every run stops by itself: after TIEMPO_MAXIMO_S seconds it gives up with
+// status 3.
 //
 // The last two besiege a host from the local address LOCAL (e.g. 127.0.0.2): --flood makes N
 // connection attempts one after another, each dropped without a goodbye (every other one
@@ -21,6 +29,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -45,12 +54,15 @@
 namespace {
 
 const int TIEMPO_MAXIMO_S = 240;
+constexpr int BYTES_CABECERA_UDP_IP = 28; ///< per datagram, not counted by ENet
+constexpr int TICKS_POR_SEGUNDO = 100;
+constexpr auto FOTOGRAMA = std::chrono::microseconds(16667); ///< --realtime's turns
 
 int Uso() {
     std::fprintf(stderr, "usage: carrerared --host PORT --machines N --track FILE [--players P] "
-                         "[--delay D] [--replay OUT]\n"
+                         "[--delay D] [--replay OUT] [--end-at STEP] [--window W] [--realtime]\n"
                          "       carrerared --join ADDRESS:PORT [--players P] [--replay OUT] "
-                         "[--die-at STEP]\n"
+                         "[--die-at STEP] [--window W] [--realtime]\n"
                          "       carrerared --flood ADDRESS:PORT --from LOCAL --count N\n"
                          "       carrerared --hold N --join ADDRESS:PORT --from LOCAL "
                          "--seconds S\n");
@@ -66,6 +78,9 @@ struct Opciones {
     int retardo = SesionRed::RETARDO_POR_DEFECTO;
     std::string pista, repeticion;
     long morirEn = -1;
+    long acabarEn = -1; ///< --end-at
+    int prevision = CarreraRed::PREVISION_POR_DEFECTO;
+    bool tiempoReal = false;
     std::string desde; ///< --flood, --hold: the local address
     int inundar = 0;   ///< --flood: connection attempts
     int retener = 0;   ///< --hold: idle connections
@@ -111,6 +126,12 @@ bool Leer(int argc, char** argv, Opciones& o) {
             o.repeticion = argv[++i];
         } else if (a == "--die-at" && valor) {
             o.morirEn = std::atol(argv[++i]);
+        } else if (a == "--end-at" && valor) {
+            o.acabarEn = std::atol(argv[++i]);
+        } else if (a == "--window" && valor) {
+            o.prevision = std::atoi(argv[++i]);
+        } else if (a == "--realtime") {
+            o.tiempoReal = true;
         } else {
             return false;
         }
@@ -275,11 +296,23 @@ bool EsperarCarrera(Maquina& m) {
     return true;
 }
 
-/// The race, as fast as the others allow, until it is over here; false when it takes too
-/// long.
-bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera) {
+/// What --realtime measures.
+struct Tiempos {
+    std::chrono::steady_clock::time_point inicio;
+    double segundos = 0;
+    double paradaMaxima = 0; ///< s, the longest time ticks were due and no step was shown
+    long fotogramas = 0;
+};
+
+/// The race until it is over here, as fast as the others allow or in real time; false when
+/// it takes too long.
+bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera, Tiempos& t) {
+    using Reloj = std::chrono::steady_clock;
     std::atomic<int> ticks{0};
     bool salir = false;
+    t.inicio = Reloj::now();
+    Reloj::time_point ultimoPaso = t.inicio, siguiente = t.inicio;
+    long ticksDados = 0;
     for (;;) {
         if (m.Agotado()) {
             std::fprintf(stderr, "carrerared: the race did not end in time\n");
@@ -287,16 +320,44 @@ bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera) {
         }
         if (m.o.morirEn >= 0 && static_cast<long>(carrera.reloj) >= m.o.morirEn)
             kill(getpid(), SIGKILL); // as if the machine were switched off
-        if (m.anfitrion && carrera.llegadas.size() == Carrera::NUM_COCHES)
+        if (m.anfitrion && (carrera.llegadas.size() == Carrera::NUM_COCHES ||
+                            (m.o.acabarEn >= 0 && carrera.reloj >= m.o.acabarEn)))
             salir = true;
-        ticks = 8;
-        const std::uint32_t antes = m.sesion->Reloj();
+        const int antes = carrera.reloj;
+        if (m.o.tiempoReal) {
+            const long debidos =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - t.inicio)
+                    .count() *
+                TICKS_POR_SEGUNDO / 1000;
+            ticks += static_cast<int>(debidos - ticksDados);
+            ticksDados = debidos;
+        } else {
+            ticks = 8;
+        }
+        const std::uint32_t confirmado = m.sesion->Reloj();
         const bool sigue = carreraRed.Turno(salir, false, ticks);
+        ++t.fotogramas;
         Contar(*m.sesion);
-        if (!sigue)
+        const Reloj::time_point ahora = Reloj::now();
+        // A stall: ticks due and no step shown, from the first step (the start waits for the
+        // others) until the race is ending (the last steps wait for their confirmation).
+        if (carrera.reloj != antes || antes == 0 || !sigue || m.sesion->Acabando()) {
+            if (antes > 0 && sigue && !m.sesion->Acabando())
+                t.paradaMaxima = std::max(
+                    t.paradaMaxima, std::chrono::duration<double>(ahora - ultimoPaso).count());
+            ultimoPaso = ahora;
+        }
+        if (!sigue) {
+            t.segundos = std::chrono::duration<double>(ahora - t.inicio).count();
             return true;
-        if (m.sesion->Reloj() == antes)
+        }
+        if (m.o.tiempoReal) {
+            siguiente += FOTOGRAMA;
+            while (Reloj::now() < siguiente)
+                m.red->Esperar(1);
+        } else if (m.sesion->Reloj() == confirmado && carrera.reloj == antes) {
             m.red->Esperar(1);
+        }
     }
 }
 
@@ -319,7 +380,7 @@ void Despedirse(Maquina& m) {
 }
 
 void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& carrera,
-              SesionRed::Aviso aviso) {
+              SesionRed::Aviso aviso, const Tiempos& t) {
     std::printf("steps %d\nhash %016llx\norder", carrera.reloj,
                 static_cast<unsigned long long>(carrera.HashEstado()));
     for (const Coche* c : carrera.llegadas)
@@ -331,6 +392,19 @@ void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& car
             std::printf("handed car %d at step %u\n", i + 1, r.relevo[i]);
     std::printf("end: %s\nsent %llu bytes\n", Aviso(aviso),
                 static_cast<unsigned long long>(m.red->BytesEnviados()));
+    const CarreraRed::Medidas& x = carreraRed.Medicion();
+    const double s = std::max(t.segundos, 1e-3);
+    const double bytes = static_cast<double>(m.red->BytesEnviados()) +
+                         static_cast<double>(m.red->DatagramasEnviados()) * BYTES_CABECERA_UDP_IP;
+    std::printf("shown/s %.1f\nlongest stall ms %.0f\nrollbacks/s %.1f\n"
+                "rollback depth average %.1f largest %d\nrollback ms/frame %.4f\n"
+                "bytes/s %.0f\npeople %d\n",
+                carrera.reloj / s, t.paradaMaxima * 1000, x.retrocesos / s,
+                x.retrocesos > 0 ? static_cast<double>(x.pasosRepetidos) / x.retrocesos : 0.0,
+                x.profundidadMaxima,
+                std::chrono::duration<double, std::milli>(x.tiempo).count() /
+                    std::max(1L, t.fotogramas),
+                bytes / s, m.sesion->JugadoresDe(m.sesion->Yo()));
 }
 
 } // namespace
@@ -355,7 +429,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < Carrera::MAX_JUGADORES; ++i)
         locales[i] = &guiones[i];
     try {
-        carreraRed.Preparar(*m.sesion, carrera, locales, 640, 480);
+        carreraRed.Preparar(*m.sesion, carrera, locales, 640, 480, o.prevision);
     } catch (const Excepcion& e) {
         if (m.invitado)
             m.invitado->RehusarPista(e.what());
@@ -368,12 +442,13 @@ int main(int argc, char** argv) {
         guiones[i].circuito = &carrera.circuito;
         guiones[i].numero = primero + i;
     }
-    if (!Correr(m, carreraRed, carrera))
+    Tiempos t;
+    if (!Correr(m, carreraRed, carrera, t))
         return 3;
     const SesionRed::Aviso aviso = m.sesion->UltimoAviso();
     Despedirse(m);
     if (!o.repeticion.empty())
         std::ofstream(o.repeticion, std::ios::binary) << carreraRed.Resultado().Escribir();
-    Informar(m, carreraRed, carrera, aviso);
+    Informar(m, carreraRed, carrera, aviso, t);
     return 0;
 }

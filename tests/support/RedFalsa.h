@@ -29,6 +29,7 @@ class RedFalsa {
     int retardoMaximo = 0;
     bool desordenar = false; ///< inputs may overtake each other
     bool duplicar = false;   ///< inputs may arrive twice
+    int perdida = 0;         ///< % of the messages sent unreliably that are lost
     int plazoSilencio = 50;
     int plazas = 1000; ///< the host's connection slots
 
@@ -47,6 +48,9 @@ class RedFalsa {
             return true;
         }
         void Enviar(int par, const std::string& datos) override { red->Enviar(this, par, datos); }
+        void EnviarSuelto(int par, const std::string& datos) override {
+            red->EnviarSuelto(this, par, datos);
+        }
         void Cerrar(int par) override { red->Cerrar(this, par); }
         void Cortar(int par) override { red->Cerrar(this, par); }
         int PlazasLibres() const override {
@@ -119,6 +123,17 @@ class RedFalsa {
         auto it = std::upper_bound(cola.begin(), cola.end(), tiempo,
                                    [](int t, const Envio& x) { return t < x.tiempo; });
         cola.insert(it, Envio{tiempo, std::move(e)});
+    }
+
+    /// Like ENet's unsequenced packets: lost at the rate asked; when reordering is asked, in
+    /// any order with anything; duplicated like the inputs.
+    void EnviarSuelto(Extremo* de, int par, const std::string& datos) {
+        if (std::uniform_int_distribution<int>(0, 99)(azar) >= perdida) {
+            Enviar(de, par, datos);
+            return;
+        }
+        de->bytes += datos.size();
+        ++de->porTipo[datos.empty() ? -1 : static_cast<std::uint8_t>(datos[0])];
     }
 
     void Enviar(Extremo* de, int par, const std::string& datos) {
