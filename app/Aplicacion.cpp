@@ -9,6 +9,7 @@
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
 #include "base/Ritmo.h"
+#include "editor/EditarCircuito.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/MenuPrincipal.h"
@@ -357,6 +358,14 @@ void MostrarRepeticion(Video& video, const Repeticion& repeticion, const std::st
                   ticksPendientes, cerrarVentana, limite);
 }
 
+/// The track editor on the command line's file, labelled in the configured language.
+void Editar(Video& video, const std::string& fichero, LimiteFotogramas& limite) {
+    Idioma idioma;
+    idioma.ElegirIdiomaConfigurado();
+    EditarCircuito(video, fichero, {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
+                   cerrarVentana, limite);
+}
+
 // Ends the game after an error: what it holds freed, the graphics mode left so that the
 // message can be seen, the message on standard error and in a box. Allocates nothing, since
 // the error may be the lack of memory.
@@ -398,6 +407,8 @@ int Aplicacion(const Opciones& opciones) {
         else if (!opciones.unirse.empty())
             MenuYCarrerasInvitado(video, jugadores, circuito, limite, opciones.unirse,
                                   opciones.puerto);
+        else if (opciones.editar)
+            Editar(video, opciones.circuitoEditado, limite);
         else if (opciones.repeticion.empty())
             MenuYCarreras(video, jugadores, circuito, limite);
         else

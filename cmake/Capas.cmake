@@ -2,12 +2,13 @@
 # The same table drives the include check (cmake/ComprobarCapas.cmake, a CTest test) and the
 # linking of tests, tools, benchmarks and fuzz targets, so it is written only here.
 #
-#   app -> play -> replay -> race -> controls -> world -> base
+#   app -> editor -> play -> replay -> race -> controls -> world -> base
 #   play -> net -> base;  app -> frontend -> world, video, text -> base
 #
 #   race: one race's set-up, rules, loop and display; replay: the replay format, recording,
 #   playback and folder; net: the network session and its transport; play: the ways a race
-#   is played in the window (on this machine, over the network, a replay watched).
+#   is played in the window (on this machine, over the network, a replay watched); editor:
+#   the track editor with its live test, above play so that it can race the track edited.
 
 set(VUELTA_CAPAS "")
 
@@ -50,9 +51,10 @@ vuelta_capa(net DEPENDS base)
 vuelta_capa(race DEPENDS world controls video text)
 vuelta_capa(replay DEPENDS race)
 vuelta_capa(play DEPENDS replay net)
+vuelta_capa(editor DEPENDS play)
 vuelta_capa(frontend DEPENDS world video text)
-vuelta_capa(app DEPENDS play frontend)
-set(VUELTA_NOMBRES_CAPAS base text world controls video net race replay play frontend app)
+vuelta_capa(app DEPENDS editor frontend)
+set(VUELTA_NOMBRES_CAPAS base text world controls video net race replay play editor frontend app)
 
 # Collects the quoted includes of a file and, one level at a time, of the project headers
 # outside the layers that it includes (test support, fuzz and bench helpers).

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const CARPETA_CIRCUITOS = "tracks/";
-
 /// A race on this machine: every due tick is a step. With the results table, once every
 /// player has finished the race shows their banners (and a record's note) for a while, or
 /// until Enter, then leaves for the table; Esc leaves for it at once when a car has finished.
@@ -85,7 +83,7 @@ ModoResultados::Eleccion JugarCarrera(Video& video, int jugadores, const std::st
     // recording's drivers outlive the cars that use them.
     Grabacion grabacion;
     Carrera carrera;
-    const std::string ruta = CARPETA_CIRCUITOS + circuito;
+    const std::string ruta = FicheroCircuito::Ruta(circuito);
     // Read once: the race, its replay and its records key all use this text.
     std::string textoCircuito, error;
     if (!FicheroCircuito::Leer(ruta, textoCircuito, error))
@@ -104,4 +102,14 @@ ModoResultados::Eleccion JugarCarrera(Video& video, int jugadores, const std::st
     if (!modo.verResultados || cerrarVentana)
         return ModoResultados::Eleccion::MENU;
     return MostrarResultados(video, carrera, repeticion, fuentes, ticks, cerrarVentana, limite);
+}
+
+void JugarPrueba(Video& video, const std::string& texto, const std::string& origen,
+                 const Fuentes& fuentes, std::atomic<int>& ticks,
+                 const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+    Carrera carrera;
+    carrera.Preparar(1, texto, origen, video.ancho, video.alto);
+    ModoLocal modo(carrera, false);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
+                        LeerInterruptor("countdown", stderr));
 }

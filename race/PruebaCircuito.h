@@ -21,6 +21,11 @@ class PruebaCircuito {
     static constexpr int ESPERA_MAXIMA = 25 * TICKS_POR_SEGUNDO; ///< ticks waiting for a marker
     static constexpr double BUCLES_POR_VUELTA_MAXIMOS = 1.0;     ///< of the median car
 
+    /// Red, green, blue of each car's path where a picture draws them.
+    static constexpr unsigned char COLORES_RASTRO[COCHES][3] = {
+        {255, 80, 80},  {80, 160, 255},  {255, 160, 0},  {200, 80, 255},
+        {80, 255, 200}, {255, 255, 255}, {160, 120, 60}, {255, 120, 200}};
+
     struct Punto {
         double x, y; ///< world units
     };

@@ -63,7 +63,7 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
     Escribir(".oculta.trk", Pista("oculta"));           // hidden
     fs::create_directory(raiz / "carpeta.trk");         // a folder
     ListaCircuitos lista;
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     EXPECT_EQ((std::vector<std::string>{"Zeta.trk", "anillo.trk", "ocho.trk", "test.trk"}),
               Ficheros(lista));
     ASSERT_EQ(4u, lista.fichas.size());
@@ -82,10 +82,10 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
 
 TEST_F(ListaCircuitosTest, NoFolderOrNoLoadableTrackListsNothing) {
     ListaCircuitos lista;
-    lista.Listar(carpeta + "no_hay/");
+    lista.Listar(carpeta + "no_hay/", "");
     EXPECT_TRUE(lista.Vacia());
     Escribir("mala.trk", "basura");
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     EXPECT_TRUE(lista.Vacia());
     lista.Siguiente(); // harmless on an empty list
     lista.Anterior();
@@ -96,7 +96,7 @@ TEST_F(ListaCircuitosTest, ChoosingByNameAndWrappingBothWays) {
     for (const char* n : {"a.trk", "b.trk", "c.trk"})
         Escribir(n, Pista(n));
     ListaCircuitos lista;
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     const struct {
         const char* configurado;
         const char* movimientos; // '<' previous, '>' next

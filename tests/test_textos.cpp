@@ -341,7 +341,7 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
 // font (longer names fall back to small_font).
 TEST_F(Textos, ShippedTrackNamesFitTheTrackPanel) {
     ListaCircuitos lista;
-    lista.Listar(std::string(VUELTA_SOURCE_DIR) + "/tracks/");
+    lista.Listar(std::string(VUELTA_SOURCE_DIR) + "/tracks/", "");
     EXPECT_GE(lista.fichas.size(), 7u);
     for (const FichaCircuito& f : lista.fichas) {
         for (unsigned char c : f.nombre)

@@ -142,10 +142,11 @@ bool Dibujar(const char* fichero, const PruebaCircuito& prueba) {
         vline(bmp, e.X(gx), 0, bmp->h, makecol(40, 64, 40));
     for (double gy = std::ceil(minY / 500) * 500; gy <= maxY; gy += 500)
         hline(bmp, 0, e.Y(gy), bmp->w, makecol(40, 64, 40));
-    const int colores[COCHES] = {makecol(255, 80, 80),  makecol(80, 160, 255),
-                                 makecol(255, 160, 0),  makecol(200, 80, 255),
-                                 makecol(80, 255, 200), makecol(255, 255, 255),
-                                 makecol(160, 120, 60), makecol(255, 120, 200)};
+    int colores[COCHES];
+    for (int i = 0; i < COCHES; ++i)
+        colores[i] =
+            makecol(PruebaCircuito::COLORES_RASTRO[i][0], PruebaCircuito::COLORES_RASTRO[i][1],
+                    PruebaCircuito::COLORES_RASTRO[i][2]);
     for (int i = n - 1; i >= 0; --i) {
         const std::vector<Punto>& r = prueba.Rastro(i);
         for (size_t p = 1; p < r.size(); ++p)
