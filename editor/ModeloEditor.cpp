@@ -60,16 +60,16 @@ void ModeloEditor::Agregar(double x, double y) {
     if (plano.postes.size() >= static_cast<size_t>(Circuito::BALIZAS_MAXIMAS))
         return;
     Cambiar(false);
-    const bool hayAnterior = seleccion >= 0;
-    const double px = hayAnterior ? plano.postes[seleccion].x : (plano.x1 + plano.x2) / 2;
-    const double py = hayAnterior ? plano.postes[seleccion].y : (plano.y1 + plano.y2) / 2;
+    const int anterior = seleccion >= 0 ? seleccion : static_cast<int>(plano.postes.size()) - 1;
+    const double px = anterior >= 0 ? plano.postes[anterior].x : (plano.x1 + plano.x2) / 2;
+    const double py = anterior >= 0 ? plano.postes[anterior].y : (plano.y1 + plano.y2) / 2;
     PlanoCircuito::Poste p;
     p.x = x;
     p.y = y;
     p.grados = (x == px && y == py)
                    ? 0.0
                    : Normalizar(std::atan2(y - py, x - px) * RADIANES_A_GRADOS + CUARTO_DE_VUELTA);
-    const int donde = hayAnterior ? seleccion + 1 : static_cast<int>(plano.postes.size());
+    const int donde = anterior + 1;
     plano.postes.insert(plano.postes.begin() + donde, p);
     seleccion = donde;
 }

@@ -27,7 +27,8 @@ class ModeloEditor {
 
     // The changes. continuacion: part of the change made just before (no new undo step).
     /// A marker at (x, y) after the selected one (at the end when none is), its gate at
-    /// right angles to the way from the marker before it, to the driver's right; selects it.
+    /// right angles to the way from the marker before it (or the start line's middle), to
+    /// the driver's right; selects it.
     void Agregar(double x, double y);
     /// A marker halfway between the selected one and the next (the start line's middle
     /// after the last), its gate turned like the selected one's; selects it.
