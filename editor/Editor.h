@@ -33,13 +33,13 @@ class Editor {
     enum class Accion { NADA, PROBAR, GUARDAR, SALIR };
 
     // Layout of the 640x480 frame, pixels.
-    static constexpr int ANCHO_MAPA = 440; ///< the world's view, from x 0; the panel beyond
+    static constexpr int ANCHO_MAPA = 400; ///< the world's view, from x 0; the panel beyond
     static constexpr int ALTO = 480;
     static constexpr int PANEL_X = ANCHO_MAPA;
-    static constexpr int NOMBRE_X = PANEL_X + 8, NOMBRE_Y = 46, NOMBRE_ANCHO = 184,
+    static constexpr int NOMBRE_X = PANEL_X + 8, NOMBRE_Y = 46, NOMBRE_ANCHO = 224,
                          NOMBRE_ALTO = 14; ///< the name field
     static constexpr int VUELTAS_Y = 66;   ///< the lap count's row
-    static constexpr int MENOS_X = PANEL_X + 120, MAS_X = PANEL_X + 170,
+    static constexpr int MENOS_X = PANEL_X + 170, MAS_X = PANEL_X + 210,
                          BOTON_LADO = 14; ///< its buttons
     // Gestures.
     static constexpr int ALCANCE_RATON = 8;     ///< pixels from a point that pick it

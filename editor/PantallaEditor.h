@@ -17,11 +17,11 @@ class PruebaEnVivo;
 class PantallaEditor {
   public:
     static constexpr int MARGEN = 8;                                 ///< pixels inside the panel
-    static constexpr int ANCHO_TEXTO = 640 - 440 - 2 * MARGEN;       ///< the panel's lines
-    static constexpr int ANCHO_PREGUNTA = 300;                       ///< the question's box
-    static constexpr int ANCHO_TECLAS = 440 - 4 * MARGEN; ///< the lines of the keys' box
+    static constexpr int ANCHO_TEXTO = 640 - 400 - 2 * MARGEN;       ///< the panel's lines
+    static constexpr int ANCHO_PREGUNTA = 360;                       ///< the question's box
+    static constexpr int ANCHO_TECLAS = 400 - 4 * MARGEN; ///< the lines of the keys' box
     static constexpr int FILAS_CIFRAS = 5;  ///< rows of the live test's figures
-    static constexpr int FILAS_MENSAJE = 3; ///< rows a save's note takes at most
+    static constexpr int FILAS_MENSAJE = 4; ///< rows a save's note takes at most
 
     explicit PantallaEditor(const Fuentes& fuentes) : fuentes(fuentes) {}
 
