@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <chrono>
+
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
 #include "editor/Editor.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int TRABAJO_POR_CUADRO = 4000; // microseconds of live test between two frames
+using Reloj = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds ESC_SUELTA{300}; // Esc up this long after a race: let go
 
 // Mouse presses seen by the library's input thread, so that a click shorter than a frame
 // still counts; the editor's loop takes them.
@@ -81,10 +85,24 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
     unsigned probada = editor.Modelo().Version();
     prueba.Empezar(editor.Modelo().Plano().Escribir());
     clear_keybuf();
+    bool soltarEsc = false;
+    Reloj::time_point escArriba;
     // Here a frame steps the editor; the game's ticks are not used, only dropped.
     while (!cerrarVentana) {
         limite.Esperar();
         ticks = 0;
+        // The Esc that left a race driven with F5 is not taken here while it is held: keys
+        // are dropped until it has been up a while (the X server's auto-repeat lets it up
+        // between its repeats).
+        if (soltarEsc) {
+            const Reloj::time_point ahora = Reloj::now();
+            if (key[KEY_ESC])
+                escArriba = ahora;
+            if (ahora - escArriba < ESC_SUELTA)
+                clear_keybuf();
+            else
+                soltarEsc = false;
+        }
         const EntradaEditor entrada = LeerEntrada(video, rueda);
         Editor::Accion accion = editor.Paso(entrada);
         if (accion == Editor::Accion::GUARDAR) {
@@ -108,6 +126,8 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
             if (conRaton)
                 mouse_callback = AlRaton;
             clear_keybuf();
+            soltarEsc = true;
+            escArriba = Reloj::now();
             pulsacionesIzquierdo = 0;
             pulsacionesDerecho = 0;
         } else if (accion == Editor::Accion::SALIR) {

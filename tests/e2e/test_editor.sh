@@ -75,6 +75,14 @@ fi
 [ "$comprobado" = ok ] || fallar "trackcheck --check refuses the square: $salida"
 ok "Ctrl+S wrote $FICHERO, which trackcheck --check accepts as the panel said"
 
+# F5 races the track at once; Esc, held until the editor shows again, comes back to it as it
+# was (and is not taken there as a request to leave).
+pulsar_hasta F5 "a race on the track edited" "$E2E_DIR/f5.png" muestra_carrera
+pulsar_hasta Escape "the editor after the race" "$E2E_DIR/vuelta.png" panel_dice "Square Test" "Markers: 4"
+sleep 1 # the key's auto-repeat, had it been taken, would have ended the game by now
+juego_vivo || fallar "the Esc that left the race also left the editor"
+ok "F5 drives the track; Esc comes back to the editor as it was"
+
 # Saved: Esc leaves at once, the game ends well.
 xdotool key Escape
 esperar_fin 20
