@@ -9,6 +9,7 @@
 #include "base/Excepcion.h"
 #include "base/FicheroCircuito.h"
 #include "base/Ritmo.h"
+#include "editor/EditarCircuito.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/MenuPrincipal.h"
@@ -399,6 +400,14 @@ void CarrerasContraFantasma(Video& video, const Repeticion& repeticion, const Op
     }
 }
 
+/// The track editor on the command line's file, labelled in the configured language.
+void Editar(Video& video, const std::string& fichero, LimiteFotogramas& limite) {
+    Idioma idioma;
+    idioma.ElegirIdiomaConfigurado();
+    EditarCircuito(video, fichero, {fuenteCrystal, fuenteNewtown, fuenteSmallFont}, ticksPendientes,
+                   cerrarVentana, limite);
+}
+
 // Ends the game after an error: what it holds freed, the graphics mode left so that the
 // message can be seen, the message on standard error and in a box. Allocates nothing, since
 // the error may be the lack of memory.
@@ -445,6 +454,8 @@ int Aplicacion(const Opciones& opciones) {
                                   opciones.puerto);
         else if (!opciones.fantasma.empty())
             CarrerasContraFantasma(video, repeticion, opciones, limite);
+        else if (opciones.editar)
+            Editar(video, opciones.circuitoEditado, limite);
         else if (opciones.repeticion.empty())
             MenuYCarreras(video, jugadores, circuito, limite, opciones.contraReloj);
         else

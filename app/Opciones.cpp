@@ -3,6 +3,7 @@
 #include "base/Version.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -38,6 +39,8 @@ const char* const AYUDA =
     "                      a time trial on the track of the race recorded in FILE\n"
     "                      against its car CAR (1 to 8; default the first player's)\n"
     "                      as a ghost, then exit\n"
+    "      --edit [FILE]   open the track editor on FILE (a track file, or a name in\n"
+    "                      tracks/) or on a new track; the game ends when it is left\n"
     "      --host [PORT]   let other machines join this one's races over the network\n"
     "                      on UDP port PORT (default %d); Start begins a race on\n"
     "                      every ready machine, with this machine's players first\n"
@@ -57,6 +60,12 @@ const char* const AYUDA =
     "                      Left/Right 5 s back/on; Home the start; 1 to 8 follow that\n"
     "                      car, 0 the players' views again; F1 these keys on screen;\n"
     "                      Esc or Enter leaves\n"
+    "  editor              click adds a marker after the selected one, drag moves a\n"
+    "                      marker, its gate's handle or a start line end; Q/E turn\n"
+    "                      the gate, Del deletes, I inserts, G snaps to a grid,\n"
+    "                      +/- laps, Tab edits the name, wheel/right drag/arrows/\n"
+    "                      PgUp/PgDn move the view, Ctrl+Z/Ctrl+Y undo/redo,\n"
+    "                      F5 drives the track, Ctrl+S saves, Esc leaves\n"
     "  keyb1               Up accelerates, Down brakes, Left/Right steer\n"
     "  keyb2               S accelerates, X brakes, Z/C steer\n"
     "  joy1 to joy4        button 1 accelerates, button 2 brakes, the stick steers\n"
@@ -78,13 +87,14 @@ const char* const AYUDA =
     "                      the finishing prompt (default 1)\n"
     "\n"
     "Files read, from the folder the game starts in: data.dat, title.mid,\n"
-    "tracks/*.trk, lang/*.txt; and the FILE of --replay or --ghost (a relative name\n"
-    "is taken from the folder in $VUELTA_CALLER_DIR, which the installed launcher\n"
-    "sets).\n"
+    "tracks/*.trk, lang/*.txt; and the FILE of --replay, --ghost and --edit (a\n"
+    "relative name is taken from the folder in $VUELTA_CALLER_DIR, which the installed\n"
+    "launcher sets).\n"
     "Files read and written in $XDG_DATA_HOME/vuelta/ (or ~/.local/share/vuelta/):\n"
     "records (lap records; one that cannot be read is kept as records.bad),\n"
-    "records-replays/*.vrp (the replay that proves each record) and\n"
-    "replays/*.vrp (the last 20 races by date and time, and last.vrp).\n"
+    "records-replays/*.vrp (the replay that proves each record),\n"
+    "replays/*.vrp (the last 20 races by date and time, and last.vrp) and tracks/*.trk\n"
+    "(the editor's tracks, listed in the menu after the shipped ones).\n"
     "\n"
     "Environment: VUELTA_SIN_INTERNOS=1 draws only through the graphics library's\n"
     "public functions (the same pixels, at more processor time).\n"
@@ -101,7 +111,8 @@ enum : int {
     OPCION_CONTRA_RELOJ,
     OPCION_FANTASMA,
     OPCION_ANFITRION,
-    OPCION_UNIRSE
+    OPCION_UNIRSE,
+    OPCION_EDITAR
 };
 
 const option LARGAS[] = {
@@ -116,6 +127,7 @@ const option LARGAS[] = {
     {"ghost", required_argument, nullptr, OPCION_FANTASMA},
     {"host", optional_argument, nullptr, OPCION_ANFITRION},
     {"join", required_argument, nullptr, OPCION_UNIRSE},
+    {"edit", optional_argument, nullptr, OPCION_EDITAR},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -189,6 +201,11 @@ void Opciones::ResolverRutas(const char* carpeta) {
     for (std::string* ruta : {&repeticion, &fantasma})
         if (!ruta->empty() && (*ruta)[0] != '/')
             *ruta = std::string(carpeta) + "/" + *ruta;
+    // A bare name not found there still names a shipped track.
+    const std::string editado = std::string(carpeta) + "/" + circuitoEditado;
+    struct stat info;
+    if (!circuitoEditado.empty() && circuitoEditado[0] != '/' && stat(editado.c_str(), &info) == 0)
+        circuitoEditado = editado;
 }
 
 int Opciones::Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores) {
@@ -256,6 +273,14 @@ bool Opciones::Tomar(int opcion, int argc, char** argv, std::string& error) {
         return TomarAnfitrion(argc, argv, error);
     case OPCION_UNIRSE:
         return TomarUnirse(optarg, error);
+    case OPCION_EDITAR:
+        // "--edit FILE" as well as "--edit=FILE"; a next word that is an option is none.
+        editar = true;
+        if (optarg != nullptr)
+            circuitoEditado = optarg;
+        else if (optind < argc && argv[optind][0] != '-')
+            circuitoEditado = argv[optind++];
+        return true;
     case ':':
         error = std::string("option ") + argv[optind - 1] + " needs a value";
         return false;
@@ -319,6 +344,8 @@ bool Opciones::Completar(int argc, char** argv, std::string& error) {
     else if ((anfitrion || !unirse.empty() || !repeticion.empty()) &&
              (contraReloj || !fantasma.empty()))
         error = "--time-trial and --ghost cannot be used with --replay, --host or --join";
+    else if (editar && (anfitrion || !unirse.empty() || !repeticion.empty()))
+        error = "--edit cannot be used with --host, --join or --replay";
     if (!error.empty())
         return false;
     if ((anfitrion || !unirse.empty()) && puerto == SIN_VALOR)

@@ -21,15 +21,18 @@ struct Opciones {
     bool anfitrion = false;        ///< --host [PORT]: other machines may join this one's races
     std::string unirse;            ///< --join ADDRESS[:PORT]: the host's address
     int puerto = SIN_VALOR;        ///< the port of --host or --join
+    bool editar = false;           ///< --edit [FILE]: the track editor instead of the menu
+    std::string circuitoEditado;   ///< its FILE: a track file or a name in tracks/; empty: new
 
     /// Reads argv with getopt_long. Returns -1 when the game should start, otherwise the
     /// exit status: 0 after --help or --version (printed on salida), 2 after an unknown
     /// option or a bad value (the reason and the usage printed on errores).
     int Leer(int argc, char** argv, std::FILE* salida, std::FILE* errores);
 
-    /// Takes a relative --replay FILE (and --ghost FILE) from carpeta, the folder the user started
-    /// the game from (the launcher starts the game in its data folder and names the user's folder
-    /// in VARIABLE_CARPETA). Nothing changes when carpeta is null or not absolute.
+    /// Takes a relative --replay FILE and --ghost FILE, and a relative --edit FILE found there,
+    /// from carpeta, the folder the user started the game from (the launcher starts the game in
+    /// its data folder and names the user's folder in VARIABLE_CARPETA). Nothing changes when
+    /// carpeta is null or not absolute.
     void ResolverRutas(const char* carpeta);
 
     /// A whole decimal number from minimo to maximo and nothing else; valor is left alone

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/DatosUsuario.h"
+
 namespace {
 
 /// A descriptor closed when it goes out of scope.
@@ -64,4 +66,13 @@ bool FicheroCircuito::Leer(const std::string& ruta, std::string& texto, std::str
             return Fallar(ruta, demasiado, texto, error);
         texto.append(bloque, static_cast<std::size_t>(n));
     }
+}
+
+std::string FicheroCircuito::CarpetaPropia() {
+    const std::string datos = DatosUsuario::Carpeta();
+    return datos.empty() ? std::string() : datos + "/tracks/";
+}
+
+std::string FicheroCircuito::Ruta(const std::string& fichero) {
+    return !fichero.empty() && fichero[0] == '/' ? fichero : CARPETA + fichero;
 }

@@ -11,6 +11,16 @@ class FicheroCircuito {
   public:
     static constexpr std::size_t TAMANO_MAXIMO = 1u << 20; ///< bytes of a track's text
 
+    static constexpr const char* CARPETA = "tracks/"; ///< the shipped tracks, in the game folder
+
+    /// The user's own tracks (the editor saves there): "tracks/" in the user's data folder,
+    /// ending in '/'; empty when that folder cannot be worked out.
+    static std::string CarpetaPropia();
+
+    /// Where a track chosen by fichero lies: an absolute path (the user's own tracks) as it
+    /// is, else a name inside CARPETA.
+    static std::string Ruta(const std::string& fichero);
+
     /// How messages name the track file at ruta: Track file "ruta".
     static std::string Nombre(const std::string& ruta);
 

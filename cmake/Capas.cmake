@@ -2,13 +2,15 @@
 # The same table drives the include check (cmake/ComprobarCapas.cmake, a CTest test) and the
 # linking of tests, tools, benchmarks and fuzz targets, so it is written only here.
 #
-#   app -> play -> replay -> race -> controls -> world -> base
+#   app -> editor -> play -> replay -> race -> controls -> world -> base
 #   play -> net -> base;  app -> frontend -> world, video, text -> base
 #   race, frontend -> sonido -> world
 #
 #   race: one race's set-up, rules, loop and display; replay: the replay format, recording,
-#   playback and folder; sonido: the sound effects, their logic and the library's voices; net: the network session and its transport; play: the ways a race
-#   is played in the window (on this machine, over the network, a replay watched).
+#   playback and folder; sonido: the sound effects, their logic and the library's voices; net: the
+#   network session and its transport; play: the ways a race is played in the window (on this
+#   machine, over the network, a replay watched); editor: the track editor with its live test,
+#   above play so that it can race the track edited.
 
 set(VUELTA_CAPAS "")
 
@@ -52,9 +54,10 @@ vuelta_capa(sonido DEPENDS world)
 vuelta_capa(race DEPENDS world controls video text sonido)
 vuelta_capa(replay DEPENDS race)
 vuelta_capa(play DEPENDS replay net)
+vuelta_capa(editor DEPENDS play)
 vuelta_capa(frontend DEPENDS world video text sonido)
-vuelta_capa(app DEPENDS play frontend)
-set(VUELTA_NOMBRES_CAPAS base text world controls video net sonido race replay play frontend app)
+vuelta_capa(app DEPENDS editor frontend)
+set(VUELTA_NOMBRES_CAPAS base text world controls video net sonido race replay play editor frontend app)
 
 # Collects the quoted includes of a file and, one level at a time, of the project headers
 # outside the layers that it includes (test support, fuzz and bench helpers).

@@ -35,9 +35,10 @@ bool FichaDeTexto(const std::string& fichero, const std::string& texto, FichaCir
     return true;
 }
 
-void ListaCircuitos::Listar(const std::string& carpeta) {
-    fichas.clear();
-    actual = 0;
+namespace {
+
+/// The loadable tracks of carpeta in file-name order, fichero carpeta + name when propias.
+void ListarCarpeta(const std::string& carpeta, bool propias, std::vector<FichaCircuito>& fichas) {
     std::vector<std::string> nombres;
     al_ffblk info;
     // Plain files only, read-only or not: folders and hidden files are passed over.
@@ -50,9 +51,24 @@ void ListaCircuitos::Listar(const std::string& carpeta) {
     std::sort(nombres.begin(), nombres.end());
     for (const std::string& n : nombres) {
         FichaCircuito f;
-        if (LeerFicha(carpeta, n, f))
-            fichas.push_back(std::move(f));
+        if (!LeerFicha(carpeta, n, f))
+            continue;
+        if (propias) {
+            f.fichero = carpeta + n;
+            f.propia = true;
+        }
+        fichas.push_back(std::move(f));
     }
+}
+
+} // namespace
+
+void ListaCircuitos::Listar(const std::string& carpeta, const std::string& propias) {
+    fichas.clear();
+    actual = 0;
+    ListarCarpeta(carpeta, false, fichas);
+    if (!propias.empty() && propias[0] == '/')
+        ListarCarpeta(propias, true, fichas);
 }
 
 void ListaCircuitos::Elegir(const std::string& fichero) {

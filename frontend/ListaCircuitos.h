@@ -3,16 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "base/FicheroCircuito.h"
 #include "frontend/FichaCircuito.h"
 
 /// The tracks the menu offers: the files "*.trk" of a folder that the loader accepts, in
-/// file-name order, and the one chosen. A refused file is left out (trackcheck says why).
+/// file-name order, then those of the user's own tracks folder, and the one chosen. A
+/// refused file is left out (trackcheck says why).
 class ListaCircuitos {
   public:
     static constexpr const char* CARPETA = "tracks/";
 
-    /// Lists the folder's loadable tracks (carpeta ends in '/').
-    void Listar(const std::string& carpeta = CARPETA);
+    /// Lists the loadable tracks of carpeta, then those of propias (the user's, named by
+    /// their path and marked propia; none when it is empty). Both end in '/'.
+    void Listar(const std::string& carpeta = CARPETA,
+                const std::string& propias = FicheroCircuito::CarpetaPropia());
 
     /// Chooses the track of that file name, or the first listed when it is not listed.
     void Elegir(const std::string& fichero);

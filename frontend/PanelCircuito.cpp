@@ -100,7 +100,9 @@ void PanelCircuito::DibujarContorno(BITMAP* d, const FichaCircuito& ficha, int x
 void PanelCircuito::Dibujar(BITMAP* d, const FichaCircuito& ficha, const Marcas& marcas,
                             const Fuentes& f, bool flechas) {
     const Colores c;
-    textout_centre_ex(d, f.smallFont, strtab_get(CLAVE_TRACK), CENTRO_X, CABECERA_Y, c.gris, -1);
+    textout_centre_ex(d, f.smallFont,
+                      strtab_get(ficha.propia ? CLAVE_EDITOR_YOUR_TRACK : CLAVE_TRACK), CENTRO_X,
+                      CABECERA_Y, c.gris, -1);
 
     if (flechas) {
         textout_ex(d, f.newtown, FLECHA_IZQUIERDA, IZQUIERDA, NOMBRE_Y, c.flecha, -1);

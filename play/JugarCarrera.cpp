@@ -27,8 +27,6 @@
 
 namespace {
 
-const char* const CARPETA_CIRCUITOS = "tracks/";
-
 /// A race on this machine: every due tick is a step. With the results table, once every
 /// player has finished the race shows their banners (and a record's note) for a while, or
 /// until Enter, then leaves for the table; Esc leaves for it at once when a car has finished.
@@ -123,9 +121,9 @@ ModoResultados::Eleccion Jugar(Video& video, const Planteamiento& p, ArchivoMarc
     return MostrarResultados(video, carrera, repeticion, fuentes, ticks, cerrarVentana, limite);
 }
 
-/// Reads a track file of tracks/ into p.
+/// Reads a track file (a name in tracks/, or the path of one of the user's) into p.
 void LeerCircuito(const std::string& circuito, Planteamiento& p) {
-    p.nombre = CARPETA_CIRCUITOS + circuito;
+    p.nombre = FicheroCircuito::Ruta(circuito);
     std::string error;
     // Read once: the race, its replay and its records key all use this text.
     if (!FicheroCircuito::Leer(p.nombre, p.texto, error))
@@ -202,4 +200,14 @@ ModoResultados::Eleccion JugarContraFantasma(Video& video, const Repeticion& rep
         return std::make_unique<FantasmaEnCarrera>(*compartido, false, fuentes.newtown);
     };
     return Jugar(video, p, marcas, fuentes, ticks, cerrarVentana, limite);
+}
+
+void JugarPrueba(Video& video, const std::string& texto, const std::string& origen,
+                 const Fuentes& fuentes, std::atomic<int>& ticks,
+                 const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+    Carrera carrera;
+    carrera.Preparar(1, texto, origen, video.ancho, video.alto);
+    ModoLocal modo(carrera, false);
+    BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
+                        LeerInterruptor("countdown", stderr));
 }

@@ -40,3 +40,10 @@ ModoResultados::Eleccion JugarContraFantasma(Video& video, const Repeticion& rep
                                              std::atomic<int>& ticks,
                                              const std::atomic<bool>& cerrarVentana,
                                              LimiteFotogramas& limite);
+/// Races the track text (origen names it in messages) at once with one player and the
+/// computer's cars: no records, no replay, no results table. Returns when the race is left
+/// (Esc, or Enter once finished) or cerrarVentana is set. Throws Excepcion when the loader
+/// refuses the text.
+void JugarPrueba(Video& video, const std::string& texto, const std::string& origen,
+                 const Fuentes& fuentes, std::atomic<int>& ticks,
+                 const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite);

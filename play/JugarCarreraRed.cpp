@@ -24,8 +24,6 @@ namespace {
 
 using Eleccion = ModoResultados::Eleccion;
 
-const char* const CARPETA_CIRCUITOS = "tracks/";
-
 /// How long the host waits, before its next race, for the machines of the last one to say
 /// whether they race again: a machine that says nothing in that time misses the race.
 constexpr auto ESPERA_DE_VUELTA = std::chrono::seconds(3);
@@ -202,7 +200,7 @@ class CarreraEnRed {
 Eleccion EmpezarCarreraRed(Video& video, SesionAnfitrion& sesion, const std::string& circuito,
                            const Fuentes& fuentes, std::atomic<int>& ticks,
                            const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
-    const std::string ruta = CARPETA_CIRCUITOS + circuito;
+    const std::string ruta = FicheroCircuito::Ruta(circuito);
     std::string texto, error;
     if (!FicheroCircuito::Leer(ruta, texto, error)) {
         std::fprintf(stderr, "vuelta: %s\n", error.c_str());

@@ -101,7 +101,38 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"replays_none", {}},
                   {"replays_unreadable", {}},
                   {"replays_keys", {}},
-                  {"unverified", {}}};
+                  {"unverified", {}},
+                  {"editor_title", {}},
+                  {"editor_name", {}},
+                  {"editor_markers", {"int"}},
+                  {"editor_grid_on", {}},
+                  {"editor_grid_off", {}},
+                  {"editor_test", {}},
+                  {"editor_racing", {"string"}},
+                  {"editor_finished", {"int", "int"}},
+                  {"editor_median_lap", {}},
+                  {"editor_longest_wait", {}},
+                  {"editor_loops", {}},
+                  {"editor_ready", {}},
+                  {"editor_warning", {}},
+                  {"editor_refused", {}},
+                  {"editor_not_finished", {"int"}},
+                  {"editor_waited", {"string"}},
+                  {"editor_loops_too_many", {}},
+                  {"editor_not_finite", {}},
+                  {"editor_saved", {"string"}},
+                  {"editor_not_saved", {"string"}},
+                  {"editor_unsaved", {}},
+                  {"editor_unsaved_keys", {}},
+                  {"editor_keys_add", {}},
+                  {"editor_keys_turn", {}},
+                  {"editor_keys_delete", {}},
+                  {"editor_keys_undo", {}},
+                  {"editor_keys_view", {}},
+                  {"editor_keys_save", {}},
+                  {"editor_new_track", {}},
+                  {"editor_your_track", {}},
+                  {"editor_keys_help", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -122,7 +153,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_NET_MACHINE_WAITING, 39);
     EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, 43);
     EXPECT_EQ(CLAVE_REPLAYS_KEYS, 52);
-    EXPECT_EQ(CLAVE_UNVERIFIED, numero - 1);
+    EXPECT_EQ(CLAVE_UNVERIFIED, 53);
+    EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

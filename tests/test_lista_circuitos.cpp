@@ -1,5 +1,6 @@
 // The tracks the menu offers (refused files left out, file-name order, the configured
 // choice, wrapping) and the panel that shows the chosen one.
+#include "base/FicheroCircuito.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
 #include "tests/support/AllegroFixture.h"
@@ -63,7 +64,7 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
     Escribir(".oculta.trk", Pista("oculta"));           // hidden
     fs::create_directory(raiz / "carpeta.trk");         // a folder
     ListaCircuitos lista;
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     EXPECT_EQ((std::vector<std::string>{"Zeta.trk", "anillo.trk", "ocho.trk", "test.trk"}),
               Ficheros(lista));
     ASSERT_EQ(4u, lista.fichas.size());
@@ -80,12 +81,42 @@ TEST_F(ListaCircuitosTest, ListsLoadableTracksInFileNameOrder) {
     EXPECT_NE(lista.fichas[2].clave.huella, lista.fichas[3].clave.huella);
 }
 
+TEST_F(ListaCircuitosTest, TheUsersTracksFollowTheShippedOnesMarkedAsTheirs) {
+    Escribir("ocho.trk", Pista("El_Ocho"));
+    fs::create_directory(raiz / "propias");
+    Escribir("propias/b.trk", Pista("Mia_B"));
+    Escribir("propias/a.trk", Pista("Mia_A"));
+    Escribir("propias/rota.trk", "Rota\n3\n");      // refused: left out
+    Escribir("propias/ocho.trk", Pista("El_Ocho")); // the same name as a shipped one
+    ListaCircuitos lista;
+    const std::string propias = carpeta + "propias/";
+    lista.Listar(carpeta, propias);
+    EXPECT_EQ((std::vector<std::string>{"ocho.trk", propias + "a.trk", propias + "b.trk",
+                                        propias + "ocho.trk"}),
+              Ficheros(lista));
+    ASSERT_EQ(4u, lista.fichas.size());
+    EXPECT_FALSE(lista.fichas[0].propia);
+    for (size_t i = 1; i < lista.fichas.size(); ++i)
+        EXPECT_TRUE(lista.fichas[i].propia) << lista.fichas[i].fichero;
+    EXPECT_EQ("Mia A", lista.fichas[1].nombre);
+    // Kept in the records by name and contents, as every track: the copy shares the key.
+    EXPECT_EQ(lista.fichas[0].clave.huella, lista.fichas[3].clave.huella);
+    // Chosen by its path; the race finds it there.
+    lista.Elegir(propias + "b.trk");
+    EXPECT_EQ(2, lista.actual);
+    EXPECT_EQ(propias + "b.trk", FicheroCircuito::Ruta(lista.Actual().fichero));
+    EXPECT_EQ("tracks/ocho.trk", FicheroCircuito::Ruta(lista.fichas[0].fichero));
+    // A relative folder for the user's tracks is not listed.
+    lista.Listar(carpeta, "propias/");
+    EXPECT_EQ(1u, lista.fichas.size());
+}
+
 TEST_F(ListaCircuitosTest, NoFolderOrNoLoadableTrackListsNothing) {
     ListaCircuitos lista;
-    lista.Listar(carpeta + "no_hay/");
+    lista.Listar(carpeta + "no_hay/", "");
     EXPECT_TRUE(lista.Vacia());
     Escribir("mala.trk", "basura");
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     EXPECT_TRUE(lista.Vacia());
     lista.Siguiente(); // harmless on an empty list
     lista.Anterior();
@@ -96,7 +127,7 @@ TEST_F(ListaCircuitosTest, ChoosingByNameAndWrappingBothWays) {
     for (const char* n : {"a.trk", "b.trk", "c.trk"})
         Escribir(n, Pista(n));
     ListaCircuitos lista;
-    lista.Listar(carpeta);
+    lista.Listar(carpeta, "");
     const struct {
         const char* configurado;
         const char* movimientos; // '<' previous, '>' next

@@ -220,3 +220,48 @@ TEST(Opciones, BadNetworkOptionsEndWithStatusTwo) {
         EXPECT_NE(std::string::npos, r.errores.find(c.motivo)) << r.errores;
     }
 }
+
+TEST(Opciones, EditTakesAnOptionalTrackFile) {
+    const struct {
+        std::vector<std::string> argumentos;
+        const char* fichero;
+    } casos[] = {
+        {{"--edit"}, ""},
+        {{"--edit", "ocho.trk"}, "ocho.trk"},
+        {{"--edit=mia.trk"}, "mia.trk"},
+        {{"--edit", "--windowed"}, ""}, // an option that follows is no file
+        {{"--windowed", "--edit", "/tmp/x.trk", "--scale", "2"}, "/tmp/x.trk"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(Unidos(c.argumentos));
+        const Salida r = Leer(c.argumentos);
+        ASSERT_EQ(-1, r.estado) << r.errores;
+        EXPECT_TRUE(r.opciones.editar);
+        EXPECT_EQ(c.fichero, r.opciones.circuitoEditado);
+    }
+    EXPECT_FALSE(Leer({}).opciones.editar);
+    for (const auto& malos :
+         std::vector<std::vector<std::string>>{{"--edit", "--host"},
+                                               {"--edit", "a.trk", "--join", "casa"},
+                                               {"--replay", "a.vrp", "--edit"}}) {
+        const Salida r = Leer(malos);
+        EXPECT_EQ(2, r.estado) << Unidos(malos);
+        EXPECT_NE(std::string::npos, r.errores.find("--edit cannot be used")) << r.errores;
+    }
+    EXPECT_NE(std::string::npos, Leer({"--help"}).salida.find("--edit [FILE]"));
+    // A relative file found in the caller's folder is taken from there; a bare name that is
+    // not there still names a shipped track.
+    char plantilla[] = "/tmp/vuelta_editar_XXXXXX";
+    const std::string carpeta = mkdtemp(plantilla);
+    std::FILE* f = std::fopen((carpeta + "/mia.trk").c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    Salida r = Leer({"--edit", "mia.trk"});
+    r.opciones.ResolverRutas(carpeta.c_str());
+    EXPECT_EQ(carpeta + "/mia.trk", r.opciones.circuitoEditado);
+    r = Leer({"--edit", "ocho.trk"});
+    r.opciones.ResolverRutas(carpeta.c_str());
+    EXPECT_EQ("ocho.trk", r.opciones.circuitoEditado);
+    std::remove((carpeta + "/mia.trk").c_str());
+    std::remove(carpeta.c_str());
+}

@@ -4,6 +4,8 @@
 #include "base/Disposicion.h"
 #include "base/FicheroCircuito.h"
 #include "controls/ControlFijo.h"
+#include "editor/Editor.h"
+#include "editor/PantallaEditor.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
 #include "frontend/PanelCircuito.h"
@@ -283,6 +285,62 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             huecos.push_back({"replays none", t[CLAVE_REPLAYS_NONE], smallFont, PANTALLA_ANCHO});
             huecos.push_back({"replays keys", t[CLAVE_REPLAYS_KEYS], smallFont, PANTALLA_ANCHO});
         }
+        {
+            // The track editor's panel, its question and its keys' box, formatted by the game
+            // with its widest values.
+            using P = PantallaEditor;
+            auto poner = [&](const char* slot, const std::string& texto, int espacio,
+                             FONT* fuente) {
+                huecos.push_back({slot, texto, fuente, espacio});
+            };
+            poner("editor title (newtown)", strtab_get(CLAVE_EDITOR_TITLE), P::ANCHO_TEXTO,
+                  newtown);
+            for (ClaveTraduccion k : {CLAVE_EDITOR_NAME, CLAVE_EDITOR_GRID_ON,
+                                      CLAVE_EDITOR_GRID_OFF, CLAVE_EDITOR_TEST})
+                poner("editor panel", strtab_get(k), P::ANCHO_TEXTO, smallFont);
+            poner("editor panel", strtab_get(CLAVE_EDITOR_MARKERS, 1000), P::ANCHO_TEXTO,
+                  smallFont);
+            poner("editor panel", strtab_get(CLAVE_EDITOR_RACING, "10:00:00"), P::ANCHO_TEXTO,
+                  smallFont);
+            poner("editor panel", strtab_get(CLAVE_EDITOR_FINISHED, 8, 8), P::ANCHO_TEXTO,
+                  smallFont);
+            // The laps' row leaves room for its buttons.
+            poner("editor laps", t[CLAVE_LAPS] + ": 1000", Editor::MENOS_X - Editor::NOMBRE_X - 4,
+                  smallFont);
+            // A figure's label, a space and its value on one row.
+            const int valor = text_length(smallFont, " 10:00:00");
+            for (ClaveTraduccion k : {CLAVE_BEST_LAP, CLAVE_EDITOR_MEDIAN_LAP,
+                                      CLAVE_EDITOR_LONGEST_WAIT, CLAVE_EDITOR_LOOPS})
+                poner("editor figure label", strtab_get(k), P::ANCHO_TEXTO - valor, smallFont);
+            poner("editor question (newtown)", strtab_get(CLAVE_EDITOR_UNSAVED),
+                  P::ANCHO_PREGUNTA - 2 * P::MARGEN, newtown);
+            poner("editor question keys", strtab_get(CLAVE_EDITOR_UNSAVED_KEYS),
+                  P::ANCHO_PREGUNTA - 2 * P::MARGEN, smallFont);
+            for (ClaveTraduccion k :
+                 {CLAVE_EDITOR_KEYS_ADD, CLAVE_EDITOR_KEYS_TURN, CLAVE_EDITOR_KEYS_DELETE,
+                  CLAVE_EDITOR_KEYS_UNDO, CLAVE_EDITOR_KEYS_VIEW, CLAVE_EDITOR_KEYS_SAVE})
+                poner("editor keys' box", strtab_get(k), P::ANCHO_TECLAS, smallFont);
+            poner("menu: your track (small_font)", strtab_get(CLAVE_EDITOR_YOUR_TRACK), PANEL_ANCHO,
+                  smallFont);
+            // Wrapped texts: the verdict and a save's note get the rows between the figures
+            // and the key help: room for a note and three rows of verdict.
+            const int filas = (P::ArribaAyuda(smallFont) - P::ArribaVeredicto(smallFont)) /
+                              (text_height(smallFont) + 3);
+            EXPECT_GE(filas, P::FILAS_MENSAJE + 3) << "rows for the verdict and a note";
+            EXPECT_LE(P::Ayuda(smallFont).size(), 3u) << "the panel's key help";
+            const std::string motivos = std::string(strtab_get(CLAVE_EDITOR_WARNING)) + " " +
+                                        strtab_get(CLAVE_EDITOR_NOT_FINISHED, 8) + "; " +
+                                        strtab_get(CLAVE_EDITOR_WAITED, "01:09:52") + "; " +
+                                        strtab_get(CLAVE_EDITOR_LOOPS_TOO_MANY);
+            EXPECT_LE(P::Partir(smallFont, motivos, P::ANCHO_TEXTO).size(),
+                      static_cast<size_t>(filas))
+                << motivos;
+            const std::string nota = strtab_get(
+                CLAVE_EDITOR_SAVED, "a_name_of_forty_eight_letters_at_most_xxxxxxxxxx.trk");
+            EXPECT_LE(P::Partir(smallFont, nota, P::ANCHO_TEXTO).size(),
+                      static_cast<size_t>(P::FILAS_MENSAJE))
+                << nota;
+        }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
                               newtown, MARCO_ITEMS});
@@ -343,7 +401,7 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
 // font (longer names fall back to small_font).
 TEST_F(Textos, ShippedTrackNamesFitTheTrackPanel) {
     ListaCircuitos lista;
-    lista.Listar(std::string(VUELTA_SOURCE_DIR) + "/tracks/");
+    lista.Listar(std::string(VUELTA_SOURCE_DIR) + "/tracks/", "");
     EXPECT_GE(lista.fichas.size(), 7u);
     for (const FichaCircuito& f : lista.fichas) {
         for (unsigned char c : f.nombre)

@@ -65,6 +65,38 @@ enum ClaveTraduccion {
     CLAVE_REPLAYS_KEYS = 52,
     // Records whose replay does not prove them.
     CLAVE_UNVERIFIED = 53,
+    // The track editor.
+    CLAVE_EDITOR_TITLE = 54,
+    CLAVE_EDITOR_NAME = 55,
+    CLAVE_EDITOR_MARKERS = 56, ///< takes {"int"}
+    CLAVE_EDITOR_GRID_ON = 57,
+    CLAVE_EDITOR_GRID_OFF = 58,
+    CLAVE_EDITOR_TEST = 59,
+    CLAVE_EDITOR_RACING = 60,   ///< takes {"string"}
+    CLAVE_EDITOR_FINISHED = 61, ///< takes {"int", "int"}
+    CLAVE_EDITOR_MEDIAN_LAP = 62,
+    CLAVE_EDITOR_LONGEST_WAIT = 63,
+    CLAVE_EDITOR_LOOPS = 64,
+    CLAVE_EDITOR_READY = 65,
+    CLAVE_EDITOR_WARNING = 66,
+    CLAVE_EDITOR_REFUSED = 67,
+    CLAVE_EDITOR_NOT_FINISHED = 68, ///< takes {"int"}
+    CLAVE_EDITOR_WAITED = 69,       ///< takes {"string"}
+    CLAVE_EDITOR_LOOPS_TOO_MANY = 70,
+    CLAVE_EDITOR_NOT_FINITE = 71,
+    CLAVE_EDITOR_SAVED = 72,     ///< takes {"string"}
+    CLAVE_EDITOR_NOT_SAVED = 73, ///< takes {"string"}
+    CLAVE_EDITOR_UNSAVED = 74,
+    CLAVE_EDITOR_UNSAVED_KEYS = 75,
+    CLAVE_EDITOR_KEYS_ADD = 76,
+    CLAVE_EDITOR_KEYS_TURN = 77,
+    CLAVE_EDITOR_KEYS_DELETE = 78,
+    CLAVE_EDITOR_KEYS_UNDO = 79,
+    CLAVE_EDITOR_KEYS_VIEW = 80,
+    CLAVE_EDITOR_KEYS_SAVE = 81,
+    CLAVE_EDITOR_NEW_TRACK = 82,
+    CLAVE_EDITOR_YOUR_TRACK = 83,
+    CLAVE_EDITOR_KEYS_HELP = 84,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 

@@ -2,13 +2,14 @@
 // 16-bit mode, so that no preview shows what the game does not draw: every glyph of the three
 // fonts with the clock and speed readouts as the race draws them, the title menu as Menu draws
 // it, and race frames as PantallaCarrera draws them on the shipped track, raced headless by
-// the computer drivers.
+// the computer drivers; and the track editor on El Ocho with its live test.
 //
 //   muestra GAMEDIR LANGFILE OUTDIR
 //
 // LANGFILE names the translation (its file name, e.g. lang/en.txt, is looked up in
 // GAMEDIR/lang/). Writes OUTDIR/fonts.png, OUTDIR/title.png, OUTDIR/race.png (one player at
-// the end of the race) and OUTDIR/race2p.png (two players a few seconds after the start).
+// the end of the race), OUTDIR/race2p.png (two players a few seconds after the start) and
+// OUTDIR/editor.png.
 #include <allegro.h>
 #include <loadpng.h>
 
@@ -26,12 +27,16 @@
 #include "base/FicheroCircuito.h"
 #include "base/FormatearTiempo.h"
 #include "base/Fuentes.h"
+#include "editor/Editor.h"
+#include "editor/PantallaEditor.h"
+#include "editor/PruebaEnVivo.h"
 #include "frontend/Menu.h"
 #include "race/Carrera.h"
 #include "race/PantallaCarrera.h"
 #include "race/TextoMonoespaciado.h"
 #include "text/strtab.h"
 #include "video/Video.h"
+#include "world/PlanoCircuito.h"
 
 namespace {
 
@@ -202,6 +207,27 @@ void MuestraDosJugadores(Video& video, const Fuentes& fuentes, const std::string
     Fotograma(carrera, fuentes, salida + "/race2p.png");
 }
 
+/// The track editor on El Ocho, its live test raced to the end, a marker chosen.
+void MuestraEditor(const Fuentes& fuentes, const std::string& salida) {
+    const char* const ocho = "tracks/ocho.trk";
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(ocho, texto, error))
+        Fallar(error);
+    ModeloEditor modelo(PlanoCircuito::Leer(texto, FicheroCircuito::Nombre(ocho)));
+    modelo.Seleccionar(2);
+    Editor editor(modelo);
+    EntradaEditor raton;
+    raton.x = 250;
+    raton.y = 330;
+    editor.Paso(raton);
+    PruebaEnVivo prueba;
+    prueba.Empezar(texto);
+    prueba.Terminar();
+    Bitmap b = CrearBitmap(ANCHO, ALTO);
+    PantallaEditor(fuentes).Dibujar(b.get(), editor, prueba);
+    Guardar(b.get(), salida + "/editor.png");
+}
+
 void Iniciar() {
     set_uformat(U_ASCII);
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
@@ -246,6 +272,7 @@ int main(int argc, char** argv) {
         MuestraTitulo(video, menu, fuentes, salida);
         MuestraCarreraTerminada(video, fuentes, salida);
         MuestraDosJugadores(video, fuentes, salida);
+        MuestraEditor(fuentes, salida);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "muestra: error: %s\n", e.what());
         return 1;

@@ -41,6 +41,7 @@
 #include "controls/ControlIA.h"
 #include "play/GuardaMarcas.h"
 #include "race/Carrera.h"
+#include "race/PruebaCircuito.h"
 #include "replay/Grabacion.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
@@ -53,29 +54,12 @@
 
 namespace {
 
-constexpr int COCHES = 8;
-constexpr int TICKS_POR_SEGUNDO = 100;
-constexpr int TICKS_POR_DEFECTO = 60000; // ten minutes of game time
-constexpr int PASO_RASTRO = 5;           // ticks between recorded path points
-constexpr int LADO_PNG = 900;            // pixels, the longer side of the picture
-constexpr double LARGO_PUERTA = 150.0;   // world units of gate drawn
-// What --check refuses in a shipped track.
-constexpr int ESPERA_MAXIMA = 25 * TICKS_POR_SEGUNDO; // ticks waiting for one marker
-constexpr double BUCLES_POR_VUELTA_MAXIMOS = 1.0;     // of the median car
+using Cifras = PruebaCircuito::Cifras;
+using Punto = PruebaCircuito::Punto;
 
-struct Punto {
-    double x, y;
-};
-
-struct Informe {
-    explicit Informe(int n) : medicion(n) {}
-    MedicionCarrera medicion;
-    std::vector<Punto> rastro[COCHES];
-    int choquesPoste = 0;    // ticks a car spent touching a marker
-    int choquesCoche = 0;    // ticks a pair of cars spent touching
-    int adelantamientos = 0; // changes of position, counted once per pair
-    bool finito = true;
-};
+constexpr int COCHES = PruebaCircuito::COCHES;
+constexpr int LADO_PNG = 900;          // pixels, the longer side of the picture
+constexpr double LARGO_PUERTA = 150.0; // world units of gate drawn
 
 std::string Tiempo(int ticks) {
     char b[32];
@@ -83,116 +67,14 @@ std::string Tiempo(int ticks) {
     return b;
 }
 
-Informe Correr(Circuito& circuito, Coche* coches, int n, int ticks) {
-    Informe inf(n);
-    for (int i = 0; i < n; ++i)
-        inf.rastro[i].push_back({coches[i].x, coches[i].y});
-    std::vector<const Coche*> ordenAnterior;
-    for (int t = 1; t <= ticks; ++t) {
-        circuito.Actualizar();
-        for (int i = 0; i < n; ++i) {
-            Coche& c = coches[i];
-            if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.velocidad))
-                inf.finito = false;
-            inf.medicion.Observar(i, t, c);
-            if (t % PASO_RASTRO == 0 && c.vueltas == 0) // the first lap keeps the picture readable
-                inf.rastro[i].push_back({c.x, c.y});
-            for (Baliza* b : circuito.balizas)
-                if (b->Colisiona(&c))
-                    ++inf.choquesPoste;
-            for (int j = i + 1; j < n; ++j)
-                if (c.Colisiona(&coches[j]))
-                    ++inf.choquesCoche;
-        }
-        std::vector<const Coche*> orden(circuito.clasificacion.begin(),
-                                        circuito.clasificacion.end());
-        if (!ordenAnterior.empty())
-            for (size_t p = 0; p + 1 < orden.size(); ++p)
-                if (orden[p] == ordenAnterior[p + 1] && orden[p + 1] == ordenAnterior[p] &&
-                    !orden[p]->terminado)
-                    ++inf.adelantamientos;
-        ordenAnterior = orden;
-        bool todos = true;
-        for (int i = 0; i < n; ++i)
-            todos = todos && coches[i].terminado;
-        if (todos)
-            break;
-    }
-    return inf;
-}
-
-/// One lap as the computer driver aims it: from the start line's middle through every
-/// marker's aim point and back.
-double LargoVuelta(const Circuito& circuito) {
-    const Vector2D salida = circuito.Destino(-1);
-    double largo = 0.0, x = salida.x, y = salida.y;
-    for (size_t i = 0; i <= circuito.balizas.size(); ++i) {
-        const int siguiente = i < circuito.balizas.size() ? static_cast<int>(i) : -1;
-        const Vector2D objetivo = circuito.Destino(siguiente, ControlIA::ALCANCE_PUERTA);
-        const double tx = objetivo.x, ty = objetivo.y;
-        largo += std::hypot(tx - x, ty - y);
-        x = tx;
-        y = ty;
-    }
-    return largo;
-}
-
-/// The figures of one raced track, for the check and the closing table.
-struct Cifras {
-    std::string fichero, nombre;
-    int vueltas = 0;
-    double largo = 0.0;
-    MedicionCarrera::Resumen tiempos; // ticks
-    int peorEspera = 0;               // ticks
-    int bucles = 0;
-    double buclesMediana = 0.0; // a lap, of the median car
-    int sinLlegar = 0;
-    bool finito = true;
-};
-
-Cifras Medir(const char* fichero, const Circuito& circuito, const Informe& inf, int n) {
-    Cifras k;
-    k.fichero = fichero;
-    k.nombre = circuito.nombre;
-    k.vueltas = circuito.numeroVueltas;
-    k.largo = LargoVuelta(circuito);
-    k.finito = inf.finito;
-    const MedicionCarrera& m = inf.medicion;
-    std::vector<double> tiempos, buclesPorVuelta;
-    for (int i = 0; i < n; ++i) {
-        for (int t : m.TiemposVuelta(i))
-            tiempos.push_back(t);
-        buclesPorVuelta.push_back(m.BuclesPorVuelta(i));
-        k.bucles += m.Bucles(i);
-        k.peorEspera = std::max(k.peorEspera, m.PeorEspera(i));
-        if (m.Llegada(i) < 0)
-            ++k.sinLlegar;
-    }
-    k.tiempos = MedicionCarrera::Resumir(tiempos);
-    k.buclesMediana = MedicionCarrera::Resumir(buclesPorVuelta).mediana;
-    return k;
-}
-
-/// Why --check refuses the track; empty when it passes.
-std::string Fallos(const Cifras& k) {
-    std::string f;
-    if (k.sinLlegar > 0)
-        f += " " + std::to_string(k.sinLlegar) + " car(s) did not finish;";
-    if (k.peorEspera > ESPERA_MAXIMA)
-        f += " a car waited " + Tiempo(k.peorEspera) + " for a marker (more than 25 s);";
-    if (k.buclesMediana > BUCLES_POR_VUELTA_MAXIMOS)
-        f += " the median car loops more than once a lap;";
-    if (!k.finito)
-        f += " non-finite values;";
-    return f;
-}
-
 std::string Tiempo(double ticks) {
     return Tiempo(static_cast<int>(std::lround(ticks)));
 }
 
-void Imprimir(const Circuito& circuito, const Informe& inf, const Cifras& k, int n) {
-    const MedicionCarrera& m = inf.medicion;
+void Imprimir(const PruebaCircuito& prueba, const Cifras& k) {
+    const Circuito& circuito = prueba.Pista();
+    const MedicionCarrera& m = prueba.Medicion();
+    const int n = prueba.Coches();
     std::printf("%s \"%s\": laps %d, markers %zu, lap %.0f units along the aim points\n",
                 k.fichero.c_str(), k.nombre.c_str(), circuito.numeroVueltas,
                 circuito.balizas.size(), k.largo);
@@ -219,8 +101,8 @@ void Imprimir(const Circuito& circuito, const Informe& inf, const Cifras& k, int
         std::printf("lap times: best %s, median %s, worst %s (%d laps)\n",
                     Tiempo(k.tiempos.mejor).c_str(), Tiempo(k.tiempos.mediana).c_str(),
                     Tiempo(k.tiempos.peor).c_str(), k.tiempos.cuantos);
-    std::printf("post contact ticks: %d, car contact ticks: %d, overtakes: %d\n", inf.choquesPoste,
-                inf.choquesCoche, inf.adelantamientos);
+    std::printf("post contact ticks: %d, car contact ticks: %d, overtakes: %d\n",
+                prueba.ChoquesPoste(), prueba.ChoquesCoche(), prueba.Adelantamientos());
     int peor = 0;
     for (int i = 1; i < n; ++i)
         if (m.PeorEspera(i) > m.PeorEspera(peor))
@@ -231,7 +113,7 @@ void Imprimir(const Circuito& circuito, const Informe& inf, const Cifras& k, int
     std::printf("longest wait for a marker: %s (car %d, heading for %s)\n",
                 Tiempo(m.PeorEspera(peor)).c_str(), peor + 1, hacia.c_str());
     std::printf("loops: %d in all, %.2f a lap for the median car\n", k.bucles, k.buclesMediana);
-    if (!inf.finito)
+    if (!prueba.Finito())
         std::printf("NON-FINITE VALUES\n");
 }
 
@@ -242,7 +124,9 @@ struct Escala {
     int Y(double y) const { return static_cast<int>((y - minY) * k) + 30; }
 };
 
-bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, int n) {
+bool Dibujar(const char* fichero, const PruebaCircuito& prueba) {
+    const Circuito& circuito = prueba.Pista();
+    const int n = prueba.Coches();
     double minX = std::min(circuito.salidaX1, circuito.salidaX2),
            maxX = std::max(circuito.salidaX1, circuito.salidaX2);
     double minY = std::min(circuito.salidaY1, circuito.salidaY2),
@@ -255,8 +139,8 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
     };
     for (const Baliza* b : circuito.balizas)
         abarcar(b->x, b->y);
-    for (const auto& r : inf.rastro)
-        for (const Punto& p : r)
+    for (int i = 0; i < n; ++i)
+        for (const Punto& p : prueba.Rastro(i))
             abarcar(p.x, p.y);
     const double lado = std::max(maxX - minX, maxY - minY) + 1.0;
     const Escala e{minX, minY, LADO_PNG / lado};
@@ -269,14 +153,16 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
         vline(bmp, e.X(gx), 0, bmp->h, makecol(40, 64, 40));
     for (double gy = std::ceil(minY / 500) * 500; gy <= maxY; gy += 500)
         hline(bmp, 0, e.Y(gy), bmp->w, makecol(40, 64, 40));
-    const int colores[COCHES] = {makecol(255, 80, 80),  makecol(80, 160, 255),
-                                 makecol(255, 160, 0),  makecol(200, 80, 255),
-                                 makecol(80, 255, 200), makecol(255, 255, 255),
-                                 makecol(160, 120, 60), makecol(255, 120, 200)};
-    for (int i = n - 1; i >= 0; --i)
-        for (size_t p = 1; p < inf.rastro[i].size(); ++p)
-            line(bmp, e.X(inf.rastro[i][p - 1].x), e.Y(inf.rastro[i][p - 1].y),
-                 e.X(inf.rastro[i][p].x), e.Y(inf.rastro[i][p].y), colores[i]);
+    int colores[COCHES];
+    for (int i = 0; i < COCHES; ++i)
+        colores[i] =
+            makecol(PruebaCircuito::COLORES_RASTRO[i][0], PruebaCircuito::COLORES_RASTRO[i][1],
+                    PruebaCircuito::COLORES_RASTRO[i][2]);
+    for (int i = n - 1; i >= 0; --i) {
+        const std::vector<Punto>& r = prueba.Rastro(i);
+        for (size_t p = 1; p < r.size(); ++p)
+            line(bmp, e.X(r[p - 1].x), e.Y(r[p - 1].y), e.X(r[p].x), e.Y(r[p].y), colores[i]);
+    }
     line(bmp, e.X(circuito.salidaX1), e.Y(circuito.salidaY1), e.X(circuito.salidaX2),
          e.Y(circuito.salidaY2), makecol(255, 255, 0));
     textout_ex(bmp, font, "1", e.X(circuito.salidaX1) + 4, e.Y(circuito.salidaY1) - 10,
@@ -303,40 +189,25 @@ bool Dibujar(const char* fichero, const Circuito& circuito, const Informe& inf, 
 /// Races one track; false when it is refused or --check fails it.
 bool Comprobar(const char* pista, const char* png, int ticks, int numeroCoches, bool exigir,
                std::vector<Cifras>& tabla) {
-    Circuito circuito;
-    Coche coches[COCHES];
-    ControlIA pilotos[COCHES];
-    for (int i = 0; i < numeroCoches; ++i) {
-        coches[i].circuito = &circuito;
-        pilotos[i].coche = &coches[i];
-        pilotos[i].circuito = &circuito;
-        coches[i].PonerControl(&pilotos[i]);
-        circuito.AgregarCoche(&coches[i]);
-    }
+    PruebaCircuito prueba(numeroCoches, ticks);
     std::string texto, error;
-    if (!FicheroCircuito::Leer(pista, texto, error)) {
+    if (!FicheroCircuito::Leer(pista, texto, error) ||
+        !prueba.Cargar(texto, FicheroCircuito::Nombre(pista), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    try {
-        circuito.Cargar(texto, FicheroCircuito::Nombre(pista));
-    } catch (const Excepcion& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return false;
-    }
-
-    const Informe inf = Correr(circuito, coches, numeroCoches, ticks);
-    const Cifras k = Medir(pista, circuito, inf, numeroCoches);
-    Imprimir(circuito, inf, k, numeroCoches);
+    prueba.Avanzar(ticks);
+    const Cifras k = prueba.Medir(pista);
+    Imprimir(prueba, k);
     tabla.push_back(k);
     bool bien = true;
     if (exigir) {
-        const std::string fallos = Fallos(k);
+        const std::string fallos = k.Fallos();
         std::printf("check: %s%s\n", fallos.empty() ? "ok" : "FAILED:", fallos.c_str());
         bien = fallos.empty();
     }
     std::printf("\n");
-    if (png != nullptr && !Dibujar(png, circuito, inf, numeroCoches)) {
+    if (png != nullptr && !Dibujar(png, prueba)) {
         std::fprintf(stderr, "cannot write %s\n", png);
         return false;
     }
@@ -540,7 +411,7 @@ int main(int argc, char** argv) {
     const char* png = nullptr;
     const char* carpetaPng = nullptr;
     bool exigir = false;
-    int ticks = TICKS_POR_DEFECTO;
+    int ticks = PruebaCircuito::TICKS_POR_DEFECTO;
     int numeroCoches = COCHES; // fewer cars: to study the driving line alone
     const char* repeticion = nullptr;
     const char* grabar = nullptr;

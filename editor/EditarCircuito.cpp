@@ -1,0 +1,146 @@
+#include "editor/EditarCircuito.h"
+
+#include <allegro.h>
+
+#include <chrono>
+
+#include "base/Excepcion.h"
+#include "base/FicheroCircuito.h"
+#include "editor/Editor.h"
+#include "editor/GuardarCircuito.h"
+#include "editor/PantallaEditor.h"
+#include "editor/PruebaEnVivo.h"
+#include "play/JugarCarrera.h"
+#include "text/ClavesTraduccion.h"
+#include "video/LimiteFotogramas.h"
+#include "video/Video.h"
+
+namespace {
+
+constexpr int TRABAJO_POR_CUADRO = 4000; // microseconds of live test between two frames
+using Reloj = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds ESC_SUELTA{300}; // Esc up this long after a race: let go
+
+// Mouse presses seen by the library's input thread, so that a click shorter than a frame
+// still counts; the editor's loop takes them.
+std::atomic<int> pulsacionesIzquierdo{0};
+std::atomic<int> pulsacionesDerecho{0};
+
+void AlRaton(int banderas) {
+    if (banderas & MOUSE_FLAG_LEFT_DOWN)
+        ++pulsacionesIzquierdo;
+    if (banderas & MOUSE_FLAG_RIGHT_DOWN)
+        ++pulsacionesDerecho;
+}
+END_OF_FUNCTION(AlRaton)
+
+/// The track to edit: a new one, or the file's, which must load.
+ModeloEditor Abrir(const std::string& fichero, std::string& ruta) {
+    if (fichero.empty())
+        return ModeloEditor(std::string(strtab_get(CLAVE_EDITOR_NEW_TRACK)));
+    ruta = fichero.find('/') == std::string::npos ? FicheroCircuito::Ruta(fichero) : fichero;
+    std::string texto, error;
+    if (!FicheroCircuito::Leer(ruta, texto, error))
+        throw Excepcion(error);
+    return ModeloEditor(PlanoCircuito::Leer(texto, FicheroCircuito::Nombre(ruta)));
+}
+
+EntradaEditor LeerEntrada(const Video& video, int& ruedaAntes) {
+    EntradaEditor e;
+    const int escala = video.escala > 0 ? video.escala : 1;
+    e.x = mouse_x / escala;
+    e.y = mouse_y / escala;
+    e.izquierdo = (mouse_b & 1) != 0;
+    e.derecho = (mouse_b & 2) != 0;
+    e.pulsadoIzquierdo = pulsacionesIzquierdo.exchange(0) > 0 || e.izquierdo;
+    e.pulsadoDerecho = pulsacionesDerecho.exchange(0) > 0 || e.derecho;
+    e.rueda = mouse_z - ruedaAntes;
+    ruedaAntes = mouse_z;
+    e.ctrl = (key_shifts & KB_CTRL_FLAG) != 0;
+    e.mayusculas = (key_shifts & KB_SHIFT_FLAG) != 0;
+    while (keypressed()) {
+        const int k = readkey();
+        e.teclas.push_back({k >> 8, k & 0xff});
+    }
+    return e;
+}
+
+} // namespace
+
+void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fuentes,
+                    std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
+                    LimiteFotogramas& limite) {
+    std::string abierto;
+    Editor editor(Abrir(fichero, abierto));
+    const bool conRaton = install_mouse() >= 0;
+    if (conRaton) {
+        LOCK_VARIABLE(pulsacionesIzquierdo);
+        LOCK_VARIABLE(pulsacionesDerecho);
+        LOCK_FUNCTION(AlRaton);
+        mouse_callback = AlRaton;
+    }
+    int rueda = mouse_z;
+    const PantallaEditor pantalla(fuentes);
+    PruebaEnVivo prueba;
+    unsigned probada = editor.Modelo().Version();
+    prueba.Empezar(editor.Modelo().Plano().Escribir());
+    clear_keybuf();
+    bool soltarEsc = false;
+    Reloj::time_point escArriba;
+    // Here a frame steps the editor; the game's ticks are not used, only dropped.
+    while (!cerrarVentana) {
+        limite.Esperar();
+        ticks = 0;
+        // The Esc that left a race driven with F5 is not taken here while it is held: keys
+        // are dropped until it has been up a while (the X server's auto-repeat lets it up
+        // between its repeats).
+        if (soltarEsc) {
+            const Reloj::time_point ahora = Reloj::now();
+            if (key[KEY_ESC])
+                escArriba = ahora;
+            if (ahora - escArriba < ESC_SUELTA)
+                clear_keybuf();
+            else
+                soltarEsc = false;
+        }
+        const EntradaEditor entrada = LeerEntrada(video, rueda);
+        Editor::Accion accion = editor.Paso(entrada);
+        if (accion == Editor::Accion::GUARDAR) {
+            std::string ruta, error;
+            if (GuardarCircuito::Guardar(editor.Modelo().Plano(), FicheroCircuito::CarpetaPropia(),
+                                         abierto, ruta, error)) {
+                abierto = ruta;
+                const bool salir = editor.SalirTrasGuardar();
+                editor.Guardado(ruta.substr(ruta.find_last_of('/') + 1));
+                if (salir)
+                    break;
+            } else {
+                editor.NoGuardado(error);
+            }
+        } else if (accion == Editor::Accion::PROBAR &&
+                   prueba.Resultado() != PruebaEnVivo::Estado::RECHAZADA) {
+            if (conRaton)
+                mouse_callback = nullptr;
+            JugarPrueba(video, editor.Modelo().Plano().Escribir(), editor.Modelo().Nombre(),
+                        fuentes, ticks, cerrarVentana, limite);
+            if (conRaton)
+                mouse_callback = AlRaton;
+            clear_keybuf();
+            soltarEsc = true;
+            escArriba = Reloj::now();
+            pulsacionesIzquierdo = 0;
+            pulsacionesDerecho = 0;
+        } else if (accion == Editor::Accion::SALIR) {
+            break;
+        }
+        if (editor.Modelo().Version() != probada) {
+            probada = editor.Modelo().Version();
+            prueba.Empezar(editor.Modelo().Plano().Escribir());
+        }
+        prueba.Trabajar(TRABAJO_POR_CUADRO);
+        pantalla.Dibujar(video.ObtenerBitmap(), editor, prueba);
+        video.Actualizar();
+    }
+    if (conRaton)
+        mouse_callback = nullptr;
+}
