@@ -33,7 +33,8 @@ namespace {
 /// verResultados then says whether the table has something to show.
 class ModoLocal : public ModoCarrera {
   public:
-    ModoLocal(Carrera& carrera, GuardaMarcas& marcas, bool conResultados)
+    /// marcas: null when the race keeps no records.
+    ModoLocal(Carrera& carrera, GuardaMarcas* marcas, bool conResultados)
         : carrera(carrera), marcas(marcas), conResultados(conResultados) {}
     bool Turno(const TeclasCarrera& teclas, std::atomic<int>& ticks) override {
         if (conResultados && !teclas.cerrar) {
@@ -47,7 +48,8 @@ class ModoLocal : public ModoCarrera {
         }
         if (!carrera.Turno(teclas.salir, teclas.enter, ticks))
             return false;
-        marcas.Atender();
+        if (marcas != nullptr)
+            marcas->Atender();
         if (carrera.carreraTerminada && finJugadores < 0)
             finJugadores = carrera.reloj;
         return true;
@@ -56,7 +58,7 @@ class ModoLocal : public ModoCarrera {
 
   private:
     Carrera& carrera;
-    GuardaMarcas& marcas;
+    GuardaMarcas* marcas;
     bool conResultados;
     int finJugadores = -1; ///< reloj when the last player finished
 };
@@ -111,7 +113,7 @@ ModoResultados::Eleccion Jugar(Video& video, const Planteamiento& p, ArchivoMarc
     if (fantasma)
         fantasma->Conectar(carrera);
 
-    ModoLocal modo(carrera, guarda, LeerInterruptor("results", stderr));
+    ModoLocal modo(carrera, &guarda, LeerInterruptor("results", stderr));
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
                         LeerInterruptor("countdown", stderr), fantasma.get());
     guarda.Atender();
@@ -207,7 +209,7 @@ void JugarPrueba(Video& video, const std::string& texto, const std::string& orig
                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
     Carrera carrera;
     carrera.Preparar(1, texto, origen, video.ancho, video.alto);
-    ModoLocal modo(carrera, false);
+    ModoLocal modo(carrera, nullptr, false);
     BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
                         LeerInterruptor("countdown", stderr));
 }
