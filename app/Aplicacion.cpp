@@ -4,6 +4,7 @@
 #include "app/HiloFondo.h"
 #include "app/Opciones.h"
 
+#include "base/ArchivoAjustes.h"
 #include "base/DatosUsuario.h"
 #include "base/Disposicion.h"
 #include "base/Excepcion.h"
@@ -11,6 +12,8 @@
 #include "base/Ritmo.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
+#include "frontend/Menu.h"
+#include "frontend/MenuOpciones.h"
 #include "frontend/MenuPrincipal.h"
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
@@ -148,14 +151,22 @@ void CarrerasLocales(Video& video, int jugadores, std::string& circuito, Archivo
     }
 }
 
-void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite) {
+void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
+                   ArchivoAjustes& ajustesUsuario) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
-    while (!cerrarVentana &&
-           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
-                         cerrarVentana, limite) == MENU_JUGAR &&
-           !cerrarVentana)
-        CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
+    while (!cerrarVentana) {
+        const int eleccion = MenuPrincipal(video, jugadores, circuito, marcas, fuentes,
+                                           ticksPendientes, cerrarVentana, limite);
+        if (cerrarVentana)
+            return;
+        if (eleccion == Menu::OPCIONES)
+            MenuOpciones(video, ajustesUsuario, fuentes, ticksPendientes, cerrarVentana, limite);
+        else if (eleccion == MENU_JUGAR)
+            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
+        else
+            return;
+    }
 }
 
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
@@ -374,6 +385,10 @@ int InformarError(const char* mensaje) {
 
 int Aplicacion(const Opciones& opciones) {
     try {
+        // The settings file's values go before the library's configuration file's.
+        ArchivoAjustes ajustesUsuario(DatosUsuario::CarpetaAjustes());
+        ajustesUsuario.Cargar();
+        ajustesUsuario.Aplicar();
         AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
         int anchoEscritorio, altoEscritorio;
         if (get_desktop_resolution(&anchoEscritorio, &altoEscritorio) == 0)
@@ -402,7 +417,7 @@ int Aplicacion(const Opciones& opciones) {
             MenuYCarrerasInvitado(video, jugadores, circuito, limite, opciones.unirse,
                                   opciones.puerto);
         else if (opciones.repeticion.empty())
-            MenuYCarreras(video, jugadores, circuito, limite);
+            MenuYCarreras(video, jugadores, circuito, limite, ajustesUsuario);
         else
             MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();

@@ -63,6 +63,33 @@ enum ClaveTraduccion {
     CLAVE_REPLAYS_NONE = 50,
     CLAVE_REPLAYS_UNREADABLE = 51,
     CLAVE_REPLAYS_KEYS = 52,
+    // The title menu's Options item and the Options screen.
+    CLAVE_OPTIONS = 53,
+    CLAVE_OPT_CONTROLS = 54,
+    CLAVE_OPT_DISPLAY = 55,
+    CLAVE_OPT_BACK = 56,
+    CLAVE_OPT_DRIVER = 57,
+    CLAVE_OPT_KEY_SET = 58,  ///< takes {"int"}: 1 or 2
+    CLAVE_OPT_JOYSTICK = 59, ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_ACCELERATE = 60,
+    CLAVE_OPT_BRAKE = 61,
+    CLAVE_OPT_LEFT = 62,
+    CLAVE_OPT_RIGHT = 63,
+    CLAVE_OPT_PRESS_KEY = 64,
+    CLAVE_OPT_KEY_USED = 65,
+    CLAVE_OPT_KEY_RESERVED = 66,
+    CLAVE_OPT_JOY_PRESENT = 67, ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_JOY_ABSENT = 68,  ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_JOY_BUTTONS = 69,
+    CLAVE_OPT_SCALE = 70,
+    CLAVE_OPT_WINDOWED = 71,
+    CLAVE_OPT_FRAME_LIMIT = 72,
+    CLAVE_OPT_SHOW_FPS = 73,
+    CLAVE_OPT_YES = 74,
+    CLAVE_OPT_NO = 75,
+    CLAVE_OPT_OFF = 76,
+    CLAVE_OPT_NEXT_START = 77,
+    CLAVE_OPT_KEYS = 78,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
