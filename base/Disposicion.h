@@ -132,11 +132,11 @@ constexpr int ANCHO_TEXTO = 580;  // the longest a centred line may be
 } // namespace resultados
 
 namespace opciones {
-// The Options screen: a dark panel with a frame over the title picture, a heading, its rows
-// (the chosen one framed, as in the title menu) and lines of notes under them.
-constexpr int PANEL_IZQUIERDA = 90;
+// The Options screen: a dark panel with a frame over the title picture's two panels, a
+// heading, its rows (the chosen one framed, as in the title menu) and lines of notes.
+constexpr int PANEL_IZQUIERDA = 10;
 constexpr int PANEL_ARRIBA = 136;
-constexpr int PANEL_DERECHA = 549;
+constexpr int PANEL_DERECHA = 629;
 constexpr int PANEL_ABAJO = 446;
 constexpr int CENTRO_X = 320;       // centre of every line
 constexpr int TITULO_Y = 146;       // top of the heading
