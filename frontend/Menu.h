@@ -29,6 +29,10 @@ class Menu {
 
     /// What an item is for. Choosing PLAYERS or LANGUAGE acts in place; any other item ends
     /// the menu, and MenuPrincipal returns its value (a race 0 and leaving 3, as always).
+    /// A new item is a value here, its place in ItemsTitulo (and ItemsRed when it may be
+    /// offered beside a network session), its text in Texto, and the shell's answer to its
+    /// value (or, for a choice made in place, a branch in Actualizar); up to
+    /// disposicion::menu::ITEMS_MAXIMOS items fit the title picture's items panel.
     enum Accion {
         EMPEZAR = 0,
         JUGADORES = 1,
