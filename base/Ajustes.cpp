@@ -122,7 +122,12 @@ const char* Ajustes::PorDefecto(const char* clave) {
 
 std::string Ajustes::Configurado(const char* seccion, const char* clave) {
     const Definicion* d = Buscar(seccion, clave);
-    return get_config_string(seccion, clave, d ? d->porDefecto : "");
+    const char* porDefecto = d ? d->porDefecto : "";
+    // The configuration is there once the library has started; the tools that run races
+    // without it (trackcheck, carrerared) get the defaults.
+    if (!system_driver)
+        return porDefecto;
+    return get_config_string(seccion, clave, porDefecto);
 }
 
 int Ajustes::TeclaConfigurada(const char* clave) {
