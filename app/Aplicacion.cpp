@@ -4,6 +4,7 @@
 #include "app/HiloFondo.h"
 #include "app/Opciones.h"
 
+#include "base/ArchivoAjustes.h"
 #include "base/DatosUsuario.h"
 #include "base/Disposicion.h"
 #include "base/Excepcion.h"
@@ -12,6 +13,8 @@
 #include "editor/EditarCircuito.h"
 #include "frontend/Idioma.h"
 #include "frontend/ListaCircuitos.h"
+#include "frontend/Menu.h"
+#include "frontend/MenuOpciones.h"
 #include "frontend/MenuPrincipal.h"
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
@@ -163,6 +166,7 @@ void CarrerasLocales(Video& video, int jugadores, std::string& circuito, Archivo
     }
 }
 
+<<<<<<< HEAD
 /// contraReloj (--time-trial): Start runs time trials.
 void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
                    bool contraReloj) {
@@ -174,6 +178,24 @@ void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFo
                          cerrarVentana, limite) == MENU_JUGAR &&
            !cerrarVentana)
         CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite, contraReloj);
+=======
+void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
+                   ArchivoAjustes& ajustesUsuario) {
+    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
+    ArchivoMarcas marcas(DatosUsuario::Carpeta());
+    while (!cerrarVentana) {
+        const int eleccion = MenuPrincipal(video, jugadores, circuito, marcas, fuentes,
+                                           ticksPendientes, cerrarVentana, limite);
+        if (cerrarVentana)
+            return;
+        if (eleccion == Menu::OPCIONES)
+            MenuOpciones(video, ajustesUsuario, fuentes, ticksPendientes, cerrarVentana, limite);
+        else if (eleccion == MENU_JUGAR)
+            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
+        else
+            return;
+    }
+>>>>>>> h-opciones
 }
 
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
@@ -423,6 +445,10 @@ int InformarError(const char* mensaje) {
 
 int Aplicacion(const Opciones& opciones) {
     try {
+        // The settings file's values go before the library's configuration file's.
+        ArchivoAjustes ajustesUsuario(DatosUsuario::CarpetaAjustes());
+        ajustesUsuario.Cargar();
+        ajustesUsuario.Aplicar();
         AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
         int anchoEscritorio, altoEscritorio;
         if (get_desktop_resolution(&anchoEscritorio, &altoEscritorio) == 0)
@@ -457,7 +483,11 @@ int Aplicacion(const Opciones& opciones) {
         else if (opciones.editar)
             Editar(video, opciones.circuitoEditado, limite);
         else if (opciones.repeticion.empty())
+<<<<<<< HEAD
             MenuYCarreras(video, jugadores, circuito, limite, opciones.contraReloj);
+=======
+            MenuYCarreras(video, jugadores, circuito, limite, ajustesUsuario);
+>>>>>>> h-opciones
         else
             MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();

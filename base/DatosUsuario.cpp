@@ -58,14 +58,27 @@ bool DatosUsuario::SoloLectura(const std::string& ruta) {
     return (info.st_mode & S_IWUSR) == 0 || access(ruta.c_str(), W_OK) != 0;
 }
 
-std::string DatosUsuario::Carpeta() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+namespace {
+
+// $VARIABLE/vuelta when the variable is absolute, else $HOME/enCasa/vuelta, else "".
+std::string CarpetaXdg(const char* variable, const char* enCasa) {
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/vuelta";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/vuelta";
+        return std::string(home) + "/" + enCasa + "/vuelta";
     return "";
+}
+
+} // namespace
+
+std::string DatosUsuario::Carpeta() {
+    return CarpetaXdg("XDG_DATA_HOME", ".local/share");
+}
+
+std::string DatosUsuario::CarpetaAjustes() {
+    return CarpetaXdg("XDG_CONFIG_HOME", ".config");
 }
 
 bool DatosUsuario::CrearCarpeta(const std::string& carpeta, std::string& error) {

@@ -12,6 +12,10 @@ class DatosUsuario {
     /// $HOME/.local/share/vuelta; empty when neither can be worked out.
     static std::string Carpeta();
 
+    /// The user's settings folder: $XDG_CONFIG_HOME/vuelta when that variable is set and
+    /// absolute, else $HOME/.config/vuelta; empty when neither can be worked out.
+    static std::string CarpetaAjustes();
+
     /// Creates the folder and its missing parents (mode 0700 for new ones).
     static bool CrearCarpeta(const std::string& carpeta, std::string& error);
 

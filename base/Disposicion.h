@@ -12,15 +12,21 @@ constexpr int ALTO = 480;
 } // namespace pantalla
 
 namespace menu {
-constexpr int CENTRO_ITEMS_X = 450;  // centre of each item's text
-constexpr int PRIMER_ITEM_Y = 220;   // top of the first item's text
-constexpr int SEPARACION_ITEMS = 40; // from one item to the next, downwards
+constexpr int CENTRO_ITEMS_X = 450; // centre of each item's text
+constexpr int PRIMER_ITEM_Y = 208;  // top of the first item's text
+constexpr int ITEMS_MAXIMOS = 8;    // the most items the items' panel holds
+// From one item to the next, downwards, when there is room (see SeparacionItems).
+constexpr int SEPARACION_MAXIMA = 40;
 // The frame around the chosen item (edges included), for the first item; it moves down by
-// SEPARACION_ITEMS per item.
+// the items' spacing per item.
 constexpr int MARCO_IZQUIERDA = 300;
 constexpr int MARCO_DERECHA = 600;
-constexpr int MARCO_ARRIBA = 215;
-constexpr int MARCO_ABAJO = 245;
+constexpr int MARCO_ARRIBA = PRIMER_ITEM_Y - 2;
+constexpr int MARCO_ABAJO = PRIMER_ITEM_Y + 25;
+// The rows of an item's text that the newtown font inks (accents to descenders), counted
+// from the top of the text.
+constexpr int TINTA_ARRIBA = 1;
+constexpr int TINTA_ABAJO = 23;
 constexpr int CREDITO_DERECHA_X = 620; // right end of the translator's credit line
 constexpr int CREDITO_Y = 450;         // top of the credit line
 // The network status line (--host, --join only): centred between the track panel's last
@@ -57,12 +63,29 @@ namespace titulo {
 constexpr int ITEMS_IZQUIERDA = 286;
 constexpr int ITEMS_ARRIBA = 202;
 constexpr int ITEMS_DERECHA = 614;
-constexpr int ITEMS_ABAJO = 376;
+constexpr int ITEMS_ABAJO = 424; // room for menu::ITEMS_MAXIMOS items
+constexpr int ITEMS_MARGEN = 4;  // from the panel's edge to the frame's
 constexpr int CIRCUITO_IZQUIERDA = 14;
 constexpr int CIRCUITO_ARRIBA = 142;
 constexpr int CIRCUITO_DERECHA = 278;
 constexpr int CIRCUITO_ABAJO = 436;
 } // namespace titulo
+
+namespace menu {
+// The last frame's bottom edge may come down to the panel's margin.
+constexpr int ULTIMO_MARCO_ABAJO = titulo::ITEMS_ABAJO - titulo::ITEMS_MARGEN;
+// From one item's top to the next one's, for a menu of that many items: SEPARACION_MAXIMA
+// when they fit with it, else as much as lets the last frame end in the panel.
+constexpr int SeparacionItems(int items) {
+    const int cabe =
+        items > 1 ? (ULTIMO_MARCO_ABAJO - MARCO_ABAJO) / (items - 1) : SEPARACION_MAXIMA;
+    return cabe < SEPARACION_MAXIMA ? cabe : SEPARACION_MAXIMA;
+}
+static_assert(SeparacionItems(ITEMS_MAXIMOS) + TINTA_ARRIBA > MARCO_ABAJO - PRIMER_ITEM_Y &&
+                  TINTA_ABAJO - SeparacionItems(ITEMS_MAXIMOS) < MARCO_ARRIBA - PRIMER_ITEM_Y,
+              "with the most items, a frame clears its neighbours' text");
+static_assert(MARCO_ARRIBA - titulo::ITEMS_ARRIBA >= titulo::ITEMS_MARGEN, "the first frame fits");
+} // namespace menu
 
 namespace jugador {
 // A player's readouts, inside the player's viewport: x from its left edge, y from its top
@@ -109,5 +132,33 @@ constexpr int REPETICION_Y = 366; // top of the replay's file name, centred
 constexpr int TECLAS_Y = 420;     // top of the keys line, centred
 constexpr int ANCHO_TEXTO = 580;  // the longest a centred line may be
 } // namespace resultados
+
+namespace opciones {
+// The Options screen: a dark panel with a frame over the title picture's two panels, a
+// heading, its rows (the chosen one framed, as in the title menu) and lines of notes.
+constexpr int PANEL_IZQUIERDA = 10;
+constexpr int PANEL_ARRIBA = 136;
+constexpr int PANEL_DERECHA = 629;
+constexpr int PANEL_ABAJO = 446;
+constexpr int CENTRO_X = 320;       // centre of every line
+constexpr int TITULO_Y = 146;       // top of the heading
+constexpr int PRIMERA_FILA_Y = 186; // top of the first row's text
+constexpr int SEPARACION_FILAS = 30;
+constexpr int FILAS_MAXIMAS = 6;
+// The frame around the chosen row (edges included), for the first row.
+constexpr int MARCO_IZQUIERDA = 110;
+constexpr int MARCO_DERECHA = 529;
+constexpr int MARCO_ARRIBA = PRIMERA_FILA_Y - 3;
+constexpr int MARCO_ABAJO = PRIMERA_FILA_Y + 26;
+constexpr int ANCHO_FILA = MARCO_DERECHA - MARCO_IZQUIERDA - 3; // the widest a row's text may be
+// Notes in small_font: what a joystick or the display page says, then a message, then the keys.
+constexpr int NOTA_Y = 364;
+constexpr int SEPARACION_NOTAS = 18;
+constexpr int AVISO_Y = 400;
+constexpr int TECLAS_Y = 420;
+constexpr int ANCHO_NOTA = PANEL_DERECHA - PANEL_IZQUIERDA - 16;
+static_assert(MARCO_ABAJO + SEPARACION_FILAS * (FILAS_MAXIMAS - 1) < NOTA_Y,
+              "the last row's frame ends above the notes");
+} // namespace opciones
 
 } // namespace disposicion

@@ -336,9 +336,9 @@ void BM_Cuadro(benchmark::State& state, bool final) {
                           std::to_string(jugadores) + "P");
 }
 
-/// The menu's floor: its picture, four item texts, the frame and the credit line.
+/// The menu's floor: its picture, five item texts, the frame and the credit line.
 struct SueloMenu {
-    std::string items[4];
+    std::string items[5];
     std::string credito;
     int blanco = 0, gris = 0;
     void Preparar(int jugadores, const Menu& menu) {
@@ -349,15 +349,16 @@ struct SueloMenu {
         items[0] = strtab_get(CLAVE_START);
         items[1] = std::string(strtab_get(CLAVE_PLAYERS)) + ": " + std::to_string(jugadores);
         items[2] = std::string(strtab_get(CLAVE_LANGUAGE)) + ": " + nombreIdioma;
-        items[3] = strtab_get(CLAVE_EXIT);
+        items[3] = strtab_get(CLAVE_OPTIONS);
+        items[4] = strtab_get(CLAVE_EXIT);
         credito = strtab_get(CLAVE_TRANSLATED_BY, nombreIdioma.c_str(), autorIdioma.c_str());
     }
     void Ejecutar(BITMAP* B, BITMAP* titulo, int opcion) const {
         blit(titulo, B, 0, 0, 0, 0, B->w, B->h);
-        for (int i = 0; i < 4; ++i)
-            textout_centre_ex(B, datos->fuentes.newtown, items[i].c_str(), 450, 220 + 40 * i,
+        for (int i = 0; i < 5; ++i)
+            textout_centre_ex(B, datos->fuentes.newtown, items[i].c_str(), 450, 211 + 40 * i,
                               blanco, -1);
-        rect(B, 300, 215 + 40 * opcion, 600, 245 + 40 * opcion, blanco);
+        rect(B, 300, 206 + 40 * opcion, 600, 236 + 40 * opcion, blanco);
         textout_right_ex(B, datos->fuentes.smallFont, credito.c_str(), 620, 450, gris, -1);
     }
 };
@@ -365,7 +366,7 @@ struct SueloMenu {
 void BM_Menu(benchmark::State& state) {
     Menu menu;
     menu.idioma = datos->idioma;
-    menu.opcion = Menu::OPCION_JUGADORES;
+    menu.opcion = menu.Posicion(Menu::JUGADORES);
     const int jugadores = 2;
     SueloMenu suelo;
     suelo.Preparar(jugadores, menu);

@@ -5,16 +5,33 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
-constexpr int NUMERO_OPCIONES = 4;
 constexpr int MAX_JUGADORES = 4;
 constexpr int MAQUINAS_RED = 7; // F1 to F7: the joining machines a host may have
 
 using namespace disposicion::menu;
 
 } // namespace
+
+std::vector<Menu::Accion> Menu::ItemsTitulo() {
+    return {EMPEZAR, JUGADORES, IDIOMA, OPCIONES, SALIR};
+}
+
+std::vector<Menu::Accion> Menu::ItemsRed() {
+    return {EMPEZAR, JUGADORES, IDIOMA, SALIR};
+}
+
+Menu::Menu(std::vector<Accion> lista) : items(std::move(lista)) {}
+
+int Menu::Posicion(Accion accion) const {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == accion)
+            return static_cast<int>(i);
+    return -1;
+}
 
 Menu::Teclas Menu::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
     Teclas teclas;
@@ -28,6 +45,9 @@ Menu::Teclas Menu::LeerTeclado(const std::atomic<bool>& cerrarVentana) {
     for (int i = 0; i < MAQUINAS_RED && teclas.funcion == 0; ++i)
         if (key[KEY_F1 + i])
             teclas.funcion = i + 1;
+    for (int codigo = 1; codigo < KEY_MAX && teclas.tecla == 0; ++codigo)
+        if (key[codigo])
+            teclas.tecla = codigo;
     return teclas;
 }
 
@@ -64,21 +84,21 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     if (!teclas.escape)
         escapeRetenido = false;
     if (teclas.cerrar || (teclas.escape && !escapeRetenido)) {
-        opcion = OPCION_SALIR;
+        opcion = Posicion(SALIR);
         elegido = true;
         return;
     }
     if (opcion < 0)
-        opcion = NUMERO_OPCIONES - 1;
-    if (opcion >= NUMERO_OPCIONES)
+        opcion = Items() - 1;
+    if (opcion >= Items())
         opcion = 0;
     if (!elegido)
         return;
 
-    if (opcion == OPCION_JUGADORES) {
+    if (Elegida() == JUGADORES) {
         jugadores = jugadores % MAX_JUGADORES + 1;
         elegido = false;
-    } else if (opcion == OPCION_IDIOMA) {
+    } else if (Elegida() == IDIOMA) {
         idioma.SiguienteIdioma();
         elegido = false;
     }
@@ -94,20 +114,14 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
     // next is asked for. Formatting into a buffer on the stack keeps the frame off the
     // heap; it holds the longest translated text (4095 bytes) twice over.
     char texto[2 * 4096 + 32];
-    auto item = [&](int i, const char* t) {
-        textout_centre_ex(destino, fuentes.newtown, t, CENTRO_ITEMS_X,
-                          PRIMER_ITEM_Y + SEPARACION_ITEMS * i, blanco, -1);
-    };
-    item(OPCION_EMPEZAR, strtab_get(CLAVE_START));
-    std::snprintf(texto, sizeof texto, "%s: %d", strtab_get(CLAVE_PLAYERS), jugadores);
-    item(OPCION_JUGADORES, texto);
-    std::snprintf(texto, sizeof texto, "%s: %s", strtab_get(CLAVE_LANGUAGE),
-                  idioma.nombreIdioma.c_str());
-    item(OPCION_IDIOMA, texto);
-    item(OPCION_SALIR, strtab_get(CLAVE_EXIT));
-
-    rect(destino, MARCO_IZQUIERDA, MARCO_ARRIBA + SEPARACION_ITEMS * opcion, MARCO_DERECHA,
-         MARCO_ABAJO + SEPARACION_ITEMS * opcion, blanco);
+    const int separacion = SeparacionItems(Items());
+    for (int i = 0; i < Items(); ++i) {
+        Texto(items[static_cast<std::size_t>(i)], jugadores, texto, sizeof texto);
+        textout_centre_ex(destino, fuentes.newtown, texto, CENTRO_ITEMS_X,
+                          PRIMER_ITEM_Y + separacion * i, blanco, -1);
+    }
+    rect(destino, MARCO_IZQUIERDA, MARCO_ARRIBA + separacion * opcion, MARCO_DERECHA,
+         MARCO_ABAJO + separacion * opcion, blanco);
 
     textout_right_ex(
         destino, fuentes.smallFont,
@@ -124,6 +138,28 @@ void Menu::Dibujar(BITMAP* destino, BITMAP* titulo, int jugadores, const Fuentes
                           makecol(255, 220, 120), -1);
     if (maquinasRed != nullptr && !maquinasRed->empty())
         DibujarMaquinasRed(destino, *maquinasRed, fuentes);
+}
+
+void Menu::Texto(Accion accion, int jugadores, char* texto, std::size_t tamano) const {
+    switch (accion) {
+    case EMPEZAR:
+        std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_START));
+        return;
+    case JUGADORES:
+        std::snprintf(texto, tamano, "%s: %d", strtab_get(CLAVE_PLAYERS), jugadores);
+        return;
+    case IDIOMA:
+        std::snprintf(texto, tamano, "%s: %s", strtab_get(CLAVE_LANGUAGE),
+                      idioma.nombreIdioma.c_str());
+        return;
+    case OPCIONES:
+        std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_OPTIONS));
+        return;
+    case SALIR:
+        std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_EXIT));
+        return;
+    }
+    texto[0] = '\0';
 }
 
 void Menu::DibujarMaquinasRed(BITMAP* destino, const std::vector<std::string>& lineas,

@@ -71,7 +71,7 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
                   const EnlaceRed& red) {
-    Menu menu;
+    Menu menu(red ? Menu::ItemsRed() : Menu::ItemsTitulo());
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(
         AbrirMenu(menu, video, circuito, marcas, ticks, cerrarVentana));
     PantallaRed pantalla;
@@ -89,7 +89,7 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
         const std::string& elegido =
             menu.circuitos.Vacia() ? ninguno : menu.circuitos.Actual().fichero;
         if (red && red(jugadores, elegido, menu.quitar, pantalla) && !menu.elegido) {
-            menu.opcion = Menu::OPCION_EMPEZAR;
+            menu.opcion = menu.Posicion(Menu::EMPEZAR);
             menu.elegido = true;
         }
         menu.quitar = 0;
@@ -99,5 +99,5 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
         video.Actualizar();
     } while (!menu.elegido);
     circuito = menu.circuitos.Actual().fichero;
-    return menu.opcion;
+    return menu.Elegida();
 }

@@ -22,8 +22,9 @@ struct FichaCircuito;
 BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, ArchivoMarcas& marcas,
                   std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana);
 
-/// The title menu. Returns 0 to run a race with jugadores players on the track file
-/// circuito (a name inside tracks/), 3 to leave. circuito comes in as the choice to show
+/// The title menu. Returns the chosen item's Menu::Accion: 0 (EMPEZAR) to run a race with
+/// jugadores players on the track file circuito (a name inside tracks/), 3 (SALIR) to leave,
+/// 4 (OPCIONES) to open the Options screen. circuito comes in as the choice to show
 /// first and goes out as the one chosen. It re-reads the records from marcas to show them.
 /// It spends the ticks counted in ticks, leaves as from Exit once cerrarVentana is set, and
 /// limite paces its frames.
@@ -46,8 +47,8 @@ struct PantallaRed {
 using EnlaceRed = std::function<bool(int jugadores, const std::string& circuito, int quitar,
                                      PantallaRed& pantalla)>;
 
-/// The title menu with a network status line: as above, but it also returns 0 when red
-/// says a race starts.
+/// The title menu with a network status line: as above, without Options (the session must be
+/// served every frame), and it also returns 0 when red says a race starts.
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Ajustes.h"
 #include "base/Huella.h"
 #include "world/ArchivoMarcas.h"
 #include "world/Baliza.h"
@@ -11,8 +12,6 @@ namespace {
 const char* const SECCION_CONFIGURACION = "game";
 const char* const CLAVES_JUGADOR[Carrera::MAX_JUGADORES] = {"player1", "player2", "player3",
                                                             "player4"};
-const char* const CONTROLES_POR_DEFECTO[Carrera::MAX_JUGADORES] = {"keyb1", "keyb2", "joy1",
-                                                                   "joy2"};
 
 int LimitarJugadores(int jugadores) {
     return std::clamp(jugadores, 1, Carrera::MAX_JUGADORES);
@@ -80,14 +79,14 @@ void Carrera::PrepararCon(int numeroJugadores, int primera, int numeroVistas,
 }
 
 void Carrera::PrepararControles() {
-    teclado1.teclaAcelerar = KEY_UP;
-    teclado1.teclaFrenar = KEY_DOWN;
-    teclado1.teclaDerecha = KEY_RIGHT;
-    teclado1.teclaIzquierda = KEY_LEFT;
-    teclado2.teclaAcelerar = KEY_S;
-    teclado2.teclaFrenar = KEY_X;
-    teclado2.teclaDerecha = KEY_C;
-    teclado2.teclaIzquierda = KEY_Z;
+    teclado1.teclaAcelerar = Ajustes::TeclaConfigurada("keyb1_accelerate");
+    teclado1.teclaFrenar = Ajustes::TeclaConfigurada("keyb1_brake");
+    teclado1.teclaDerecha = Ajustes::TeclaConfigurada("keyb1_right");
+    teclado1.teclaIzquierda = Ajustes::TeclaConfigurada("keyb1_left");
+    teclado2.teclaAcelerar = Ajustes::TeclaConfigurada("keyb2_accelerate");
+    teclado2.teclaFrenar = Ajustes::TeclaConfigurada("keyb2_brake");
+    teclado2.teclaDerecha = Ajustes::TeclaConfigurada("keyb2_right");
+    teclado2.teclaIzquierda = Ajustes::TeclaConfigurada("keyb2_left");
     joystick1.indice = 0;
     joystick2.indice = 1;
     joystick3.indice = 2;
@@ -99,7 +98,7 @@ void Carrera::LeerNombresControl(bool dados) {
         nombresControl[i] = dados || i >= MAX_JUGADORES
                                 ? ""
                                 : get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[i],
-                                                    CONTROLES_POR_DEFECTO[i]);
+                                                    Ajustes::PorDefecto(CLAVES_JUGADOR[i]));
 }
 
 void Carrera::PrepararCamaras(int W, int H) {
@@ -155,7 +154,7 @@ Control* Carrera::ControlConfigurado(int jugador) {
     if (jugador < 0 || jugador >= MAX_JUGADORES)
         return nullptr;
     return ControlPorNombre(get_config_string(SECCION_CONFIGURACION, CLAVES_JUGADOR[jugador],
-                                              CONTROLES_POR_DEFECTO[jugador]));
+                                              Ajustes::PorDefecto(CLAVES_JUGADOR[jugador])));
 }
 
 Control* Carrera::ControlPorNombre(const std::string& nombre) {

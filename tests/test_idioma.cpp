@@ -132,7 +132,33 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"editor_keys_save", {}},
                   {"editor_new_track", {}},
                   {"editor_your_track", {}},
-                  {"editor_keys_help", {}}};
+                  {"editor_keys_help", {}},
+                  {"options", {}},
+                  {"opt_controls", {}},
+                  {"opt_display", {}},
+                  {"opt_back", {}},
+                  {"opt_driver", {}},
+                  {"opt_key_set", {"int"}},
+                  {"opt_joystick", {"int"}},
+                  {"opt_accelerate", {}},
+                  {"opt_brake", {}},
+                  {"opt_left", {}},
+                  {"opt_right", {}},
+                  {"opt_press_key", {}},
+                  {"opt_key_used", {}},
+                  {"opt_key_reserved", {}},
+                  {"opt_joy_present", {"int"}},
+                  {"opt_joy_absent", {"int"}},
+                  {"opt_joy_buttons", {}},
+                  {"opt_scale", {}},
+                  {"opt_windowed", {}},
+                  {"opt_frame_limit", {}},
+                  {"opt_show_fps", {}},
+                  {"opt_yes", {}},
+                  {"opt_no", {}},
+                  {"opt_off", {}},
+                  {"opt_next_start", {}},
+                  {"opt_keys", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(100, clavesTraduccion.size);
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -154,7 +180,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_RESULTS_KEYS_READY, 43);
     EXPECT_EQ(CLAVE_REPLAYS_KEYS, 52);
     EXPECT_EQ(CLAVE_UNVERIFIED, 53);
-    EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, numero - 1);
+    EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, 84);
+    EXPECT_EQ(CLAVE_OPT_KEYS, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -32,6 +32,10 @@ Menu::Teclas T(const std::string& s) {
     return t;
 }
 
+/// The four items the title menu had before Options: their positions are their actions.
+const std::vector<Menu::Accion> CUATRO = {Menu::EMPEZAR, Menu::JUGADORES, Menu::IDIOMA,
+                                          Menu::SALIR};
+
 struct Caso {
     const char* nombre;
     int opcion;                     // selected item before the first tick
@@ -80,7 +84,7 @@ class MenuTick : public AllegroTest, public ::testing::WithParamInterface<Caso> 
 
 TEST_P(MenuTick, FollowsTheStateTable) {
     const Caso& c = GetParam();
-    Menu menu;
+    Menu menu(CUATRO);
     menu.opcion = c.opcion;
     int jugadores = c.jugadores;
     for (const std::string& t : c.ticks)
@@ -167,7 +171,7 @@ TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
         {"nothing held: Esc quits at once", "", {"X"}, 3, true},
     };
     for (const auto& c : casos) {
-        Menu menu;
+        Menu menu(CUATRO);
         menu.IgnorarTeclasPulsadas(T(c.alAbrir));
         int jugadores = 1;
         for (const auto& tick : c.ticks)
@@ -183,14 +187,77 @@ TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
     int jugadores = 1;
     menu.Actualizar(cerrar, jugadores);
     EXPECT_TRUE(menu.elegido);
-    EXPECT_EQ(Menu::OPCION_SALIR, menu.opcion);
+    EXPECT_EQ(Menu::SALIR, menu.Elegida());
+}
+
+// The title menu's items come from a list: Options sits between Language and Exit, ends the
+// menu when chosen, and Esc still chooses Exit wherever it is.
+TEST(MenuLista, TheTitleItemsFollowTheStateTable) {
+    const std::vector<Menu::Accion> titulo = Menu::ItemsTitulo();
+    ASSERT_EQ(titulo, (std::vector<Menu::Accion>{Menu::EMPEZAR, Menu::JUGADORES, Menu::IDIOMA,
+                                                 Menu::OPCIONES, Menu::SALIR}));
+    const struct {
+        const char* nombre;
+        std::vector<Menu::Accion> items;
+        int opcion;
+        std::vector<std::string> ticks;
+        Menu::Accion accionFinal;
+        bool elegidoFinal;
+        int jugadoresFinal;
+    } casos[] = {
+        {"no key stays on start", titulo, 0, {"", ""}, Menu::EMPEZAR, false, 1},
+        {"down three times reaches options",
+         titulo,
+         0,
+         {"D", "", "D", "", "D"},
+         Menu::OPCIONES,
+         false,
+         1},
+        {"enter on options ends the menu", titulo, 3, {"E"}, Menu::OPCIONES, true, 1},
+        {"up from start wraps to exit, the fifth", titulo, 0, {"U"}, Menu::SALIR, false, 1},
+        {"down from exit wraps to start", titulo, 4, {"D"}, Menu::EMPEZAR, false, 1},
+        {"down five times goes round",
+         titulo,
+         0,
+         {"D", "", "D", "", "D", "", "D", "", "D"},
+         Menu::EMPEZAR,
+         false,
+         1},
+        {"esc on options chooses exit", titulo, 3, {"X"}, Menu::SALIR, true, 1},
+        {"up with enter on exit leaves", titulo, 0, {"UE"}, Menu::SALIR, true, 1},
+        {"players still acts in place", titulo, 1, {"E", "", "E"}, Menu::JUGADORES, false, 3},
+        {"the network list has no options", Menu::ItemsRed(), 2, {"D"}, Menu::SALIR, false, 1},
+        {"exit first in another list",
+         {Menu::SALIR, Menu::EMPEZAR},
+         1,
+         {"X"},
+         Menu::SALIR,
+         true,
+         1},
+        {"a list of one item", {Menu::SALIR}, 0, {"D", "", "U"}, Menu::SALIR, false, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Menu menu(c.items);
+        menu.opcion = c.opcion;
+        int jugadores = 1;
+        for (const auto& tick : c.ticks)
+            menu.Actualizar(T(tick), jugadores);
+        EXPECT_EQ(c.accionFinal, menu.Elegida());
+        EXPECT_EQ(c.elegidoFinal, menu.elegido);
+        EXPECT_EQ(c.jugadoresFinal, jugadores);
+    }
+    // The values MenuPrincipal returns: a race 0 and leaving 3, as before the list.
+    EXPECT_EQ(0, Menu::EMPEZAR);
+    EXPECT_EQ(3, Menu::SALIR);
+    EXPECT_EQ(-1, Menu(CUATRO).Posicion(Menu::OPCIONES));
 }
 
 namespace {
 
 /// A menu offering three tracks (their files need not exist to be chosen).
 Menu MenuConTresPistas() {
-    Menu menu;
+    Menu menu(CUATRO);
     for (const char* n : {"a.trk", "b.trk", "c.trk"}) {
         FichaCircuito f;
         f.fichero = n;
@@ -269,10 +336,10 @@ TEST_F(MenuIdioma, EnterOnLanguageLoadsTheNextAndStaysOpen) {
     Menu menu;
     menu.idioma.ElegirIdiomaConfigurado();
     const std::string antes = menu.idioma.nombreIdioma;
-    menu.opcion = Menu::OPCION_IDIOMA;
+    menu.opcion = menu.Posicion(Menu::IDIOMA);
     int jugadores = 1;
     menu.Actualizar(T("E"), jugadores);
-    EXPECT_EQ(Menu::OPCION_IDIOMA, menu.opcion);
+    EXPECT_EQ(Menu::IDIOMA, menu.Elegida());
     EXPECT_FALSE(menu.elegido);
     EXPECT_NE(antes, menu.idioma.nombreIdioma);
     menu.Actualizar(T("E"), jugadores); // held: no second switch
@@ -322,15 +389,17 @@ class MenuDibujo : public MenuIdioma {
 
 TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
     DirectorioIdiomas dir("lang_dos");
-    for (int opcion = 0; opcion < 4; ++opcion) {
+    const int items = static_cast<int>(Menu::ItemsTitulo().size());
+    const int separacion = SeparacionItems(items);
+    for (int opcion = 0; opcion < items; ++opcion) {
         SCOPED_TRACE(opcion);
         Menu menu;
         menu.idioma.ElegirIdiomaConfigurado();
         menu.opcion = opcion;
         menu.Dibujar(destino, titulo, 1, fuentes);
-        for (int item = 0; item < 4; ++item) {
-            const int arriba = MARCO_ARRIBA + SEPARACION_ITEMS * item;
-            const int abajo = MARCO_ABAJO + SEPARACION_ITEMS * item;
+        for (int item = 0; item < items; ++item) {
+            const int arriba = MARCO_ARRIBA + separacion * item;
+            const int abajo = MARCO_ABAJO + separacion * item;
             const bool marcado = item == opcion;
             EXPECT_EQ(marcado, EsBlanco(MARCO_IZQUIERDA, arriba));
             EXPECT_EQ(marcado, EsBlanco(MARCO_DERECHA, abajo));
@@ -340,10 +409,36 @@ TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
             EXPECT_FALSE(EsBlanco(MARCO_DERECHA + 1, abajo));
         }
         // An outline: inside, off the text, the title picture shows.
-        EXPECT_TRUE(
-            Es(MARCO_IZQUIERDA + 2, MARCO_ARRIBA + 2 + SEPARACION_ITEMS * opcion, 10, 40, 90));
+        EXPECT_TRUE(Es(MARCO_IZQUIERDA + 2, MARCO_ARRIBA + 2 + separacion * opcion, 10, 40, 90));
         EXPECT_TRUE(Es(5, 5, 10, 40, 90));
     }
+}
+
+// As many items as the panel is made for: each frame stays in the title picture's items panel
+// and clears its neighbours' text (the rows the game's newtown font inks).
+TEST_F(MenuDibujo, TheMostItemsFitTheItemsPanel) {
+    DirectorioIdiomas dir("lang_dos");
+    std::vector<Menu::Accion> ocho = Menu::ItemsTitulo();
+    while (static_cast<int>(ocho.size()) < ITEMS_MAXIMOS)
+        ocho.push_back(Menu::JUGADORES);
+    const int separacion = SeparacionItems(ITEMS_MAXIMOS);
+    for (int opcion = 0; opcion < ITEMS_MAXIMOS; ++opcion) {
+        SCOPED_TRACE(opcion);
+        Menu menu(ocho);
+        menu.idioma.ElegirIdiomaConfigurado();
+        menu.opcion = opcion;
+        menu.Dibujar(destino, titulo, 1, fuentes);
+        const int arriba = MARCO_ARRIBA + separacion * opcion;
+        const int abajo = MARCO_ABAJO + separacion * opcion;
+        EXPECT_TRUE(EsBlanco(MARCO_IZQUIERDA, arriba));
+        EXPECT_TRUE(EsBlanco(MARCO_DERECHA, abajo));
+        EXPECT_GE(arriba, disposicion::titulo::ITEMS_ARRIBA + disposicion::titulo::ITEMS_MARGEN);
+        EXPECT_LE(abajo, disposicion::titulo::ITEMS_ABAJO - disposicion::titulo::ITEMS_MARGEN);
+        EXPECT_LT(abajo, PRIMER_ITEM_Y + separacion * (opcion + 1) + TINTA_ARRIBA);
+        EXPECT_GT(arriba, PRIMER_ITEM_Y + separacion * (opcion - 1) + TINTA_ABAJO);
+    }
+    EXPECT_EQ(SEPARACION_MAXIMA, SeparacionItems(4)) << "four or five items keep their spacing";
+    EXPECT_EQ(SEPARACION_MAXIMA, SeparacionItems(5));
 }
 
 TEST_F(MenuDibujo, ItemsCentredAndCreditRightAligned) {
@@ -352,13 +447,14 @@ TEST_F(MenuDibujo, ItemsCentredAndCreditRightAligned) {
     set_config_data(configuracion, static_cast<int>(strlen(configuracion)));
     Menu menu;
     menu.idioma.ElegirIdiomaConfigurado();
-    menu.opcion = Menu::OPCION_SALIR;
+    menu.opcion = menu.Posicion(Menu::SALIR);
     menu.Dibujar(destino, titulo, 3, fuentes);
     const int alto = text_height(font);
-    const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-exit"};
-    for (int i = 0; i < 4; ++i) {
+    const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-options",
+                                 "uno-exit"};
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(items[i]);
-        const int y = PRIMER_ITEM_Y + SEPARACION_ITEMS * i;
+        const int y = PRIMER_ITEM_Y + SeparacionItems(menu.Items()) * i;
         const auto e =
             Extension(y, y + alto - 1, 255, 255, 255, MARCO_IZQUIERDA + 1, MARCO_DERECHA - 1);
         ASSERT_GE(e.first, 0);
@@ -400,15 +496,16 @@ TEST_F(MenuDibujo, PlayerCountAndLanguageShowInTheirRowsOnly) {
     };
 
     // The players item's text rows (the built-in font is 8 pixels high).
-    const int jugadoresY = PRIMER_ITEM_Y + SEPARACION_ITEMS * Menu::OPCION_JUGADORES;
+    const int separacion = SeparacionItems(menu.Items());
+    const int jugadoresY = PRIMER_ITEM_Y + separacion * menu.Posicion(Menu::JUGADORES);
     menu.Dibujar(destino, titulo, 2, fuentes);
     EXPECT_TRUE(soloEntre(filasCambiadas(), jugadoresY, jugadoresY + 7));
 
     menu.idioma.SiguienteIdioma();
     menu.Dibujar(destino, titulo, 1, fuentes);
     const auto cambiada = filasCambiadas();
-    for (int item = 0; item < 4; ++item)
-        EXPECT_TRUE(cambiada[PRIMER_ITEM_Y + SEPARACION_ITEMS * item + 3])
+    for (int item = 0; item < menu.Items(); ++item)
+        EXPECT_TRUE(cambiada[PRIMER_ITEM_Y + separacion * item + 3])
             << "item " << item << " not in the new language";
     EXPECT_TRUE(std::count(cambiada.begin() + CREDITO_Y, cambiada.begin() + CREDITO_Y + 8, true) >
                 0)
@@ -426,7 +523,8 @@ TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
                       .first);
     EXPECT_TRUE(EsBlanco(MARCO_IZQUIERDA, MARCO_ARRIBA));
     EXPECT_TRUE(EsBlanco(MARCO_DERECHA, MARCO_ABAJO));
-    const int jugadoresY = PRIMER_ITEM_Y + SEPARACION_ITEMS * Menu::OPCION_JUGADORES;
+    const int jugadoresY =
+        PRIMER_ITEM_Y + SeparacionItems(menu.Items()) * menu.Posicion(Menu::JUGADORES);
     EXPECT_GE(
         Extension(jugadoresY, jugadoresY + 7, 255, 255, 255, MARCO_IZQUIERDA + 1, MARCO_DERECHA - 1)
             .first,
@@ -437,7 +535,7 @@ TEST_F(MenuDibujo, MissingStartKeyDrawsAnEmptyItemInsideItsFrame) {
 // the items, the frame or the credit line (all right of x 280).
 TEST_F(MenuDibujo, TheTrackPanelShowsTheChoiceOnTheLeftOnly) {
     DirectorioIdiomas dir("lang_dos");
-    Menu sinPistas;
+    Menu sinPistas(CUATRO);
     sinPistas.idioma.ElegirIdiomaConfigurado();
     sinPistas.Dibujar(destino, titulo, 1, fuentes);
     BITMAP* antes = create_bitmap(640, 480);
@@ -538,7 +636,7 @@ TEST_F(MenuDibujo, TheNetworkStatusLineChangesOnlyItsOwnRows) {
     EXPECT_GE(arriba, ESTADO_RED_Y);
     EXPECT_LT(abajo, ESTADO_RED_Y + alto);
     // Below the last item's frame and the panel's last line, above the credit line.
-    EXPECT_GT(arriba, MARCO_ABAJO + 3 * SEPARACION_ITEMS);
+    EXPECT_GT(arriba, MARCO_ABAJO + (ITEMS_MAXIMOS - 1) * SeparacionItems(ITEMS_MAXIMOS));
     EXPECT_GT(arriba, PanelCircuito::MEJOR_CARRERA_Y + PanelCircuito::FECHA_DEBAJO + alto);
     EXPECT_LT(abajo, CREDITO_Y);
     EXPECT_LT(std::abs((izquierda + derecha) / 2 - ESTADO_RED_CENTRO_X), 8);

@@ -67,10 +67,27 @@ TEST(Opciones, HelpAndVersionPrintAndEndWell) {
         const Salida r = Leer({o});
         EXPECT_EQ(0, r.estado) << o;
         EXPECT_EQ(0u, r.salida.find("Usage: vuelta")) << o;
-        for (const char* mencion :
-             {"--scale", "--windowed", "--fps", "--track", "--replay", "frame_limit", "show_fps",
-              "countdown", "results", "player1", "language", "Esc", "data.dat", "records",
-              "last.vrp", ".local/share/vuelta", "VUELTA_CALLER_DIR", "Exit status"})
+        for (const char* mencion : {"--scale",
+                                    "--windowed",
+                                    "--fps",
+                                    "--track",
+                                    "--replay",
+                                    "frame_limit",
+                                    "show_fps",
+                                    "countdown",
+                                    "results",
+                                    "player1",
+                                    "language",
+                                    "Esc",
+                                    "data.dat",
+                                    "records",
+                                    "last.vrp",
+                                    ".local/share/vuelta",
+                                    "VUELTA_CALLER_DIR",
+                                    "Exit status",
+                                    ".config/vuelta/settings",
+                                    "keyb1_accelerate",
+                                    "Options"})
             EXPECT_NE(std::string::npos, r.salida.find(mencion)) << mencion;
         EXPECT_EQ("", r.errores);
     }

@@ -341,6 +341,47 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                       static_cast<size_t>(P::FILAS_MENSAJE))
                 << nota;
         }
+        {
+            // The menu's Options item and the Options screen's headings, rows and notes, with
+            // their widest values.
+            huecos.push_back({"menu options (newtown)", t[CLAVE_OPTIONS], newtown, MARCO_ITEMS});
+            using namespace disposicion::opciones;
+            auto fila = [&](const std::string& texto) {
+                huecos.push_back({"options row (newtown)", texto, newtown, ANCHO_FILA});
+            };
+            auto nota = [&](const char* texto) {
+                huecos.push_back({"options note (small_font)", texto, smallFont, ANCHO_NOTA});
+            };
+            std::vector<std::string> conductores = {t[CLAVE_RESULTS_COMPUTER]};
+            for (int i = 1; i <= 2; ++i)
+                conductores.push_back(strtab_get(CLAVE_OPT_KEY_SET, i));
+            for (int i = 1; i <= 4; ++i)
+                conductores.push_back(strtab_get(CLAVE_OPT_JOYSTICK, i));
+            for (const std::string& c : conductores) {
+                fila(std::string(strtab_get(CLAVE_RESULTS_PLAYER, 4)) + ": " + c);
+                fila(t[CLAVE_OPT_DRIVER] + ": " + c);
+            }
+            for (int clave :
+                 {CLAVE_OPT_ACCELERATE, CLAVE_OPT_BRAKE, CLAVE_OPT_LEFT, CLAVE_OPT_RIGHT})
+                for (const char* tecla : {"CLOSEBRACE", "BACKSLASH2", "EQUALS_PAD", "CIRCUMFLEX"})
+                    fila(t[clave] + ": " + tecla);
+            for (int clave : {CLAVE_OPTIONS, CLAVE_OPT_CONTROLS, CLAVE_OPT_DISPLAY, CLAVE_OPT_BACK})
+                fila(t[clave]);
+            fila(t[CLAVE_LANGUAGE] + ": " + t[CLAVE_LANGUAGE_NAME]);
+            fila(t[CLAVE_OPT_SCALE] + ": 4");
+            for (int clave : {CLAVE_OPT_WINDOWED, CLAVE_OPT_SHOW_FPS})
+                for (int valor : {CLAVE_OPT_YES, CLAVE_OPT_NO})
+                    fila(t[clave] + ": " + t[valor]);
+            fila(t[CLAVE_OPT_FRAME_LIMIT] + ": 1000");
+            fila(t[CLAVE_OPT_FRAME_LIMIT] + ": " + t[CLAVE_OPT_OFF]);
+            for (int i = 1; i <= 4; ++i) {
+                nota(strtab_get(CLAVE_OPT_JOY_PRESENT, i));
+                nota(strtab_get(CLAVE_OPT_JOY_ABSENT, i));
+            }
+            for (int clave : {CLAVE_OPT_JOY_BUTTONS, CLAVE_OPT_NEXT_START, CLAVE_OPT_PRESS_KEY,
+                              CLAVE_OPT_KEY_USED, CLAVE_OPT_KEY_RESERVED, CLAVE_OPT_KEYS})
+                nota(strtab_get(clave));
+        }
         for (int j = 1; j <= 4; ++j)
             huecos.push_back({"menu players (newtown)", t[CLAVE_PLAYERS] + ": " + std::to_string(j),
                               newtown, MARCO_ITEMS});

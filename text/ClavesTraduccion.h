@@ -97,6 +97,33 @@ enum ClaveTraduccion {
     CLAVE_EDITOR_NEW_TRACK = 82,
     CLAVE_EDITOR_YOUR_TRACK = 83,
     CLAVE_EDITOR_KEYS_HELP = 84,
+    // The title menu's Options item and the Options screen.
+    CLAVE_OPTIONS = 85,
+    CLAVE_OPT_CONTROLS = 86,
+    CLAVE_OPT_DISPLAY = 87,
+    CLAVE_OPT_BACK = 88,
+    CLAVE_OPT_DRIVER = 89,
+    CLAVE_OPT_KEY_SET = 90,  ///< takes {"int"}: 1 or 2
+    CLAVE_OPT_JOYSTICK = 91, ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_ACCELERATE = 92,
+    CLAVE_OPT_BRAKE = 93,
+    CLAVE_OPT_LEFT = 94,
+    CLAVE_OPT_RIGHT = 95,
+    CLAVE_OPT_PRESS_KEY = 96,
+    CLAVE_OPT_KEY_USED = 97,
+    CLAVE_OPT_KEY_RESERVED = 98,
+    CLAVE_OPT_JOY_PRESENT = 99, ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_JOY_ABSENT = 100,  ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_JOY_BUTTONS = 101,
+    CLAVE_OPT_SCALE = 102,
+    CLAVE_OPT_WINDOWED = 103,
+    CLAVE_OPT_FRAME_LIMIT = 104,
+    CLAVE_OPT_SHOW_FPS = 105,
+    CLAVE_OPT_YES = 106,
+    CLAVE_OPT_NO = 107,
+    CLAVE_OPT_OFF = 108,
+    CLAVE_OPT_NEXT_START = 109,
+    CLAVE_OPT_KEYS = 110,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 

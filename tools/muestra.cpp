@@ -141,7 +141,7 @@ void MuestraFuentes(const Fuentes& f, const std::string& salida) {
 void MuestraTitulo(Video& video, Menu& menu, const Fuentes& fuentes, const std::string& salida) {
     Bitmap titulo(video.CargarPng(std::string(DATOS) + "#title", TIPO_MEMORIA));
     Bitmap b = CrearBitmap(ANCHO, ALTO);
-    menu.opcion = Menu::OPCION_JUGADORES;
+    menu.opcion = menu.Posicion(Menu::JUGADORES);
     // The shipped track in the panel, with sample records.
     menu.circuitos.Listar();
     if (menu.circuitos.Vacia())

@@ -120,6 +120,8 @@ e2e_preparar() {
     : >"$MENSAJES.ventana"
     # What the game writes (replays, records) stays in the test's folder.
     export XDG_DATA_HOME="$E2E_DIR/datos"
+    # Its settings too: a settings file of the user's would change what the tests see.
+    export XDG_CONFIG_HOME="$E2E_DIR/config"
     iniciar_xvfb
     copiar_juego
 }
@@ -138,7 +140,8 @@ arrancar_juego() {
     ARRANQUE=(arrancar_juego "$@")
     REGISTRO_JUEGO="$E2E_DIR/juego.log"
     (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
+        XDG_DATA_HOME="${DATOS_JUEGO:-$E2E_DIR/datos}" \
+        XDG_CONFIG_HOME="${AJUSTES_JUEGO:-$E2E_DIR/config}" exec ./vuelta "$@") >"$E2E_DIR/juego.log" 2>&1 &
     JUEGO_PID=$!
 }
 
@@ -299,7 +302,7 @@ pixeles_cian() { # PICTURE X Y W H
         -fill white -opaque 'rgb(0,224,224)' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# True when the menu's frame is drawn around the given item (0 start .. 3 exit): its top edge
+# True when the menu's frame is drawn around the given item (0 start .. MENU_ITEMS - 1): its top edge
 # at the items' centre, its left edge halfway down.
 marco_en() { # PICTURE ITEM
     local arriba=$((MENU_MARCO_ARRIBA + MENU_SEPARACION_ITEMS * $2))
@@ -310,7 +313,7 @@ marco_en() { # PICTURE ITEM
 # True when the screen shows the menu with its frame around the given item and no other.
 muestra_menu() { # PICTURE ITEM
     local item
-    for item in 0 1 2 3; do
+    for ((item = 0; item < MENU_ITEMS; item++)); do
         if [ "$item" = "$2" ]; then
             marco_en "$1" "$item" || return 1
         else

@@ -46,13 +46,13 @@ arrancar_juego
 esperar_ventana
 esperar_pantalla "the menu on start" "$E2E_DIR/inicio.png" muestra_menu 0
 extraer_png title "$E2E_DIR/title.png"
-for item in 0 1 2 3; do
+for ((item = 0; item < MENU_ITEMS; item++)); do
     fila_cambia "$E2E_DIR/title.png" "$E2E_DIR/inicio.png" $item || fallar "item $item shows no text"
 done
 credito_cambia "$E2E_DIR/title.png" "$E2E_DIR/inicio.png" || fallar "no credit line"
-ok "the menu shows four items, the frame on start and the credit line"
+ok "the menu shows its $MENU_ITEMS items, the frame on start and the credit line"
 
-pulsar_hasta Up "the frame on exit after Up" "$E2E_DIR/arriba.png" muestra_menu 3
+pulsar_hasta Up "the frame on exit after Up" "$E2E_DIR/arriba.png" muestra_menu $MENU_ITEM_SALIR
 pulsar_hasta Down "the frame on start after Up, Down" "$E2E_DIR/abajo.png" muestra_menu 0
 pulsar_hasta Down "the frame on players after Up, Down, Down" "$E2E_DIR/jugadores1.png" muestra_menu 1
 ok "Up wraps to exit, Down wraps to start and moves on to players"

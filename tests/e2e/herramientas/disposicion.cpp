@@ -1,21 +1,34 @@
 // Prints the game's layout numbers as shell assignments, for the end-to-end scripts to eval:
 // they look for the game's drawing where the game draws it, without copies of the numbers.
 #include "base/Disposicion.h"
+#include "frontend/Menu.h"
 #include "frontend/PanelCircuito.h"
 #include "race/Carrera.h"
 
 #include <cstdio>
+#include <vector>
 
 int main() {
     using namespace disposicion;
     constexpr int PANTALLA_ANCHO = 640, PANTALLA_ALTO = 480;
+    const std::vector<Menu::Accion> TITULO = Menu::ItemsTitulo();
     const struct {
         const char* nombre;
         int valor;
     } numeros[] = {
         {"MENU_CENTRO_ITEMS_X", menu::CENTRO_ITEMS_X},
         {"MENU_PRIMER_ITEM_Y", menu::PRIMER_ITEM_Y},
-        {"MENU_SEPARACION_ITEMS", menu::SEPARACION_ITEMS},
+        {"MENU_SEPARACION_ITEMS", menu::SeparacionItems(static_cast<int>(TITULO.size()))},
+        {"MENU_ITEMS", static_cast<int>(TITULO.size())},
+        {"MENU_ITEM_OPCIONES", Menu(TITULO).Posicion(Menu::OPCIONES)},
+        {"MENU_ITEM_SALIR", Menu(TITULO).Posicion(Menu::SALIR)},
+        {"OPCIONES_MARCO_IZQUIERDA", opciones::MARCO_IZQUIERDA},
+        {"OPCIONES_MARCO_DERECHA", opciones::MARCO_DERECHA},
+        {"OPCIONES_MARCO_ARRIBA", opciones::MARCO_ARRIBA},
+        {"OPCIONES_MARCO_ABAJO", opciones::MARCO_ABAJO},
+        {"OPCIONES_SEPARACION_FILAS", opciones::SEPARACION_FILAS},
+        {"OPCIONES_PANEL_IZQUIERDA", opciones::PANEL_IZQUIERDA},
+        {"OPCIONES_PANEL_ARRIBA", opciones::PANEL_ARRIBA},
         {"MENU_MARCO_IZQUIERDA", menu::MARCO_IZQUIERDA},
         {"MENU_MARCO_DERECHA", menu::MARCO_DERECHA},
         {"MENU_MARCO_ARRIBA", menu::MARCO_ARRIBA},

@@ -1,0 +1,78 @@
+#!/bin/bash
+# The title menu's Options item opens the Options screen; a key redefined there (player 1's
+# accelerator, Up to W) is kept in the settings file of the user's settings folder, and after
+# a restart of the game W drives the car.
+source "$(dirname "$0")/lib.sh"
+e2e_preparar
+
+AJUSTES="$E2E_DIR/config/vuelta/settings"
+VELOCIDAD=($JUGADOR_VELOCIDAD_X $((PANTALLA_ALTO - JUGADOR_VELOCIDAD_SOBRE_FONDO)) 150 30)
+RELOJ=($(region_reloj))
+
+# Whether the Options screen's frame is around the given row and tesseract reads every word
+# given on the screen (enlarged twice, dark on light: the yellow heading and the framed row
+# read reliably only so).
+opciones_en() { # PICTURE ROW WORD...
+    local arriba=$((OPCIONES_MARCO_ARRIBA + OPCIONES_SEPARACION_FILAS * $2))
+    es_blanco "$1" "$OPCIONES_MARCO_IZQUIERDA" "$arriba" || return 1
+    convert "$1" -resize 200% -colorspace gray -negate -threshold 40% "$1.x2.png"
+    muestra_textos "$1.x2.png" "${@:3}"
+}
+
+# One step on the Options screen: the key is held only until the screen changes from the
+# previous picture (reading words takes long, and a key held long may repeat), then the
+# screen must show the frame on the given row and the words.
+#   paso KEY WHAT FILE PREVIOUS ROW WORD...
+paso() {
+    pulsar_hasta "$1" "$2 (a change)" "$3" region_difiere "$4" \
+        $OPCIONES_PANEL_IZQUIERDA $OPCIONES_PANEL_ARRIBA $((PANTALLA_ANCHO - 2 * OPCIONES_PANEL_IZQUIERDA)) \
+        $((PANTALLA_ALTO - OPCIONES_PANEL_ARRIBA - 40))
+    esperar_pantalla "$2" "$3" opciones_en "${@:5}"
+}
+
+arrancar_juego
+esperar_ventana
+esperar_pantalla "the title menu" "$E2E_DIR/menu.png" muestra_menu 0
+for ((item = 1; item <= MENU_ITEM_OPCIONES; item++)); do
+    pulsar_hasta Down "the frame on item $item" "$E2E_DIR/menu$item.png" muestra_menu $item
+done
+ULTIMO="$E2E_DIR/menu$MENU_ITEM_OPCIONES.png"
+paso Return "the Options screen" "$E2E_DIR/opciones.png" "$ULTIMO" 0 Options Controls Display Back
+ok "the menu's Options item opens the Options screen"
+
+paso Return "the players' drivers" "$E2E_DIR/controles.png" "$E2E_DIR/opciones.png" 0 Player "Key set 1"
+paso Return "player 1's page" "$E2E_DIR/jugador1.png" "$E2E_DIR/controles.png" 0 Driver Accelerate Brake
+paso Down "the frame on Accelerate" "$E2E_DIR/acelerar.png" "$E2E_DIR/jugador1.png" 1 "Accelerate: UP"
+paso Return "the wait for a key" "$E2E_DIR/espera.png" "$E2E_DIR/acelerar.png" 1 "Press a key"
+paso x "the refusal of key set 2's brake" "$E2E_DIR/rechazo.png" "$E2E_DIR/espera.png" 1 "already in use"
+paso w "W as the accelerator" "$E2E_DIR/w.png" "$E2E_DIR/rechazo.png" 1 "Accelerate: W"
+ok "a key already used is refused, a free one is taken"
+
+paso Escape "the players' page again" "$E2E_DIR/atras1.png" "$E2E_DIR/w.png" 0 Player
+paso Escape "the main page again" "$E2E_DIR/atras2.png" "$E2E_DIR/atras1.png" 0 Controls Display
+pulsar_hasta Escape "the title menu again" "$E2E_DIR/menu_otra.png" muestra_menu 0
+grep -qx "keyb1_accelerate = W" "$AJUSTES" || fallar "the settings file does not hold W: $(cat "$AJUSTES" 2>&1)"
+[ "$(grep -vc '^[#[]' "$AJUSTES")" = 1 ] || fallar "the settings file holds more than the change: $(cat "$AJUSTES")"
+ok "leaving the screen keeps the change in $AJUSTES"
+
+pulsar_hasta_fin Escape 20
+comprobar_salida_limpia
+
+# A new start of the game: the race's first player accelerates with W.
+arrancar_juego
+esperar_ventana
+esperar_pantalla "the title menu after a restart" "$E2E_DIR/menu2.png" muestra_menu 0
+pulsar_hasta Return "the race" "$E2E_DIR/salida.png" muestra_carrera
+esperar_pantalla "the clock running after the lights" "$E2E_DIR/en_marcha.png" \
+    region_difiere "$E2E_DIR/salida.png" "${RELOJ[@]}"
+mantener w
+esperar_pantalla "a new speed readout while W is held" "$E2E_DIR/w1.png" \
+    region_difiere "$E2E_DIR/en_marcha.png" "${VELOCIDAD[@]}"
+esperar_pantalla "a speed readout that keeps changing" "$E2E_DIR/w2.png" \
+    region_difiere "$E2E_DIR/w1.png" "${VELOCIDAD[@]}"
+soltar w
+ok "after a restart, W redefined in Options drives the car"
+
+pulsar_hasta_fin Escape 30
+comprobar_salida_limpia
+comprobar_sin_mensajes
