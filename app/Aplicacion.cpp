@@ -23,6 +23,7 @@
 #include "play/JugarCarreraRed.h"
 #include "play/TextoEstadoRed.h"
 #include "play/VerRepeticion.h"
+#include "play/VerRepeticiones.h"
 #include "replay/Repeticion.h"
 #include "replay/VerificacionMarca.h"
 #include "sonido/SalidaSonido.h"
@@ -166,36 +167,35 @@ void CarrerasLocales(Video& video, int jugadores, std::string& circuito, Archivo
     }
 }
 
-<<<<<<< HEAD
-/// contraReloj (--time-trial): Start runs time trials.
+/// The title menu and what its items open, until Exit. contraReloj (--time-trial) is the mode
+/// item's first value: Start runs time trials.
 void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
-                   bool contraReloj) {
+                   bool contraReloj, ArchivoAjustes& ajustesUsuario) {
     const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
     ArchivoMarcas marcas(DatosUsuario::Carpeta());
     VerificarConRepeticiones(marcas);
-    while (!cerrarVentana &&
-           MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticksPendientes,
-                         cerrarVentana, limite) == MENU_JUGAR &&
-           !cerrarVentana)
-        CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite, contraReloj);
-=======
-void MenuYCarreras(Video& video, int& jugadores, std::string& circuito, LimiteFotogramas& limite,
-                   ArchivoAjustes& ajustesUsuario) {
-    const Fuentes fuentes{fuenteCrystal, fuenteNewtown, fuenteSmallFont};
-    ArchivoMarcas marcas(DatosUsuario::Carpeta());
     while (!cerrarVentana) {
         const int eleccion = MenuPrincipal(video, jugadores, circuito, marcas, fuentes,
-                                           ticksPendientes, cerrarVentana, limite);
+                                           ticksPendientes, cerrarVentana, limite, &contraReloj);
         if (cerrarVentana)
             return;
-        if (eleccion == Menu::OPCIONES)
+        switch (eleccion) {
+        case Menu::EMPEZAR:
+            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite, contraReloj);
+            break;
+        case Menu::OPCIONES:
             MenuOpciones(video, ajustesUsuario, fuentes, ticksPendientes, cerrarVentana, limite);
-        else if (eleccion == MENU_JUGAR)
-            CarrerasLocales(video, jugadores, circuito, marcas, fuentes, limite);
-        else
+            break;
+        case Menu::REPETICIONES:
+            VerRepeticiones(video, fuentes, ticksPendientes, cerrarVentana, limite);
+            break;
+        case Menu::EDITOR:
+            EditarCircuito(video, circuito, fuentes, ticksPendientes, cerrarVentana, limite);
+            break;
+        default:
             return;
+        }
     }
->>>>>>> h-opciones
 }
 
 /// How long a notice (a race ended, a machine refused...) stays on the status line.
@@ -483,11 +483,7 @@ int Aplicacion(const Opciones& opciones) {
         else if (opciones.editar)
             Editar(video, opciones.circuitoEditado, limite);
         else if (opciones.repeticion.empty())
-<<<<<<< HEAD
-            MenuYCarreras(video, jugadores, circuito, limite, opciones.contraReloj);
-=======
-            MenuYCarreras(video, jugadores, circuito, limite, ajustesUsuario);
->>>>>>> h-opciones
+            MenuYCarreras(video, jugadores, circuito, limite, opciones.contraReloj, ajustesUsuario);
         else
             MostrarRepeticion(video, repeticion, opciones.repeticion, limite);
         LiberarRecursos();

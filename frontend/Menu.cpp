@@ -17,7 +17,7 @@ using namespace disposicion::menu;
 } // namespace
 
 std::vector<Menu::Accion> Menu::ItemsTitulo() {
-    return {EMPEZAR, JUGADORES, IDIOMA, OPCIONES, SALIR};
+    return {EMPEZAR, JUGADORES, IDIOMA, MODO, OPCIONES, REPETICIONES, EDITOR, SALIR};
 }
 
 std::vector<Menu::Accion> Menu::ItemsRed() {
@@ -101,6 +101,9 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
     } else if (Elegida() == IDIOMA) {
         idioma.SiguienteIdioma();
         elegido = false;
+    } else if (Elegida() == MODO) {
+        contraReloj = !contraReloj;
+        elegido = false;
     }
 }
 
@@ -154,6 +157,20 @@ void Menu::Texto(Accion accion, int jugadores, char* texto, std::size_t tamano) 
         return;
     case OPCIONES:
         std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_OPTIONS));
+        return;
+    case MODO: {
+        // strtab_get's text lasts until its next call: the label is copied first.
+        const int largo = std::snprintf(texto, tamano, "%s: ", strtab_get(CLAVE_MENU_MODE));
+        if (largo >= 0 && static_cast<std::size_t>(largo) < tamano)
+            std::snprintf(texto + largo, tamano - static_cast<std::size_t>(largo), "%s",
+                          strtab_get(contraReloj ? CLAVE_MODE_TIME_TRIAL : CLAVE_MODE_RACE));
+        return;
+    }
+    case REPETICIONES:
+        std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_MENU_REPLAYS));
+        return;
+    case EDITOR:
+        std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_MENU_EDITOR));
         return;
     case SALIR:
         std::snprintf(texto, tamano, "%s", strtab_get(CLAVE_EXIT));

@@ -39,9 +39,13 @@ class Menu {
         IDIOMA = 2,
         SALIR = 3,
         OPCIONES = 4,
+        MODO = 5, ///< in place: races or time trials (contraReloj)
+        REPETICIONES = 6,
+        EDITOR = 7,
     };
 
-    /// The title menu's items, from top to bottom: Start, Players, Language, Options, Exit.
+    /// The title menu's items, from top to bottom: Start, Players, Language, Mode, Options,
+    /// Replays, Editor, Exit.
     static std::vector<Accion> ItemsTitulo();
     /// The title menu when races go over the network, whose session must be served every
     /// frame: no Options.
@@ -94,6 +98,7 @@ class Menu {
     int funcionAntes = 0;
     /// The network machine whose F key was pressed (1 to 7), until the caller takes it; 0.
     int quitar = 0;
+    bool contraReloj = false;    ///< the mode item: Start runs time trials, not races
     bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
     Idioma idioma;               ///< the languages listed at this visit and the one in use
     ListaCircuitos circuitos;    ///< the tracks listed at this visit and the one chosen

@@ -18,14 +18,14 @@ struct BorrarBitmap {
 // What the menu's clicks follow: the selection, the values its items change, the choice.
 struct Seleccion {
     int opcion, jugadores, idioma, circuito;
-    bool elegido;
+    bool contraReloj, elegido;
 
     Seleccion(const Menu& menu, int jugadores)
         : opcion(menu.opcion), jugadores(jugadores), idioma(menu.idioma.idiomaActual),
-          circuito(menu.circuitos.actual), elegido(menu.elegido) {}
+          circuito(menu.circuitos.actual), contraReloj(menu.contraReloj), elegido(menu.elegido) {}
     bool Movida(const Seleccion& o) const {
         return opcion != o.opcion || jugadores != o.jugadores || idioma != o.idioma ||
-               circuito != o.circuito;
+               circuito != o.circuito || contraReloj != o.contraReloj;
     }
 };
 
@@ -62,16 +62,19 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
 
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite) {
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
+                  bool* contraReloj) {
     return MenuPrincipal(video, jugadores, circuito, marcas, fuentes, ticks, cerrarVentana, limite,
-                         nullptr);
+                         nullptr, contraReloj);
 }
 
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
-                  const EnlaceRed& red) {
+                  const EnlaceRed& red, bool* contraReloj) {
     Menu menu(red ? Menu::ItemsRed() : Menu::ItemsTitulo());
+    if (contraReloj != nullptr)
+        menu.contraReloj = *contraReloj;
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(
         AbrirMenu(menu, video, circuito, marcas, ticks, cerrarVentana));
     PantallaRed pantalla;
@@ -99,5 +102,7 @@ int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMa
         video.Actualizar();
     } while (!menu.elegido);
     circuito = menu.circuitos.Actual().fichero;
+    if (contraReloj != nullptr)
+        *contraReloj = menu.contraReloj;
     return menu.Elegida();
 }

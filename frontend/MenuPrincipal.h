@@ -24,13 +24,15 @@ BITMAP* AbrirMenu(Menu& menu, Video& video, const std::string& circuito, Archivo
 
 /// The title menu. Returns the chosen item's Menu::Accion: 0 (EMPEZAR) to run a race with
 /// jugadores players on the track file circuito (a name inside tracks/), 3 (SALIR) to leave,
-/// 4 (OPCIONES) to open the Options screen. circuito comes in as the choice to show
-/// first and goes out as the one chosen. It re-reads the records from marcas to show them.
-/// It spends the ticks counted in ticks, leaves as from Exit once cerrarVentana is set, and
-/// limite paces its frames.
+/// or another item's (OPCIONES, REPETICIONES, EDITOR) to open its screen. circuito comes in as
+/// the choice to show first and goes out as the one chosen; so does the mode item's value in
+/// contraReloj (when given: true when Start runs time trials). It re-reads the records from marcas
+/// to show them. It spends the ticks counted in ticks, leaves as from Exit once cerrarVentana is
+/// set, and limite paces its frames.
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
-                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite);
+                  const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
+                  bool* contraReloj = nullptr);
 
 /// What the title menu shows of races over the network.
 struct PantallaRed {
@@ -52,4 +54,4 @@ using EnlaceRed = std::function<bool(int jugadores, const std::string& circuito,
 int MenuPrincipal(Video& video, int& jugadores, std::string& circuito, ArchivoMarcas& marcas,
                   const Fuentes& fuentes, std::atomic<int>& ticks,
                   const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite,
-                  const EnlaceRed& red);
+                  const EnlaceRed& red, bool* contraReloj = nullptr);

@@ -158,9 +158,14 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"opt_no", {}},
                   {"opt_off", {}},
                   {"opt_next_start", {}},
-                  {"opt_keys", {}}};
+                  {"opt_keys", {}},
+                  {"menu_mode", {}},
+                  {"mode_race", {}},
+                  {"mode_time_trial", {}},
+                  {"menu_replays", {}},
+                  {"menu_editor", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
-    ASSERT_EQ(100, clavesTraduccion.size);
+    ASSERT_EQ(std::max(100, numero), clavesTraduccion.size) << "a slot for every key";
     ASSERT_EQ(numero, clavesTraduccion.key_count);
     const strtab_format cero = {};
     for (int i = 0; i < numero; ++i) {
@@ -181,7 +186,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_REPLAYS_KEYS, 52);
     EXPECT_EQ(CLAVE_UNVERIFIED, 53);
     EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, 84);
-    EXPECT_EQ(CLAVE_OPT_KEYS, numero - 1);
+    EXPECT_EQ(CLAVE_OPT_KEYS, 110);
+    EXPECT_EQ(CLAVE_MENU_EDITOR, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

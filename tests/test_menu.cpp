@@ -190,12 +190,16 @@ TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
     EXPECT_EQ(Menu::SALIR, menu.Elegida());
 }
 
-// The title menu's items come from a list: Options sits between Language and Exit, ends the
-// menu when chosen, and Esc still chooses Exit wherever it is.
+// The title menu's items come from a list: Mode, Options, Replays and Editor sit between
+// Language and Exit; the mode acts in place, the others end the menu when chosen, and Esc
+// still chooses Exit wherever it is.
 TEST(MenuLista, TheTitleItemsFollowTheStateTable) {
     const std::vector<Menu::Accion> titulo = Menu::ItemsTitulo();
     ASSERT_EQ(titulo, (std::vector<Menu::Accion>{Menu::EMPEZAR, Menu::JUGADORES, Menu::IDIOMA,
-                                                 Menu::OPCIONES, Menu::SALIR}));
+                                                 Menu::MODO, Menu::OPCIONES, Menu::REPETICIONES,
+                                                 Menu::EDITOR, Menu::SALIR}));
+    const std::vector<std::string> ochoAbajo = {"D", "", "D", "", "D", "", "D", "",
+                                                "D", "", "D", "", "D", "", "D"};
     const struct {
         const char* nombre;
         std::vector<Menu::Accion> items;
@@ -206,24 +210,21 @@ TEST(MenuLista, TheTitleItemsFollowTheStateTable) {
         int jugadoresFinal;
     } casos[] = {
         {"no key stays on start", titulo, 0, {"", ""}, Menu::EMPEZAR, false, 1},
-        {"down three times reaches options",
+        {"down three times reaches the mode",
          titulo,
          0,
          {"D", "", "D", "", "D"},
-         Menu::OPCIONES,
+         Menu::MODO,
          false,
          1},
-        {"enter on options ends the menu", titulo, 3, {"E"}, Menu::OPCIONES, true, 1},
-        {"up from start wraps to exit, the fifth", titulo, 0, {"U"}, Menu::SALIR, false, 1},
-        {"down from exit wraps to start", titulo, 4, {"D"}, Menu::EMPEZAR, false, 1},
-        {"down five times goes round",
-         titulo,
-         0,
-         {"D", "", "D", "", "D", "", "D", "", "D"},
-         Menu::EMPEZAR,
-         false,
-         1},
-        {"esc on options chooses exit", titulo, 3, {"X"}, Menu::SALIR, true, 1},
+        {"enter on the mode acts in place", titulo, 3, {"E"}, Menu::MODO, false, 1},
+        {"enter on options ends the menu", titulo, 4, {"E"}, Menu::OPCIONES, true, 1},
+        {"enter on replays ends the menu", titulo, 5, {"E"}, Menu::REPETICIONES, true, 1},
+        {"enter on the editor ends the menu", titulo, 6, {"E"}, Menu::EDITOR, true, 1},
+        {"up from start wraps to exit, the last", titulo, 0, {"U"}, Menu::SALIR, false, 1},
+        {"down from exit wraps to start", titulo, 7, {"D"}, Menu::EMPEZAR, false, 1},
+        {"down eight times goes round", titulo, 0, ochoAbajo, Menu::EMPEZAR, false, 1},
+        {"esc on options chooses exit", titulo, 4, {"X"}, Menu::SALIR, true, 1},
         {"up with enter on exit leaves", titulo, 0, {"UE"}, Menu::SALIR, true, 1},
         {"players still acts in place", titulo, 1, {"E", "", "E"}, Menu::JUGADORES, false, 3},
         {"the network list has no options", Menu::ItemsRed(), 2, {"D"}, Menu::SALIR, false, 1},
@@ -251,6 +252,22 @@ TEST(MenuLista, TheTitleItemsFollowTheStateTable) {
     EXPECT_EQ(0, Menu::EMPEZAR);
     EXPECT_EQ(3, Menu::SALIR);
     EXPECT_EQ(-1, Menu(CUATRO).Posicion(Menu::OPCIONES));
+}
+
+// The mode item switches between races and time trials with each Enter, and stays put.
+TEST(MenuLista, TheModeItemSwitchesRacesAndTimeTrials) {
+    Menu menu(Menu::ItemsTitulo());
+    menu.opcion = menu.Posicion(Menu::MODO);
+    int jugadores = 2;
+    EXPECT_FALSE(menu.contraReloj);
+    for (bool esperado : {true, false, true}) {
+        menu.Actualizar(T("E"), jugadores);
+        menu.Actualizar(T(""), jugadores);
+        EXPECT_EQ(esperado, menu.contraReloj);
+        EXPECT_FALSE(menu.elegido);
+        EXPECT_EQ(Menu::MODO, menu.Elegida());
+    }
+    EXPECT_EQ(2, jugadores);
 }
 
 namespace {
@@ -397,14 +414,25 @@ TEST_F(MenuDibujo, FrameAroundTheSelectedItemOnly) {
         menu.idioma.ElegirIdiomaConfigurado();
         menu.opcion = opcion;
         menu.Dibujar(destino, titulo, 1, fuentes);
+        // The selected item's outline; with many items it crosses its neighbours' rows.
+        const int arribaElegido = MARCO_ARRIBA + separacion * opcion;
+        const int abajoElegido = MARCO_ABAJO + separacion * opcion;
+        auto enMarco = [&](int x, int y) {
+            const bool lado = (x == MARCO_IZQUIERDA || x == MARCO_DERECHA) && y >= arribaElegido &&
+                              y <= abajoElegido;
+            const bool tapa = (y == arribaElegido || y == abajoElegido) && x >= MARCO_IZQUIERDA &&
+                              x <= MARCO_DERECHA;
+            return lado || tapa;
+        };
         for (int item = 0; item < items; ++item) {
+            SCOPED_TRACE(item);
             const int arriba = MARCO_ARRIBA + separacion * item;
             const int abajo = MARCO_ABAJO + separacion * item;
-            const bool marcado = item == opcion;
-            EXPECT_EQ(marcado, EsBlanco(MARCO_IZQUIERDA, arriba));
-            EXPECT_EQ(marcado, EsBlanco(MARCO_DERECHA, abajo));
-            EXPECT_EQ(marcado, EsBlanco(CENTRO_ITEMS_X, arriba));
-            EXPECT_EQ(marcado, EsBlanco(MARCO_IZQUIERDA, (arriba + abajo) / 2));
+            for (const auto& [x, y] : {std::pair<int, int>{MARCO_IZQUIERDA, arriba},
+                                       {MARCO_DERECHA, abajo},
+                                       {CENTRO_ITEMS_X, arriba},
+                                       {MARCO_IZQUIERDA, (arriba + abajo) / 2}})
+                EXPECT_EQ(enMarco(x, y), EsBlanco(x, y)) << x << ", " << y;
             EXPECT_FALSE(EsBlanco(MARCO_IZQUIERDA - 1, arriba));
             EXPECT_FALSE(EsBlanco(MARCO_DERECHA + 1, abajo));
         }
@@ -450,9 +478,11 @@ TEST_F(MenuDibujo, ItemsCentredAndCreditRightAligned) {
     menu.opcion = menu.Posicion(Menu::SALIR);
     menu.Dibujar(destino, titulo, 3, fuentes);
     const int alto = text_height(font);
-    const std::string items[] = {"uno-start", "uno-players: 3", "uno-language: Uno", "uno-options",
-                                 "uno-exit"};
-    for (int i = 0; i < 5; ++i) {
+    const std::string items[] = {"uno-start",          "uno-players: 3", "uno-language: Uno",
+                                 "uno-mode: uno-race", "uno-options",    "uno-replays",
+                                 "uno-editor",         "uno-exit"};
+    ASSERT_EQ(8, menu.Items());
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(items[i]);
         const int y = PRIMER_ITEM_Y + SeparacionItems(menu.Items()) * i;
         const auto e =

@@ -345,6 +345,11 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             // The menu's Options item and the Options screen's headings, rows and notes, with
             // their widest values.
             huecos.push_back({"menu options (newtown)", t[CLAVE_OPTIONS], newtown, MARCO_ITEMS});
+            for (int modo : {CLAVE_MODE_RACE, CLAVE_MODE_TIME_TRIAL})
+                huecos.push_back({"menu mode (newtown)", t[CLAVE_MENU_MODE] + ": " + t[modo],
+                                  newtown, MARCO_ITEMS});
+            for (int item : {CLAVE_MENU_REPLAYS, CLAVE_MENU_EDITOR})
+                huecos.push_back({"menu item (newtown)", t[item], newtown, MARCO_ITEMS});
             using namespace disposicion::opciones;
             auto fila = [&](const std::string& texto) {
                 huecos.push_back({"options row (newtown)", texto, newtown, ANCHO_FILA});

@@ -115,12 +115,19 @@ constexpr strtab_key CLAVES[] = {
     {"opt_off", 0, {}, {}},
     {"opt_next_start", 0, {}, {}},
     {"opt_keys", 0, {}, {}},
+    {"menu_mode", 0, {}, {}},
+    {"mode_race", 0, {}, {}},
+    {"mode_time_trial", 0, {}, {}},
+    {"menu_replays", 0, {}, {}},
+    {"menu_editor", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,
               "one key name per ClaveTraduccion");
 
-constexpr int HUECOS_TEXTO = 100;
+// A hundred slots, as the table always had, or as many as there are keys: a key past the
+// slots would read as empty.
+constexpr int HUECOS_TEXTO = NUMERO_CLAVES_TRADUCCION > 100 ? NUMERO_CLAVES_TRADUCCION : 100;
 
 } // namespace
 

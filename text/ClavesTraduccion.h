@@ -113,7 +113,7 @@ enum ClaveTraduccion {
     CLAVE_OPT_KEY_USED = 97,
     CLAVE_OPT_KEY_RESERVED = 98,
     CLAVE_OPT_JOY_PRESENT = 99, ///< takes {"int"}: 1 to 4
-    CLAVE_OPT_JOY_ABSENT = 100,  ///< takes {"int"}: 1 to 4
+    CLAVE_OPT_JOY_ABSENT = 100, ///< takes {"int"}: 1 to 4
     CLAVE_OPT_JOY_BUTTONS = 101,
     CLAVE_OPT_SCALE = 102,
     CLAVE_OPT_WINDOWED = 103,
@@ -124,6 +124,12 @@ enum ClaveTraduccion {
     CLAVE_OPT_OFF = 108,
     CLAVE_OPT_NEXT_START = 109,
     CLAVE_OPT_KEYS = 110,
+    // The title menu's mode choice, Replays and Editor items.
+    CLAVE_MENU_MODE = 111,
+    CLAVE_MODE_RACE = 112,
+    CLAVE_MODE_TIME_TRIAL = 113,
+    CLAVE_MENU_REPLAYS = 114,
+    CLAVE_MENU_EDITOR = 115,
     NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
