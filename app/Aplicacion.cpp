@@ -444,11 +444,15 @@ int InformarError(const char* mensaje) {
 } // namespace
 
 int Aplicacion(const Opciones& opciones) {
+    // The settings file's values go before the library's configuration file's.
+    ArchivoAjustes ajustesUsuario(DatosUsuario::CarpetaAjustes());
+    ajustesUsuario.Cargar();
+    ajustesUsuario.Aplicar();
+    return Aplicacion(opciones, ajustesUsuario);
+}
+
+int Aplicacion(const Opciones& opciones, ArchivoAjustes& ajustesUsuario) {
     try {
-        // The settings file's values go before the library's configuration file's.
-        ArchivoAjustes ajustesUsuario(DatosUsuario::CarpetaAjustes());
-        ajustesUsuario.Cargar();
-        ajustesUsuario.Aplicar();
         AjustesPantalla ajustes = AjustesPantalla::Leer(opciones, stderr);
         int anchoEscritorio, altoEscritorio;
         if (get_desktop_resolution(&anchoEscritorio, &altoEscritorio) == 0)

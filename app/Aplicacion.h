@@ -49,3 +49,9 @@ void AtenderPeticionesDeFin();
 /// here: resources freed, graphics mode left, the message on standard error and in a message
 /// box. Returns the exit status: EXIT_SUCCESS, or EXIT_FAILURE after such an error.
 int Aplicacion(const Opciones& opciones);
+
+class ArchivoAjustes;
+
+/// The same with the user's settings file already read and applied (main does so before the
+/// sound starts, whose volumes it may set); the Options screen saves its changes there.
+int Aplicacion(const Opciones& opciones, ArchivoAjustes& ajustesUsuario);

@@ -1,6 +1,8 @@
 #include "app/Aplicacion.h"
 #include "app/HiloFondo.h"
 #include "app/Opciones.h"
+#include "base/ArchivoAjustes.h"
+#include "base/DatosUsuario.h"
 #include "sonido/AjustesSonido.h"
 #include "sonido/SalidaSonido.h"
 #include "text/strtab.h"
@@ -28,6 +30,11 @@ int Jugar(const Opciones& opciones) {
     install_keyboard();
     install_joystick(JOY_TYPE_AUTODETECT);
     install_timer();
+    // The settings file's values go before the library's configuration file's, the sound's
+    // volumes among them.
+    ArchivoAjustes ajustesUsuario(DatosUsuario::CarpetaAjustes());
+    ajustesUsuario.Cargar();
+    ajustesUsuario.Aplicar();
     // Digital sound for the effects beside the MIDI music; where no device opens, the
     // music alone, as without effects.
     SalidaSonido::Instalar(AjustesSonido::Leer(stderr));
@@ -44,7 +51,7 @@ int Jugar(const Opciones& opciones) {
     text_mode(-1);
 #pragma GCC diagnostic pop
 
-    const int estado = Aplicacion(opciones);
+    const int estado = Aplicacion(opciones, ajustesUsuario);
     // The run is over: only now does the music stop, and its memory goes back.
     if (musica)
         destroy_midi(musica);

@@ -31,6 +31,9 @@ const Ajustes::Definicion DEFINICIONES[] = {
     {"game", "frame_limit", Tipo::NUMERO, "0", 0, 1000},
     {"game", "show_fps", Tipo::NUMERO, "0", 0, 1},
     {"game", "language", Tipo::IDIOMA, "en.txt"},
+    // The sound's volumes, with AjustesSonido's defaults (a test holds them equal).
+    {"sound", "effects", Tipo::NUMERO, "7", 0, 10},
+    {"sound", "music", Tipo::NUMERO, "10", 0, 10},
 };
 
 const char* const CONTROLES[] = {"keyb1", "keyb2", "joy1", "joy2", "joy3", "joy4"};

@@ -305,7 +305,7 @@ TEST_F(ArchivoAjustesTest, ABadFileIsKeptAsideAndTheDefaultsUsed) {
         "\x7f"
         "ELF garbage\n",
         "[game]\nscale = 9\n",
-        "[game]\nplayer1 = keyb1\n[sound]\n",
+        "[game]\nplayer1 = keyb1\n[network]\n",
         "[game]\n" + std::string(Ajustes::TAMANO_MAXIMO + 1, '#'),
     };
     int apartados = 0;

@@ -1,5 +1,6 @@
 // The sound's two volumes read from the configuration's [sound] section: each key's whole
 // number from 0 to 10, else its default and one line naming the key and the value.
+#include "base/Ajustes.h"
 #include "sonido/AjustesSonido.h"
 #include "tests/support/AllegroFixture.h"
 
@@ -57,5 +58,24 @@ TEST_F(AjustesSonidoTest, KeysInRangeAreTakenAndOthersKeepTheDefaultWithOneLine)
         } else {
             EXPECT_EQ("", texto);
         }
+    }
+}
+
+// The settings file offers the two volumes with the sound's own defaults and range.
+TEST(AjustesSonidoFichero, TheSettingsFileKnowsBothVolumes) {
+    const struct {
+        const char* clave;
+        int porDefecto;
+    } volumenes[] = {{"effects", AjustesSonido::EFECTOS_POR_DEFECTO},
+                     {"music", AjustesSonido::MUSICA_POR_DEFECTO}};
+    for (const auto& v : volumenes) {
+        SCOPED_TRACE(v.clave);
+        const Ajustes::Definicion* d = Ajustes::Buscar("sound", v.clave);
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(std::to_string(v.porDefecto), d->porDefecto);
+        EXPECT_EQ(0, d->minimo);
+        EXPECT_EQ(AjustesSonido::MAXIMO, d->maximo);
+        EXPECT_TRUE(Ajustes::Valido(*d, "0"));
+        EXPECT_FALSE(Ajustes::Valido(*d, "11"));
     }
 }
