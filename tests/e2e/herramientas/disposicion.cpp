@@ -21,6 +21,7 @@ int main() {
         {"MENU_SEPARACION_ITEMS", menu::SeparacionItems(static_cast<int>(TITULO.size()))},
         {"MENU_ITEMS", static_cast<int>(TITULO.size())},
         {"MENU_ITEM_OPCIONES", Menu(TITULO).Posicion(Menu::OPCIONES)},
+        {"MENU_ITEM_REPETICIONES", Menu(TITULO).Posicion(Menu::REPETICIONES)},
         {"MENU_ITEM_SALIR", Menu(TITULO).Posicion(Menu::SALIR)},
         {"OPCIONES_MARCO_IZQUIERDA", opciones::MARCO_IZQUIERDA},
         {"OPCIONES_MARCO_DERECHA", opciones::MARCO_DERECHA},
