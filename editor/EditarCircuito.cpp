@@ -72,6 +72,11 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
                     LimiteFotogramas& limite) {
     std::string abierto;
     Editor editor(Abrir(fichero, abierto));
+    // Ctrl+N: a new track in place of the one edited.
+    auto nuevo = [&] {
+        abierto.clear();
+        editor = Editor(Abrir("", abierto));
+    };
     const bool conRaton = install_mouse() >= 0;
     if (conRaton) {
         LOCK_VARIABLE(pulsacionesIzquierdo);
@@ -110,10 +115,13 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
             if (GuardarCircuito::Guardar(editor.Modelo().Plano(), FicheroCircuito::CarpetaPropia(),
                                          abierto, ruta, error)) {
                 abierto = ruta;
-                const bool salir = editor.SalirTrasGuardar();
+                const bool seguir = editor.SalirTrasGuardar();
+                const bool aNuevo = editor.Pendiente() == Editor::Accion::NUEVO;
                 editor.Guardado(ruta.substr(ruta.find_last_of('/') + 1));
-                if (salir)
+                if (seguir && !aNuevo)
                     break;
+                if (seguir)
+                    nuevo();
             } else {
                 editor.NoGuardado(error);
             }
@@ -132,6 +140,8 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
             pulsacionesDerecho = 0;
         } else if (accion == Editor::Accion::SALIR) {
             break;
+        } else if (accion == Editor::Accion::NUEVO) {
+            nuevo();
         }
         if (editor.Modelo().Version() != probada) {
             probada = editor.Modelo().Version();

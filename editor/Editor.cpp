@@ -102,7 +102,7 @@ bool Editor::TeclaPregunta(const EntradaEditor::Tecla& t, bool ctrl, Accion& acc
         return true;
     }
     if (t.codigo == KEY_ENTER || t.codigo == KEY_ENTER_PAD) {
-        accion = Accion::SALIR;
+        accion = pendiente;
         return true;
     }
     if (t.codigo == KEY_ESC)
@@ -135,6 +135,16 @@ bool Editor::Tecla(const EntradaEditor::Tecla& t, bool ctrl, bool mayusculas, Ac
             salirTrasGuardar = false;
             accion = Accion::GUARDAR;
             return true;
+        } else if (t.codigo == KEY_N) {
+            // A new track, once unsaved changes are saved or let go.
+            escribiendoNombre = false;
+            if (!modelo.Modificado()) {
+                accion = Accion::NUEVO;
+                return true;
+            }
+            pendiente = Accion::NUEVO;
+            preguntando = true;
+            arrastre = Arrastre::NADA;
         }
         return false;
     }
@@ -165,6 +175,7 @@ bool Editor::Tecla(const EntradaEditor::Tecla& t, bool ctrl, bool mayusculas, Ac
             accion = Accion::SALIR;
             return true;
         }
+        pendiente = Accion::SALIR;
         preguntando = true;
         arrastre = Arrastre::NADA;
         return false;

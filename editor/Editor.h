@@ -30,7 +30,7 @@ struct EntradaEditor {
 /// track only through ModeloEditor; Paso tells the shell what to do besides.
 class Editor {
   public:
-    enum class Accion { NADA, PROBAR, GUARDAR, SALIR };
+    enum class Accion { NADA, PROBAR, GUARDAR, SALIR, NUEVO };
 
     // Layout of the 640x480 frame, pixels.
     static constexpr int ANCHO_MAPA = 400; ///< the world's view, from x 0; the panel beyond
@@ -60,8 +60,11 @@ class Editor {
     /// The shell's answers to GUARDAR.
     void Guardado(const std::string& ruta);
     void NoGuardado(const std::string& error);
-    /// Whether the last save was asked for on the way out (SALIR follows a good one).
+    /// Whether the last save was asked for on the way out (SALIR follows a good one) or to a
+    /// new track (Ctrl+N: then Pendiente() is NUEVO).
     bool SalirTrasGuardar() const { return salirTrasGuardar; }
+    /// What the question about unsaved changes is about: SALIR (Esc) or NUEVO (Ctrl+N).
+    Accion Pendiente() const { return pendiente; }
 
     const ModeloEditor& Modelo() const { return modelo; }
     bool Preguntando() const { return preguntando; }
@@ -110,6 +113,7 @@ class Editor {
     bool ayuda = false;
     bool preguntando = false;
     bool salirTrasGuardar = false;
+    Accion pendiente = Accion::SALIR; ///< what the question leads to
     bool escribiendoNombre = false;
     bool nombreEntero = false;
     std::string mensaje;

@@ -23,7 +23,8 @@ constexpr int DERECHA = 640 - PantallaEditor::MARGEN;
 
 const ClaveTraduccion TECLAS[] = {CLAVE_EDITOR_KEYS_ADD,    CLAVE_EDITOR_KEYS_TURN,
                                   CLAVE_EDITOR_KEYS_DELETE, CLAVE_EDITOR_KEYS_UNDO,
-                                  CLAVE_EDITOR_KEYS_VIEW,   CLAVE_EDITOR_KEYS_SAVE};
+                                  CLAVE_EDITOR_KEYS_VIEW,   CLAVE_EDITOR_KEYS_SAVE,
+                                  CLAVE_EDITOR_KEYS_NEW};
 
 struct Colores {
     int fondo = makecol(24, 40, 24);

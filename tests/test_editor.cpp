@@ -319,7 +319,8 @@ TEST(Editor, TheNameFieldTakesTheTypedKeysAndTheFirstReplacesTheName) {
 // The question about unsaved changes: keys in, action and state out, row by row.
 TEST(Editor, LeavingWithUnsavedChangesAsksFirst) {
     using A = Editor::Accion;
-    const EntradaEditor::Tecla esc{KEY_ESC, 27}, intro{KEY_ENTER, 13}, guardar{KEY_S, 19};
+    const EntradaEditor::Tecla esc{KEY_ESC, 27}, intro{KEY_ENTER, 13}, guardar{KEY_S, 19},
+        nuevo{KEY_N, 14};
     const struct {
         const char* nombre;
         bool modificado;
@@ -333,6 +334,10 @@ TEST(Editor, LeavingWithUnsavedChangesAsksFirst) {
         {"... and Esc asks again", true, {{esc, A::NADA}, {esc, A::NADA}, {esc, A::NADA}}, true},
         {"Ctrl+S saves on the way out", true, {{esc, A::NADA}, {guardar, A::GUARDAR}}, true},
         {"F5 while asked does nothing", true, {{esc, A::NADA}, {{KEY_F5, 0}, A::NADA}}, true},
+        {"no change: Ctrl+N gives a new track at once", false, {{nuevo, A::NUEVO}}, false},
+        {"a change: Ctrl+N asks", true, {{nuevo, A::NADA}}, true},
+        {"Enter then gives the new track", true, {{nuevo, A::NADA}, {intro, A::NUEVO}}, true},
+        {"Esc goes on editing the old one", true, {{nuevo, A::NADA}, {esc, A::NADA}}, false},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -340,7 +345,8 @@ TEST(Editor, LeavingWithUnsavedChangesAsksFirst) {
         if (caso.modificado)
             editor.Paso(Teclas({{KEY_EQUALS, '='}}));
         for (const auto& [tecla, accion] : caso.teclas)
-            EXPECT_EQ(accion, editor.Paso(Teclas({tecla}, tecla.codigo == KEY_S)));
+            EXPECT_EQ(accion,
+                      editor.Paso(Teclas({tecla}, tecla.codigo == KEY_S || tecla.codigo == KEY_N)));
         EXPECT_EQ(caso.preguntando, editor.Preguntando());
     }
     // A save asked for on the way out leaves once it is done; a failed one stays and asks.
@@ -356,6 +362,12 @@ TEST(Editor, LeavingWithUnsavedChangesAsksFirst) {
     editor.Guardado("tri.trk");
     EXPECT_FALSE(editor.Modelo().Modificado());
     EXPECT_EQ(A::SALIR, editor.Paso(Teclas({esc})));
+    // Asked by Ctrl+N, a save leads to the new track, not out.
+    editor.Paso(Teclas({{KEY_EQUALS, '='}}));
+    editor.Paso(Teclas({nuevo}, true));
+    EXPECT_EQ(A::NUEVO, editor.Pendiente());
+    ASSERT_EQ(A::GUARDAR, editor.Paso(Teclas({guardar}, true)));
+    EXPECT_TRUE(editor.SalirTrasGuardar());
 }
 
 // What the writer writes, the loader reads back to the same track, number for number: the

@@ -318,7 +318,8 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                   P::ANCHO_PREGUNTA - 2 * P::MARGEN, smallFont);
             for (ClaveTraduccion k :
                  {CLAVE_EDITOR_KEYS_ADD, CLAVE_EDITOR_KEYS_TURN, CLAVE_EDITOR_KEYS_DELETE,
-                  CLAVE_EDITOR_KEYS_UNDO, CLAVE_EDITOR_KEYS_VIEW, CLAVE_EDITOR_KEYS_SAVE})
+                  CLAVE_EDITOR_KEYS_UNDO, CLAVE_EDITOR_KEYS_VIEW, CLAVE_EDITOR_KEYS_SAVE,
+                  CLAVE_EDITOR_KEYS_NEW})
                 poner("editor keys' box", strtab_get(k), P::ANCHO_TECLAS, smallFont);
             poner("menu: your track (small_font)", strtab_get(CLAVE_EDITOR_YOUR_TRACK), PANEL_ANCHO,
                   smallFont);

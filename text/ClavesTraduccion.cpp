@@ -120,6 +120,7 @@ constexpr strtab_key CLAVES[] = {
     {"mode_time_trial", 0, {}, {}},
     {"menu_replays", 0, {}, {}},
     {"menu_editor", 0, {}, {}},
+    {"editor_keys_new", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,
