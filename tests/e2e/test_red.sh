@@ -64,12 +64,14 @@ en_a
 pulsar_hasta Right "the host's next track" "$E2E_DIR/a_pista.png" muestra_textos Anillo
 en_b
 esperar_pantalla "the host's track on the joiner" "$E2E_DIR/b_pista.png" muestra_textos Anillo
-# Left, then Down: once the frame has moved, the game has seen Left too.
+# Left, then Down: once the frame has left Start, the game has seen Left too. (The network
+# menu has fewer items than the title menu: only Start's frame sits where MENU_* say.)
+fuera_de_inicio() { ! marco_en "$1" 0; }
 mantener Left
 soltar Left
 pulsar_hasta Down "the joiner's frame moved after Left" "$E2E_DIR/b_pista_izquierda.png" \
-    muestra_menu 1
-pulsar_hasta Up "the joiner's frame back on Start" "$E2E_DIR/b_arriba.png" muestra_menu 0
+    fuera_de_inicio
+pulsar_hasta Up "the joiner's frame back on Start" "$E2E_DIR/b_arriba.png" marco_en 0
 muestra_textos "$E2E_DIR/b_pista_izquierda.png" Anillo ||
     fallar "Left on the joiner changed the track the host has chosen"
 ok "the joiner's track panel shows the host's choice"
