@@ -59,6 +59,7 @@ void Menu::IgnorarTeclasPulsadas(const Teclas& teclas) {
     derechaAntes = teclas.derecha;
     funcionAntes = teclas.funcion;
     escapeRetenido = teclas.escape;
+    escapeArriba = 0;
 }
 
 void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
@@ -81,7 +82,10 @@ void Menu::Actualizar(const Teclas& teclas, int& jugadores) {
         quitar = teclas.funcion;
     funcionAntes = teclas.funcion;
 
-    if (!teclas.escape)
+    // Held from a race, Esc counts as let go only once it has stayed up a few ticks: the X
+    // server's key repeat lifts a held key for an instant, which a tick may catch.
+    escapeArriba = teclas.escape ? 0 : escapeArriba + 1;
+    if (escapeArriba >= TICKS_ESC_SUELTA)
         escapeRetenido = false;
     if (teclas.cerrar || (teclas.escape && !escapeRetenido)) {
         opcion = Posicion(SALIR);

@@ -100,9 +100,12 @@ class Menu {
     int quitar = 0;
     bool contraReloj = false;    ///< the mode item: Start runs time trials, not races
     bool escapeRetenido = false; ///< Esc held since the menu opened, not yet released
-    Idioma idioma;               ///< the languages listed at this visit and the one in use
-    ListaCircuitos circuitos;    ///< the tracks listed at this visit and the one chosen
-    Marcas marcas;               ///< the records shown in the track panel
+    int escapeArriba = 0;        ///< ticks Esc has been up in a row
+    /// Ticks Esc must stay up before a held Esc counts as released.
+    static constexpr int TICKS_ESC_SUELTA = 5;
+    Idioma idioma;            ///< the languages listed at this visit and the one in use
+    ListaCircuitos circuitos; ///< the tracks listed at this visit and the one chosen
+    Marcas marcas;            ///< the records shown in the track panel
     /// A joining machine's: the track the host has chosen, shown (read only) in place of the
     /// listed ones; null when there is none.
     const FichaCircuito* circuitoAnfitrion = nullptr;

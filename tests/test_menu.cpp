@@ -164,7 +164,12 @@ TEST(MenuTeclasRetenidas, CountOnlyOnceReleased) {
         bool elegidoFinal;
     } casos[] = {
         {"held Esc is ignored", "X", {"X", "X", "X"}, 0, false},
-        {"Esc released and pressed again quits", "X", {"X", "", "X"}, 3, true},
+        {"Esc released and pressed again quits", "X", {"X", "", "", "", "", "", "X"}, 3, true},
+        {"an instant's lift of a held Esc (key repeat) is no release",
+         "X",
+         {"X", "", "X", "X"},
+         0,
+         false},
         {"held Enter does not start a race", "E", {"E", "E"}, 0, false},
         {"Enter released and pressed again starts", "E", {"E", "", "E"}, 0, true},
         {"held Down does not move", "D", {"D", "D"}, 0, false},
