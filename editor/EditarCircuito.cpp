@@ -65,6 +65,57 @@ EntradaEditor LeerEntrada(const Video& video, int& ruedaAntes) {
     return e;
 }
 
+/// Ctrl+N: a new track in place of the one edited.
+void NuevoCircuito(Editor& editor, std::string& abierto) {
+    abierto.clear();
+    editor = Editor(Abrir("", abierto));
+}
+
+/// Ctrl+S: writes the track (abierto: the file it was read from or last saved to). True when
+/// the editor is to be left now (a save asked for on the way out); one asked for by Ctrl+N
+/// goes on to a new track.
+bool GuardarEditado(Editor& editor, std::string& abierto) {
+    std::string ruta, error;
+    if (!GuardarCircuito::Guardar(editor.Modelo().Plano(), FicheroCircuito::CarpetaPropia(),
+                                  abierto, ruta, error)) {
+        editor.NoGuardado(error);
+        return false;
+    }
+    abierto = ruta;
+    const bool seguir = editor.SalirTrasGuardar();
+    const bool aNuevo = editor.Pendiente() == Editor::Accion::NUEVO;
+    editor.Guardado(ruta.substr(ruta.find_last_of('/') + 1));
+    if (seguir && aNuevo)
+        NuevoCircuito(editor, abierto);
+    return seguir && !aNuevo;
+}
+
+/// The Esc that left a race driven with F5 is not taken by the editor while it is held: keys
+/// are dropped until it has been up a while (the X server's auto-repeat lets it up between
+/// its repeats).
+class SueltaEsc {
+  public:
+    void Empezar() {
+        activa = true;
+        arriba = Reloj::now();
+    }
+    void Atender() {
+        if (!activa)
+            return;
+        const Reloj::time_point ahora = Reloj::now();
+        if (key[KEY_ESC])
+            arriba = ahora;
+        if (ahora - arriba < ESC_SUELTA)
+            clear_keybuf();
+        else
+            activa = false;
+    }
+
+  private:
+    bool activa = false;
+    Reloj::time_point arriba;
+};
+
 } // namespace
 
 void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fuentes,
@@ -72,11 +123,6 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
                     LimiteFotogramas& limite) {
     std::string abierto;
     Editor editor(Abrir(fichero, abierto));
-    // Ctrl+N: a new track in place of the one edited.
-    auto nuevo = [&] {
-        abierto.clear();
-        editor = Editor(Abrir("", abierto));
-    };
     const bool conRaton = install_mouse() >= 0;
     if (conRaton) {
         LOCK_VARIABLE(pulsacionesIzquierdo);
@@ -90,41 +136,17 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
     unsigned probada = editor.Modelo().Version();
     prueba.Empezar(editor.Modelo().Plano().Escribir());
     clear_keybuf();
-    bool soltarEsc = false;
-    Reloj::time_point escArriba;
+    SueltaEsc soltarEsc;
     // Here a frame steps the editor; the game's ticks are not used, only dropped.
     while (!cerrarVentana) {
         limite.Esperar();
         ticks = 0;
-        // The Esc that left a race driven with F5 is not taken here while it is held: keys
-        // are dropped until it has been up a while (the X server's auto-repeat lets it up
-        // between its repeats).
-        if (soltarEsc) {
-            const Reloj::time_point ahora = Reloj::now();
-            if (key[KEY_ESC])
-                escArriba = ahora;
-            if (ahora - escArriba < ESC_SUELTA)
-                clear_keybuf();
-            else
-                soltarEsc = false;
-        }
+        soltarEsc.Atender();
         const EntradaEditor entrada = LeerEntrada(video, rueda);
         Editor::Accion accion = editor.Paso(entrada);
         if (accion == Editor::Accion::GUARDAR) {
-            std::string ruta, error;
-            if (GuardarCircuito::Guardar(editor.Modelo().Plano(), FicheroCircuito::CarpetaPropia(),
-                                         abierto, ruta, error)) {
-                abierto = ruta;
-                const bool seguir = editor.SalirTrasGuardar();
-                const bool aNuevo = editor.Pendiente() == Editor::Accion::NUEVO;
-                editor.Guardado(ruta.substr(ruta.find_last_of('/') + 1));
-                if (seguir && !aNuevo)
-                    break;
-                if (seguir)
-                    nuevo();
-            } else {
-                editor.NoGuardado(error);
-            }
+            if (GuardarEditado(editor, abierto))
+                break;
         } else if (accion == Editor::Accion::PROBAR &&
                    prueba.Resultado() != PruebaEnVivo::Estado::RECHAZADA) {
             if (conRaton)
@@ -134,14 +156,13 @@ void EditarCircuito(Video& video, const std::string& fichero, const Fuentes& fue
             if (conRaton)
                 mouse_callback = AlRaton;
             clear_keybuf();
-            soltarEsc = true;
-            escArriba = Reloj::now();
+            soltarEsc.Empezar();
             pulsacionesIzquierdo = 0;
             pulsacionesDerecho = 0;
         } else if (accion == Editor::Accion::SALIR) {
             break;
         } else if (accion == Editor::Accion::NUEVO) {
-            nuevo();
+            NuevoCircuito(editor, abierto);
         }
         if (editor.Modelo().Version() != probada) {
             probada = editor.Modelo().Version();
