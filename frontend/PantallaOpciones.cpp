@@ -172,6 +172,30 @@ void PantallaOpciones::Poner(const std::string& clave, const std::string& valor)
 }
 
 // paso: 0 for Enter, which opens, starts or advances; 1 and -1 for Right and Left.
+namespace {
+
+/// The frame limit offered after actual, the way paso says (Enter and Right onwards, Left
+/// back, going round): a limit that is not offered (set by hand) goes to the nearest one that
+/// way.
+int OtroLimite(int actual, int paso) {
+    const int* limites = PantallaOpciones::LIMITES;
+    const int n = static_cast<int>(std::size(PantallaOpciones::LIMITES));
+    int i = paso < 0 ? n - 1 : 0;
+    if (paso < 0) {
+        while (i > 0 && limites[i] >= actual)
+            --i;
+        if (limites[i] >= actual)
+            i = n - 1;
+    } else {
+        while (i < n && limites[i] <= actual)
+            ++i;
+        i %= n;
+    }
+    return limites[i];
+}
+
+} // namespace
+
 void PantallaOpciones::Elegir(Fila f, int paso) {
     switch (f) {
     case Fila::CONTROLES:
@@ -225,24 +249,10 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
     case Fila::FPS:
         Poner("show_fps", Valor("show_fps") == "1" ? "0" : "1");
         return;
-    case Fila::FOTOGRAMAS: {
-        const int actual = std::atoi(Valor("frame_limit").c_str());
-        const int n = static_cast<int>(std::size(LIMITES));
-        // A limit that is not offered (set by hand) goes to the nearest one that way.
-        int i = paso < 0 ? n - 1 : 0;
-        if (paso < 0) {
-            while (i > 0 && LIMITES[i] >= actual)
-                --i;
-            if (LIMITES[i] >= actual)
-                i = n - 1;
-        } else {
-            while (i < n && LIMITES[i] <= actual)
-                ++i;
-            i %= n;
-        }
-        Poner("frame_limit", std::to_string(LIMITES[i]));
+    case Fila::FOTOGRAMAS:
+        Poner("frame_limit",
+              std::to_string(OtroLimite(std::atoi(Valor("frame_limit").c_str()), paso)));
         return;
-    }
     }
 }
 
