@@ -232,6 +232,21 @@ pulsar_hasta() {
     soltar "$tecla"
 }
 
+# Taps a key (down and up at once, so that X's auto-repeat cannot add presses) and waits a
+# few seconds for the screen to show its result; taps again only when it did not, for screens
+# that read the key buffer, where a held key repeats, and may drop a press while busy.
+#   tocar_hasta KEY WHAT FILE CONDITION [ARGS...]
+tocar_hasta() {
+    local tecla="$1" fin=$((SECONDS + E2E_ESPERA))
+    shift
+    while [ "$SECONDS" -le "$fin" ]; do
+        apuntar
+        xdotool key "$tecla"
+        sondear 3 mirar_pantalla "$@" && return 0
+    done
+    fallar "$1 did not show within $E2E_ESPERA s"
+}
+
 # Presses a key again and again (a second down, a second up) until the game ends, at most the
 # given seconds. Ending is the last thing the game does, so a second press cannot overshoot;
 # and a press right after an earlier release of the same key, which a slow game may not have

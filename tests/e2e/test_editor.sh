@@ -83,8 +83,8 @@ pulsar_hasta Escape "the editor after the race" "$E2E_DIR/vuelta.png" panel_dice
 caja_de_teclas() { muestra_textos "$1" "handle"; }
 # The box gone: the map's lower part as it was before F1 (the box sits there).
 sin_caja_de_teclas() { ! region_difiere "$1" "$E2E_DIR/vuelta.png" 0 300 400 180; }
-pulsar_hasta F1 "the keys' box after the race" "$E2E_DIR/ayuda.png" caja_de_teclas
-pulsar_hasta F1 "the keys' box gone" "$E2E_DIR/sin_ayuda.png" sin_caja_de_teclas
+tocar_hasta F1 "the keys' box after the race" "$E2E_DIR/ayuda.png" caja_de_teclas
+tocar_hasta F1 "the keys' box gone" "$E2E_DIR/sin_ayuda.png" sin_caja_de_teclas
 juego_vivo || fallar "the Esc that left the race also left the editor"
 ok "F5 drives the track; Esc comes back to the editor as it was"
 

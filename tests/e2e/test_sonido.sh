@@ -2,8 +2,8 @@
 # The game's sound as a person hears it, with no sound card: ALSA's default device is its
 # `file` plugin in a private ALSA configuration, so everything the game mixes lands in a WAV
 # file that sox measures. The title menu is silent but for its clicks; a race counts down
-# with three low beeps and one high; the engine sounds while Up is held, its strongest
-# frequency higher at speed than at the start. With a device that cannot be opened the
+# with three low beeps and one high; the engine sounds while Up is held, its pitch
+# higher at speed than at the start. With a device that cannot be opened the
 # game plays silent, with no message and a clean exit.
 source "$(dirname "$0")/lib.sh"
 for herramienta in sox od awk; do
@@ -43,10 +43,30 @@ comienzos() { # THRESHOLD
     awk -v u="$1" '{ r[NR] = $2; t[NR] = $1 }
         NR > 2 && $2 > u && $2 > 2.5 * r[NR - 2] && NR - ultimo > 4 { print t[NR]; ultimo = NR }'
 }
-# The strongest frequency below 700 Hz (the engine's range) in half a second from a time.
-dominante() { # START
-    sox -t raw -r $TASA -c 1 -b 16 -e signed-integer "$MONO" -n trim "$1" 0.5 sinc -700 stat -freq 2>&1 |
-        awk '/^[0-9.]+  *[0-9.]+$/ && $1 > 40 { if ($2 > m) { m = $2; f = $1 } } END { print f + 0 }'
+# The pitch in Hz of the sound in 0.3 s from a time, by autocorrelation: the shortest lag
+# between 60 and 600 Hz whose correlation peaks within 10 % of the strongest, refined between
+# its neighbours. The strongest spectral line may be the fundamental or a harmonic, depending
+# on how the voices mix; the period is the same for both.
+tono() { # START
+    sox -t raw -r $TASA -c 1 -b 16 -e signed-integer "$MONO" -t raw - trim "$1" 0.3 sinc -700 |
+        od -An -v -td2 -w2 | awk -v r=$TASA '
+        { x[n++] = $1 }
+        END {
+            a = int(r / 600); b = int(r / 60) + 1; m = n - b
+            if (m < 2 * b) { print 0; exit }
+            for (l = a - 1; l <= b + 1; l++) {
+                s = 0; e0 = 0; e1 = 0
+                for (i = 0; i < m; i++) { s += x[i] * x[i + l]; e0 += x[i] * x[i]; e1 += x[i + l] * x[i + l] }
+                c[l] = (e0 > 0 && e1 > 0) ? s / sqrt(e0 * e1) : 0
+            }
+            mejor = -1
+            for (l = a; l <= b; l++) if (c[l] > mejor) mejor = c[l]
+            if (mejor < 0.3) { print 0; exit }
+            for (l = a; l <= b; l++)
+                if (c[l] >= c[l - 1] && c[l] >= c[l + 1] && c[l] >= 0.9 * mejor) break
+            d = c[l - 1] - 2 * c[l] + c[l + 1]
+            printf "%.1f\n", r / (l + (d < 0 ? 0.5 * (c[l - 1] - c[l + 1]) / d : 0))
+        }'
 }
 duracion() { awk -v b="$(stat -c %s "$MONO")" -v r=$TASA 'BEGIN { printf "%.2f", b / 2 / r }'; }
 
@@ -69,13 +89,14 @@ mantener Up
 # Up is held until the engine's pitch has risen well above its pitch at rest, as measured
 # in the sound written so far (the file grows as the game mixes).
 PARADO=""
+RAPIDO=""
 motor_rapido() {
     a_mono
     local fin
     fin=$(duracion)
     [ -n "$PARADO" ] || return 1
-    awk -v f="$(dominante "$(awk -v d="$fin" 'BEGIN { print d - 0.6 }')")" -v p="$PARADO" \
-        'BEGIN { exit !(f > 1.8 * p) }'
+    RAPIDO=$(tono "$(awk -v d="$fin" 'BEGIN { print d - 0.4 }')")
+    awk -v f="$RAPIDO" -v p="$PARADO" 'BEGIN { exit !(f > 1.8 * p) }'
 }
 # At rest: the engine in the countdown, between the first two beeps.
 motor_parado() {
@@ -84,11 +105,11 @@ motor_parado() {
     local primero segundo
     read -r primero segundo < <(comienzos $UMBRAL_TONO <"$E2E_DIR/bajos.env" | head -n 2 | tr '\n' ' ')
     [ -n "${segundo:-}" ] || return 1
-    PARADO=$(dominante "$(awk -v a="$primero" 'BEGIN { print a + 0.2 }')")
+    PARADO=$(tono "$(awk -v a="$primero" 'BEGIN { print a + 0.3 }')")
     [ "$PARADO" != 0 ]
 }
 sondear 30 motor_parado || fallar "no two low beeps in the sound within 30 s"
-ok "the engine at rest in the countdown: strongest at $PARADO Hz"
+ok "the engine at rest in the countdown: pitch $PARADO Hz"
 sondear 60 motor_rapido || fallar "the engine's pitch did not rise to 1.8 times its rest within 60 s of Up"
 soltar Up
 pulsar_hasta Escape "the title menu again" "$E2E_DIR/menu2.png" muestra_menu 0
@@ -122,10 +143,7 @@ read -r inicio largo < <(tramos $SILENCIO <"$E2E_DIR/todo.env" | awk -v b="$prim
 [ -n "${largo:-}" ] || fallar "no sound around the first beep"
 awk -v a="$alto" -v i="$inicio" -v l="$largo" 'BEGIN { exit !(i + l > a + 1) }' ||
     fallar "the sound stops at $(awk -v i="$inicio" -v l="$largo" 'BEGIN { print i + l }') s, too soon after go ($alto s)"
-rapido=$(dominante "$(awk -v i="$inicio" -v l="$largo" 'BEGIN { print i + l - 1.2 }')")
-awk -v f="$rapido" -v p="$PARADO" 'BEGIN { exit !(f > 1.8 * p) }' ||
-    fallar "the engine at speed is strongest at $rapido Hz, at rest at $PARADO Hz"
-ok "the engine sounds from $inicio s for $largo s; strongest at $PARADO Hz at rest, $rapido Hz at speed"
+ok "the engine sounds from $inicio s for $largo s; pitch $PARADO Hz at rest, $RAPIDO Hz at speed"
 
 # --- No device: ALSA's default names a card that does not exist.
 rm -f "$SONIDO"
