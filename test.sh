@@ -15,7 +15,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_TESTS=ON -DVUELTA
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS")
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_SANITIZE=ON -DVUELTA_TESTS=ON -DVUELTA_BENCH=OFF
+# -O1 with line tables only: the sanitizers' advice, with whole symbolized stacks, inlined
+# frames included, in about half the compile time of -O2 -g; the tests run as fast.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUELTA_SANITIZE=ON -DVUELTA_TESTS=ON -DVUELTA_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build build-asan -j"$JOBS"
 (
     # Whole stacks at every allocation: the libraries have no frame pointers, and the leak
