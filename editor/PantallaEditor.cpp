@@ -141,7 +141,7 @@ void PantallaEditor::Dibujar(BITMAP* d, const Editor& editor, const PruebaEnVivo
     set_clip_rect(d, 0, 0, d->w - 1, d->h - 1);
     DibujarPanel(d, editor, prueba);
     if (editor.Preguntando())
-        DibujarPregunta(d);
+        DibujarPregunta(d, editor);
     else if (editor.AyudaVisible())
         DibujarTeclas(d);
     DibujarPuntero(d, editor.RatonX(), editor.RatonY());
@@ -236,22 +236,21 @@ void PantallaEditor::DibujarPrueba(BITMAP* d, const PruebaEnVivo& prueba, int y)
     y += Alto(f) + INTERLINEA;
     const PruebaEnVivo::Estado estado = prueba.Resultado();
     if (estado == PruebaEnVivo::Estado::PROBANDO) {
-        textout_ex(d, f, strtab_get(CLAVE_EDITOR_RACING, Tiempo(prueba.Ticks()).c_str()),
-                   TEXTO_X, y, c.blanco, -1);
+        textout_ex(d, f, strtab_get(CLAVE_EDITOR_RACING, Tiempo(prueba.Ticks()).c_str()), TEXTO_X,
+                   y, c.blanco, -1);
         y += Alto(f);
     } else if (estado != PruebaEnVivo::Estado::RECHAZADA) {
         const PruebaCircuito::Cifras& k = prueba.Figuras();
         const int coches = PruebaCircuito::COCHES;
-        textout_ex(d, f, strtab_get(CLAVE_EDITOR_FINISHED, coches - k.sinLlegar, coches),
-                   TEXTO_X, y, c.blanco, -1);
+        textout_ex(d, f, strtab_get(CLAVE_EDITOR_FINISHED, coches - k.sinLlegar, coches), TEXTO_X,
+                   y, c.blanco, -1);
         y += Alto(f);
         Fila(d, f, Texto(strtab_get(CLAVE_BEST_LAP)), Tiempo(k.tiempos.mejor), y, c.blanco);
         y += Alto(f);
         Fila(d, f, Texto(strtab_get(CLAVE_EDITOR_MEDIAN_LAP)), Tiempo(k.tiempos.mediana), y,
              c.blanco);
         y += Alto(f);
-        Fila(d, f, Texto(strtab_get(CLAVE_EDITOR_LONGEST_WAIT)), Tiempo(k.peorEspera), y,
-             c.blanco);
+        Fila(d, f, Texto(strtab_get(CLAVE_EDITOR_LONGEST_WAIT)), Tiempo(k.peorEspera), y, c.blanco);
         y += Alto(f);
         char bucles[32];
         std::snprintf(bucles, sizeof bucles, "%.2f", k.buclesMediana);
@@ -305,8 +304,7 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
     }
     int y = Editor::VUELTAS_Y + Editor::BOTON_LADO + 2 * INTERLINEA;
     textout_ex(d, f,
-               strtab_get(CLAVE_EDITOR_MARKERS,
-                          static_cast<int>(e.Modelo().Plano().postes.size())),
+               strtab_get(CLAVE_EDITOR_MARKERS, static_cast<int>(e.Modelo().Plano().postes.size())),
                TEXTO_X, y, c.blanco, -1);
     y += Alto(f);
     textout_ex(d, f, strtab_get(e.Rejilla() ? CLAVE_EDITOR_GRID_ON : CLAVE_EDITOR_GRID_OFF),
@@ -318,11 +316,10 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
     const int ayuda = ArribaAyuda(f);
     y = ArribaVeredicto(f);
     if (!e.Mensaje().empty()) {
-        const std::string nota =
-            Texto(strtab_get(e.MensajeBueno() ? CLAVE_EDITOR_SAVED : CLAVE_EDITOR_NOT_SAVED,
-                             e.Mensaje().c_str()));
-        const int filas = std::min(static_cast<int>(Partir(f, nota, ANCHO_TEXTO).size()),
-                                   FILAS_MENSAJE);
+        const std::string nota = Texto(strtab_get(
+            e.MensajeBueno() ? CLAVE_EDITOR_SAVED : CLAVE_EDITOR_NOT_SAVED, e.Mensaje().c_str()));
+        const int filas =
+            std::min(static_cast<int>(Partir(f, nota, ANCHO_TEXTO).size()), FILAS_MENSAJE);
         int yn = ayuda - INTERLINEA - filas * Alto(f);
         DibujarLineas(d, nota, e.MensajeBueno() ? c.bien : c.mal, yn, ayuda - INTERLINEA);
         DibujarLineas(d, Veredicto(prueba), ColorVeredicto(prueba, c), y,
@@ -338,7 +335,7 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
     }
 }
 
-void PantallaEditor::DibujarPregunta(BITMAP* d) const {
+void PantallaEditor::DibujarPregunta(BITMAP* d, const Editor& editor) const {
     const Colores c;
     const FONT* f = fuentes.smallFont;
     const int cx = Editor::ANCHO_MAPA / 2, cy = Editor::ALTO / 2;
@@ -349,7 +346,10 @@ void PantallaEditor::DibujarPregunta(BITMAP* d) const {
          c.aviso);
     textout_centre_ex(d, fuentes.newtown, strtab_get(CLAVE_EDITOR_UNSAVED), cx,
                       cy - alto / 2 + MARGEN, c.aviso, -1);
-    textout_centre_ex(d, f, strtab_get(CLAVE_EDITOR_UNSAVED_KEYS), cx, cy + MARGEN, c.blanco, -1);
+    const ClaveTraduccion teclas = editor.Pendiente() == Editor::Accion::NUEVO
+                                       ? CLAVE_EDITOR_UNSAVED_KEYS_NEW
+                                       : CLAVE_EDITOR_UNSAVED_KEYS;
+    textout_centre_ex(d, f, strtab_get(teclas), cx, cy + MARGEN, c.blanco, -1);
 }
 
 void PantallaEditor::DibujarTeclas(BITMAP* d) const {

@@ -16,12 +16,12 @@ class PruebaEnVivo;
 /// about unsaved changes and the mouse pointer. It reads and keeps nothing.
 class PantallaEditor {
   public:
-    static constexpr int MARGEN = 8;                                 ///< pixels inside the panel
-    static constexpr int ANCHO_TEXTO = 640 - 400 - 2 * MARGEN;       ///< the panel's lines
-    static constexpr int ANCHO_PREGUNTA = 360;                       ///< the question's box
-    static constexpr int ANCHO_TECLAS = 400 - 4 * MARGEN; ///< the lines of the keys' box
-    static constexpr int FILAS_CIFRAS = 5;  ///< rows of the live test's figures
-    static constexpr int FILAS_MENSAJE = 4; ///< rows a save's note takes at most
+    static constexpr int MARGEN = 8;                           ///< pixels inside the panel
+    static constexpr int ANCHO_TEXTO = 640 - 400 - 2 * MARGEN; ///< the panel's lines
+    static constexpr int ANCHO_PREGUNTA = 360;                 ///< the question's box
+    static constexpr int ANCHO_TECLAS = 400 - 4 * MARGEN;      ///< the lines of the keys' box
+    static constexpr int FILAS_CIFRAS = 5;                     ///< rows of the live test's figures
+    static constexpr int FILAS_MENSAJE = 4;                    ///< rows a save's note takes at most
 
     explicit PantallaEditor(const Fuentes& fuentes) : fuentes(fuentes) {}
 
@@ -29,8 +29,7 @@ class PantallaEditor {
 
     /// The text cut into lines of at most ancho pixels at its spaces (a word wider than that
     /// is cut where it must).
-    static std::vector<std::string> Partir(const FONT* fuente, const std::string& texto,
-                                           int ancho);
+    static std::vector<std::string> Partir(const FONT* fuente, const std::string& texto, int ancho);
     /// The live test's verdict as the panel words it: ready, a warning with its reasons or
     /// a refusal with the loader's; empty while the race runs.
     static std::string Veredicto(const PruebaEnVivo& prueba);
@@ -49,7 +48,7 @@ class PantallaEditor {
     void DibujarPrueba(BITMAP* d, const PruebaEnVivo& prueba, int y) const;
     /// texto cut into the panel's lines from row y on, the rows that end above hasta.
     void DibujarLineas(BITMAP* d, const std::string& texto, int color, int& y, int hasta) const;
-    void DibujarPregunta(BITMAP* d) const;
+    void DibujarPregunta(BITMAP* d, const Editor& editor) const;
     /// Every key, over the foot of the world's view.
     void DibujarTeclas(BITMAP* d) const;
     void DibujarPuntero(BITMAP* d, int x, int y) const;

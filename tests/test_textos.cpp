@@ -314,8 +314,9 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                 poner("editor figure label", strtab_get(k), P::ANCHO_TEXTO - valor, smallFont);
             poner("editor question (newtown)", strtab_get(CLAVE_EDITOR_UNSAVED),
                   P::ANCHO_PREGUNTA - 2 * P::MARGEN, newtown);
-            poner("editor question keys", strtab_get(CLAVE_EDITOR_UNSAVED_KEYS),
-                  P::ANCHO_PREGUNTA - 2 * P::MARGEN, smallFont);
+            for (ClaveTraduccion k : {CLAVE_EDITOR_UNSAVED_KEYS, CLAVE_EDITOR_UNSAVED_KEYS_NEW})
+                poner("editor question keys", strtab_get(k), P::ANCHO_PREGUNTA - 2 * P::MARGEN,
+                      smallFont);
             for (ClaveTraduccion k :
                  {CLAVE_EDITOR_KEYS_ADD, CLAVE_EDITOR_KEYS_TURN, CLAVE_EDITOR_KEYS_DELETE,
                   CLAVE_EDITOR_KEYS_UNDO, CLAVE_EDITOR_KEYS_VIEW, CLAVE_EDITOR_KEYS_SAVE,

@@ -121,6 +121,7 @@ constexpr strtab_key CLAVES[] = {
     {"menu_replays", 0, {}, {}},
     {"menu_editor", 0, {}, {}},
     {"editor_keys_new", 0, {}, {}},
+    {"editor_unsaved_keys_new", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

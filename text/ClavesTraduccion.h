@@ -130,8 +130,9 @@ enum ClaveTraduccion {
     CLAVE_MODE_TIME_TRIAL = 113,
     CLAVE_MENU_REPLAYS = 114,
     CLAVE_MENU_EDITOR = 115,
-    CLAVE_EDITOR_KEYS_NEW = 116, ///< the editor's Ctrl+N
-    NUMERO_CLAVES_TRADUCCION     ///< how many keys there are; new keys go before this one
+    CLAVE_EDITOR_KEYS_NEW = 116,         ///< the editor's Ctrl+N
+    CLAVE_EDITOR_UNSAVED_KEYS_NEW = 117, ///< the question asked by Ctrl+N
+    NUMERO_CLAVES_TRADUCCION             ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.
