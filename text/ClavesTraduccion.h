@@ -131,7 +131,14 @@ enum ClaveTraduccion {
     CLAVE_MENU_REPLAYS = 114,
     CLAVE_MENU_EDITOR = 115,
     CLAVE_EDITOR_KEYS_NEW = 116, ///< the editor's Ctrl+N
-    NUMERO_CLAVES_TRADUCCION     ///< how many keys there are; new keys go before this one
+    // The Options screen's sound page.
+    CLAVE_OPT_SOUND = 117,
+    CLAVE_OPT_EFFECTS = 118,
+    CLAVE_OPT_MUSIC = 119,
+    CLAVE_OPT_SOUND_NEXT_START = 120,
+    CLAVE_OPT_NO_SOUND_DEVICE = 121,
+    CLAVE_OPT_NO_MIDI = 122,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.
