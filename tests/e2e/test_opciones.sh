@@ -1,9 +1,18 @@
 #!/bin/bash
 # The title menu's Options item opens the Options screen; a key redefined there (player 1's
 # accelerator, Up to W) is kept in the settings file of the user's settings folder, and after
-# a restart of the game W drives the car.
+# a restart of the game W drives the car. The sound's volumes chosen there (effects raised from
+# the 0 of allegro.cfg, music lowered) are kept under [sound], over allegro.cfg's, and shown
+# again after the restart; the sound page says why the effects are not heard: first because
+# they start only at the next start, then because no sound device opens.
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
+
+# Effects muted at start-up, and an ALSA device that cannot be opened (as on a machine with no
+# sound card), so that what the sound page says does not depend on the machine.
+printf '[sound]\neffects = 0\n' >"$JUEGO/allegro.cfg"
+mkdir -p "$XDG_CONFIG_HOME/alsa"
+echo 'pcm.!default { type hw card 7 }' >"$XDG_CONFIG_HOME/alsa/asoundrc"
 
 AJUSTES="$E2E_DIR/config/vuelta/settings"
 VELOCIDAD=($JUGADOR_VELOCIDAD_X $((PANTALLA_ALTO - JUGADOR_VELOCIDAD_SOBRE_FONDO)) 150 30)
@@ -50,18 +59,45 @@ ok "a key already used is refused, a free one is taken"
 
 paso Escape "the players' page again" "$E2E_DIR/atras1.png" "$E2E_DIR/w.png" 0 Player
 paso Escape "the main page again" "$E2E_DIR/atras2.png" "$E2E_DIR/atras1.png" 0 Controls Display
+
+paso Down "the frame on Display" "$E2E_DIR/pantalla.png" "$E2E_DIR/atras2.png" 1 Display
+paso Down "the frame on Sound" "$E2E_DIR/sonido_fila.png" "$E2E_DIR/pantalla.png" 2 Sound Language
+paso Return "the sound page" "$E2E_DIR/sonido.png" "$E2E_DIR/sonido_fila.png" 0 "Effects: off" "Music: 10"
+paso Right "the effects raised from 0" "$E2E_DIR/efectos1.png" "$E2E_DIR/sonido.png" 0 "next start"
+paso Right "the effects at 2" "$E2E_DIR/efectos2.png" "$E2E_DIR/efectos1.png" 0 "Effects: 2" "next start"
+paso Down "the frame on Music" "$E2E_DIR/musica.png" "$E2E_DIR/efectos2.png" 1 "Music: 10"
+paso Left "the music at 9" "$E2E_DIR/musica9.png" "$E2E_DIR/musica.png" 1 "Music: 9"
+ok "the sound page raises the effects and lowers the music, and says the effects start at the next start"
+paso Escape "the main page from the sound page" "$E2E_DIR/atras3.png" "$E2E_DIR/musica9.png" 2 Sound
+
 pulsar_hasta Escape "the title menu again" "$E2E_DIR/menu_otra.png" muestra_menu 0
 grep -qx "keyb1_accelerate = W" "$AJUSTES" || fallar "the settings file does not hold W: $(cat "$AJUSTES" 2>&1)"
-[ "$(grep -vc '^[#[]' "$AJUSTES")" = 1 ] || fallar "the settings file holds more than the change: $(cat "$AJUSTES")"
-ok "leaving the screen keeps the change in $AJUSTES"
+grep -qzF $'[sound]\neffects = 2\nmusic = 9\n' "$AJUSTES" ||
+    fallar "the settings file does not hold the volumes under [sound]: $(cat "$AJUSTES" 2>&1)"
+[ "$(grep -vc '^[#[]' "$AJUSTES")" = 3 ] || fallar "the settings file holds more than the changes: $(cat "$AJUSTES")"
+ok "leaving the screen keeps the changes in $AJUSTES"
 
 pulsar_hasta_fin Escape 20
 comprobar_salida_limpia
 
-# A new start of the game: the race's first player accelerates with W.
+# A new start of the game: the volumes chosen, over allegro.cfg's, on the sound page, which
+# now says that no sound device opened.
 arrancar_juego
 esperar_ventana
 esperar_pantalla "the title menu after a restart" "$E2E_DIR/menu2.png" muestra_menu 0
+for ((item = 1; item <= MENU_ITEM_OPCIONES; item++)); do
+    pulsar_hasta Down "the frame on item $item after a restart" "$E2E_DIR/menu2_$item.png" muestra_menu $item
+done
+paso Return "the Options screen after a restart" "$E2E_DIR/opciones2.png" "$E2E_DIR/menu2_$MENU_ITEM_OPCIONES.png" 0 Options
+paso Down "the frame on Display after a restart" "$E2E_DIR/pantalla2.png" "$E2E_DIR/opciones2.png" 1 Display
+paso Down "the frame on Sound after a restart" "$E2E_DIR/sonido_fila2.png" "$E2E_DIR/pantalla2.png" 2 Sound
+paso Return "the sound page after a restart" "$E2E_DIR/sonido2.png" "$E2E_DIR/sonido_fila2.png" 0 \
+    "Effects: 2" "Music: 9" "No sound device"
+ok "after a restart, the volumes chosen in Options are shown again"
+paso Escape "the main page after a restart" "$E2E_DIR/atras4.png" "$E2E_DIR/sonido2.png" 2 Sound
+pulsar_hasta Escape "the title menu after Options" "$E2E_DIR/menu3.png" muestra_menu 0
+
+# The race's first player accelerates with W.
 pulsar_hasta Return "the race" "$E2E_DIR/salida.png" muestra_carrera
 esperar_pantalla "the clock running after the lights" "$E2E_DIR/en_marcha.png" \
     region_difiere "$E2E_DIR/salida.png" "${RELOJ[@]}"
