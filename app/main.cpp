@@ -42,7 +42,7 @@ int Jugar(const Opciones& opciones) {
 
     // The music plays for the whole run; a missing file leaves the game silent.
     MIDI* musica = load_midi("title.mid");
-    play_midi(musica, TRUE);
+    SalidaSonido::TocarMusica(musica);
 
     // text_mode is the only way to set the library-wide text background, which the race
     // display relies on being transparent.

@@ -3,12 +3,14 @@
 #include "base/ArchivoAjustes.h"
 #include "frontend/Menu.h"
 #include "frontend/PantallaOpciones.h"
+#include "sonido/SalidaSonido.h"
 #include "video/LimiteFotogramas.h"
 #include "video/Video.h"
 
 #include <allegro.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,7 +23,17 @@ struct BorrarBitmap {
 void MenuOpciones(Video& video, ArchivoAjustes& archivo, const Fuentes& fuentes,
                   std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
                   LimiteFotogramas& limite) {
-    PantallaOpciones pantalla(PantallaOpciones::ValoresConfigurados(), num_joysticks);
+    PantallaOpciones::Sonido sonido;
+    sonido.digital = SalidaSonido::Digital();
+    sonido.midi = SalidaSonido::Midi();
+    // Heard at once: the menu's click at the effects' new volume (none when muted).
+    sonido.aplicar = [](const AjustesSonido& volumenes) {
+        SalidaSonido::PonerVolumenes(volumenes);
+        if (SalidaSonido* salida = SalidaSonido::Actual())
+            salida->Tocar(Efecto::MENU_MOVER);
+    };
+    PantallaOpciones pantalla(PantallaOpciones::ValoresConfigurados(), num_joysticks,
+                              std::move(sonido));
     pantalla.idioma.ElegirIdiomaConfigurado();
     std::unique_ptr<BITMAP, BorrarBitmap> titulo(
         video.CargarPng("data.dat#title", TIPO_VIDEO, video.ancho, video.alto));

@@ -5,8 +5,8 @@
 #include "text/ClavesTraduccion.h"
 #include "text/strtab.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -20,6 +20,8 @@ const char* const CONDUCTORES[] = {"keyb1", "keyb2", "joy1", "joy2", "joy3", "jo
 constexpr int NUMERO_CONDUCTORES = static_cast<int>(std::size(CONDUCTORES));
 constexpr int ESCALA_MAXIMA = 4;
 const char* const ACCIONES[] = {"accelerate", "brake", "left", "right"};
+const char* const JUEGO = "game";
+const char* const SONIDO = "sound";
 
 std::string ClaveJugador(int jugador) {
     return "player" + std::to_string(jugador + 1);
@@ -57,6 +59,11 @@ std::string Etiqueta(int clave, const std::string& valor) {
     return std::string(strtab_get(clave)) + ": " + valor;
 }
 
+// A frame limit or a volume: 0 is "off".
+std::string NumeroOApagado(const std::string& valor) {
+    return valor == "0" ? std::string(strtab_get(CLAVE_OPT_OFF)) : valor;
+}
+
 } // namespace
 
 constexpr int PantallaOpciones::LIMITES[];
@@ -64,33 +71,37 @@ constexpr int PantallaOpciones::LIMITES[];
 PantallaOpciones::Valores PantallaOpciones::ValoresConfigurados() {
     Valores v;
     for (const Ajustes::Definicion* d = Ajustes::Inicio(); d != Ajustes::Fin(); ++d) {
-        if (std::strcmp(d->seccion, "game") != 0)
-            continue;
         const std::string valor = Ajustes::Configurado(d->seccion, d->clave);
+        std::string& puesto = v[{d->seccion, d->clave}];
         if (Ajustes::Valido(*d, valor))
-            v[d->clave] = valor;
+            puesto = valor;
         else
-            v[d->clave] = d->tipo == Ajustes::Tipo::CONTROL ? "" : d->porDefecto;
+            puesto = d->tipo == Ajustes::Tipo::CONTROL ? "" : d->porDefecto;
     }
     return v;
 }
 
-PantallaOpciones::PantallaOpciones(Valores v, int j) : valores(std::move(v)), joysticks(j) {}
+PantallaOpciones::PantallaOpciones(Valores v, int j, Sonido s)
+    : valores(std::move(v)), joysticks(j), sonido(std::move(s)) {}
+
+PantallaOpciones::PantallaOpciones(Valores v, int j)
+    : PantallaOpciones(std::move(v), j, Sonido()) {}
 
 void PantallaOpciones::IgnorarTeclasPulsadas(const Menu::Teclas& teclas) {
     antes = teclas;
 }
 
-const std::string& PantallaOpciones::Valor(const std::string& clave) const {
+const std::string& PantallaOpciones::Valor(const std::string& seccion,
+                                           const std::string& clave) const {
     static const std::string ninguno;
-    const auto v = valores.find(clave);
+    const auto v = valores.find({seccion, clave});
     return v == valores.end() ? ninguno : v->second;
 }
 
 std::vector<Fila> PantallaOpciones::Filas() const {
     switch (pagina) {
     case Pagina::PRINCIPAL:
-        return {Fila::CONTROLES, Fila::PANTALLA, Fila::IDIOMA, Fila::VOLVER};
+        return {Fila::CONTROLES, Fila::PANTALLA, Fila::SONIDO, Fila::IDIOMA, Fila::VOLVER};
     case Pagina::CONTROLES:
         return {Fila::JUGADOR, Fila::JUGADOR, Fila::JUGADOR, Fila::JUGADOR, Fila::VOLVER};
     case Pagina::JUGADOR:
@@ -100,12 +111,14 @@ std::vector<Fila> PantallaOpciones::Filas() const {
                 Fila::IZQUIERDA, Fila::DERECHA,  Fila::VOLVER};
     case Pagina::PANTALLA:
         return {Fila::ESCALA, Fila::VENTANA, Fila::FOTOGRAMAS, Fila::FPS, Fila::VOLVER};
+    case Pagina::SONIDO:
+        return {Fila::EFECTOS, Fila::MUSICA, Fila::VOLVER};
     }
     return {Fila::VOLVER};
 }
 
 int PantallaOpciones::JuegoTeclas() const {
-    const int i = Conductor(Valor(ClaveJugador(jugador)));
+    const int i = Conductor(Valor(JUEGO, ClaveJugador(jugador)));
     return i == 0 || i == 1 ? i + 1 : 0;
 }
 
@@ -163,12 +176,34 @@ void PantallaOpciones::Volver() {
         return Abrir(Pagina::CONTROLES, jugador);
     case Pagina::PANTALLA:
         return Abrir(Pagina::PRINCIPAL, 1);
+    case Pagina::SONIDO:
+        return Abrir(Pagina::PRINCIPAL, 2);
     }
 }
 
-void PantallaOpciones::Poner(const std::string& clave, const std::string& valor) {
-    valores[clave] = valor;
-    cambios.Poner("game", clave, valor);
+void PantallaOpciones::Poner(const std::string& seccion, const std::string& clave,
+                             const std::string& valor) {
+    valores[{seccion, clave}] = valor;
+    cambios.Poner(seccion, clave, valor);
+}
+
+int PantallaOpciones::Volumen(const char* clave) const {
+    return std::atoi(Valor(SONIDO, clave).c_str());
+}
+
+void PantallaOpciones::CambiarVolumen(Fila f, int paso) {
+    const char* clave = f == Fila::EFECTOS ? "effects" : "music";
+    const int actual = Volumen(clave);
+    const int nuevo = std::clamp(actual + (paso < 0 ? -1 : 1), 0, AjustesSonido::MAXIMO);
+    if (nuevo == actual)
+        return;
+    Poner(SONIDO, clave, std::to_string(nuevo));
+    if (sonido.aplicar) {
+        AjustesSonido volumenes;
+        volumenes.efectos = Volumen("effects");
+        volumenes.musica = Volumen("music");
+        sonido.aplicar(volumenes);
+    }
 }
 
 // paso: 0 for Enter, which opens, starts or advances; 1 and -1 for Right and Left.
@@ -206,6 +241,10 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         if (paso == 0)
             Abrir(Pagina::PANTALLA, 0);
         return;
+    case Fila::SONIDO:
+        if (paso == 0)
+            Abrir(Pagina::SONIDO, 0);
+        return;
     case Fila::VOLVER:
         if (paso == 0)
             Volver();
@@ -217,7 +256,7 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         const int nuevo = Ciclo(idioma.idiomaActual, paso, n);
         idioma.idiomaActual = nuevo;
         idioma.CargarIdioma(nuevo);
-        Poner("language", idioma.idiomas[static_cast<std::size_t>(idioma.idiomaActual)]);
+        Poner(JUEGO, "language", idioma.idiomas[static_cast<std::size_t>(idioma.idiomaActual)]);
         return;
     }
     case Fila::JUGADOR:
@@ -227,7 +266,8 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         [[fallthrough]];
     case Fila::CONDUCTOR: {
         const std::string clave = ClaveJugador(jugador);
-        Poner(clave, CONDUCTORES[Ciclo(Conductor(Valor(clave)), paso, NUMERO_CONDUCTORES)]);
+        Poner(JUEGO, clave,
+              CONDUCTORES[Ciclo(Conductor(Valor(JUEGO, clave)), paso, NUMERO_CONDUCTORES)]);
         return;
     }
     case Fila::ACELERAR:
@@ -240,18 +280,23 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         }
         return;
     case Fila::ESCALA:
-        Poner("scale", std::to_string(
-                           Ciclo(std::atoi(Valor("scale").c_str()) - 1, paso, ESCALA_MAXIMA) + 1));
+        Poner(JUEGO, "scale",
+              std::to_string(
+                  Ciclo(std::atoi(Valor(JUEGO, "scale").c_str()) - 1, paso, ESCALA_MAXIMA) + 1));
         return;
     case Fila::VENTANA:
-        Poner("windowed", Valor("windowed") == "1" ? "0" : "1");
+        Poner(JUEGO, "windowed", Valor(JUEGO, "windowed") == "1" ? "0" : "1");
         return;
     case Fila::FPS:
-        Poner("show_fps", Valor("show_fps") == "1" ? "0" : "1");
+        Poner(JUEGO, "show_fps", Valor(JUEGO, "show_fps") == "1" ? "0" : "1");
         return;
     case Fila::FOTOGRAMAS:
-        Poner("frame_limit",
-              std::to_string(OtroLimite(std::atoi(Valor("frame_limit").c_str()), paso)));
+        Poner(JUEGO, "frame_limit",
+              std::to_string(OtroLimite(std::atoi(Valor(JUEGO, "frame_limit").c_str()), paso)));
+        return;
+    case Fila::EFECTOS:
+    case Fila::MUSICA:
+        CambiarVolumen(f, paso);
         return;
     }
 }
@@ -272,12 +317,12 @@ void PantallaOpciones::TomarTecla(int codigo) {
     for (const char* juego : {"keyb1", "keyb2"})
         for (const char* accion : ACCIONES) {
             const std::string otra = std::string(juego) + "_" + accion;
-            if (otra != clave && Valor(otra) == nombre) {
+            if (otra != clave && Valor(JUEGO, otra) == nombre) {
                 aviso = Aviso::TECLA_USADA;
                 return;
             }
         }
-    Poner(clave, nombre);
+    Poner(JUEGO, clave, nombre);
     esperandoTecla = false;
     aviso = Aviso::NINGUNO;
 }
@@ -288,16 +333,18 @@ std::string PantallaOpciones::TextoFila(Fila f, int posicion) const {
         return strtab_get(CLAVE_OPT_CONTROLS);
     case Fila::PANTALLA:
         return strtab_get(CLAVE_OPT_DISPLAY);
+    case Fila::SONIDO:
+        return strtab_get(CLAVE_OPT_SOUND);
     case Fila::IDIOMA:
         return Etiqueta(CLAVE_LANGUAGE, idioma.nombreIdioma);
     case Fila::VOLVER:
         return strtab_get(CLAVE_OPT_BACK);
     case Fila::JUGADOR: {
         const std::string jugadorN = strtab_get(CLAVE_RESULTS_PLAYER, posicion + 1);
-        return jugadorN + ": " + NombreConductor(Valor(ClaveJugador(posicion)));
+        return jugadorN + ": " + NombreConductor(Valor(JUEGO, ClaveJugador(posicion)));
     }
     case Fila::CONDUCTOR:
-        return Etiqueta(CLAVE_OPT_DRIVER, NombreConductor(Valor(ClaveJugador(jugador))));
+        return Etiqueta(CLAVE_OPT_DRIVER, NombreConductor(Valor(JUEGO, ClaveJugador(jugador))));
     case Fila::ACELERAR:
     case Fila::FRENAR:
     case Fila::IZQUIERDA:
@@ -306,19 +353,20 @@ std::string PantallaOpciones::TextoFila(Fila f, int posicion) const {
                                  CLAVE_OPT_RIGHT};
         const bool esperando = esperandoTecla && posicion == fila;
         return Etiqueta(etiquetas[static_cast<int>(f) - static_cast<int>(Fila::ACELERAR)],
-                        esperando ? "..." : Valor(ClaveTecla(f)));
+                        esperando ? "..." : Valor(JUEGO, ClaveTecla(f)));
     }
     case Fila::ESCALA:
-        return Etiqueta(CLAVE_OPT_SCALE, Valor("scale"));
+        return Etiqueta(CLAVE_OPT_SCALE, Valor(JUEGO, "scale"));
     case Fila::VENTANA:
-        return Etiqueta(CLAVE_OPT_WINDOWED, SiNo(Valor("windowed")));
+        return Etiqueta(CLAVE_OPT_WINDOWED, SiNo(Valor(JUEGO, "windowed")));
     case Fila::FPS:
-        return Etiqueta(CLAVE_OPT_SHOW_FPS, SiNo(Valor("show_fps")));
-    case Fila::FOTOGRAMAS: {
-        const std::string limite = Valor("frame_limit");
-        return Etiqueta(CLAVE_OPT_FRAME_LIMIT,
-                        limite == "0" ? std::string(strtab_get(CLAVE_OPT_OFF)) : limite);
-    }
+        return Etiqueta(CLAVE_OPT_SHOW_FPS, SiNo(Valor(JUEGO, "show_fps")));
+    case Fila::FOTOGRAMAS:
+        return Etiqueta(CLAVE_OPT_FRAME_LIMIT, NumeroOApagado(Valor(JUEGO, "frame_limit")));
+    case Fila::EFECTOS:
+        return Etiqueta(CLAVE_OPT_EFFECTS, NumeroOApagado(Valor(SONIDO, "effects")));
+    case Fila::MUSICA:
+        return Etiqueta(CLAVE_OPT_MUSIC, NumeroOApagado(Valor(SONIDO, "music")));
     }
     return "";
 }
@@ -326,14 +374,28 @@ std::string PantallaOpciones::TextoFila(Fila f, int posicion) const {
 std::vector<std::string> PantallaOpciones::Notas() const {
     if (pagina == Pagina::PANTALLA)
         return {strtab_get(CLAVE_OPT_NEXT_START)};
+    if (pagina == Pagina::SONIDO)
+        return NotasSonido();
     if (pagina != Pagina::JUGADOR || JuegoTeclas() != 0)
         return {};
-    const int j = Conductor(Valor(ClaveJugador(jugador)));
+    const int j = Conductor(Valor(JUEGO, ClaveJugador(jugador)));
     if (j < 0)
         return {};
     const int numero = j - 1; // joy1 is joystick 1, the library's joystick 0
     return {strtab_get(numero <= joysticks ? CLAVE_OPT_JOY_PRESENT : CLAVE_OPT_JOY_ABSENT, numero),
             strtab_get(CLAVE_OPT_JOY_BUTTONS)};
+}
+
+std::vector<std::string> PantallaOpciones::NotasSonido() const {
+    std::vector<std::string> notas;
+    // The digital device is opened at start-up only.
+    if (sonido.digital == SalidaSonido::Dispositivo::SIN_ABRIR && Volumen("effects") > 0)
+        notas.push_back(strtab_get(CLAVE_OPT_SOUND_NEXT_START));
+    else if (sonido.digital == SalidaSonido::Dispositivo::NINGUNO)
+        notas.push_back(strtab_get(CLAVE_OPT_NO_SOUND_DEVICE));
+    if (!sonido.midi)
+        notas.push_back(strtab_get(CLAVE_OPT_NO_MIDI));
+    return notas;
 }
 
 void PantallaOpciones::Dibujar(BITMAP* destino, BITMAP* titulo, const Fuentes& fuentes) const {
@@ -358,6 +420,9 @@ void PantallaOpciones::Dibujar(BITMAP* destino, BITMAP* titulo, const Fuentes& f
         break;
     case Pagina::PANTALLA:
         encabezado = strtab_get(CLAVE_OPT_DISPLAY);
+        break;
+    case Pagina::SONIDO:
+        encabezado = strtab_get(CLAVE_OPT_SOUND);
         break;
     }
     textout_centre_ex(destino, fuentes.newtown, encabezado.c_str(), CENTRO_X, TITULO_Y, amarillo,

@@ -2,26 +2,32 @@
 
 #include <allegro.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Ajustes.h"
 #include "base/Fuentes.h"
 #include "frontend/Idioma.h"
 #include "frontend/Menu.h"
+#include "sonido/AjustesSonido.h"
+#include "sonido/SalidaSonido.h"
 
 /// The Options screen's state while it runs: one tick of logic and one frame of drawing, as
-/// the title menu. Its pages: the main one (Controls, Display, Language, Back), the players'
-/// drivers, one player's driver and keys, and the display's settings. Every value chosen is
-/// noted in Cambios(), for the caller to save.
+/// the title menu. Its pages: the main one (Controls, Display, Sound, Language, Back), the
+/// players' drivers, one player's driver and keys, the display's settings and the sound's
+/// volumes. Every value chosen is noted in Cambios(), for the caller to save; the volumes are
+/// also handed to the sound at once.
 class PantallaOpciones {
   public:
-    enum class Pagina { PRINCIPAL, CONTROLES, JUGADOR, PANTALLA };
+    enum class Pagina { PRINCIPAL, CONTROLES, JUGADOR, PANTALLA, SONIDO };
     /// What a row is for.
     enum class Fila {
         CONTROLES, ///< opens the players' page
         PANTALLA,  ///< opens the display page
+        SONIDO,    ///< opens the sound page
         IDIOMA,
         VOLVER,
         JUGADOR, ///< opens that player's page (players' page, one row per player)
@@ -34,6 +40,8 @@ class PantallaOpciones {
         VENTANA,
         FOTOGRAMAS,
         FPS,
+        EFECTOS, ///< the effects' volume, 0 to AjustesSonido::MAXIMO
+        MUSICA,  ///< the music's volume
     };
     enum class Aviso { NINGUNO, PULSA_TECLA, TECLA_USADA, TECLA_RESERVADA };
 
@@ -41,14 +49,26 @@ class PantallaOpciones {
     /// The frame limits offered, frames a second (0: none).
     static constexpr int LIMITES[] = {0, 30, 60, 100, 144};
 
-    /// The value in use of every setting of section "game", by key: its configured value,
-    /// or the default when that is not one it may hold (but for a player's driver, which is
-    /// then "": the computer's, as in a race).
-    using Valores = std::map<std::string, std::string>;
+    /// A setting's section and key, {"game", "scale"}.
+    using Clave = std::pair<std::string, std::string>;
+    /// The value in use of every setting: its configured value, or the default when that is
+    /// not one it may hold (but for a player's driver, which is then "": the computer's, as
+    /// in a race).
+    using Valores = std::map<Clave, std::string>;
     /// The values in use now, from the library's configuration (the settings file first).
     static Valores ValoresConfigurados();
 
-    /// valores: as above; joysticks: how many the library found.
+    /// What the screen knows of the sound and does with its volumes.
+    struct Sonido {
+        SalidaSonido::Dispositivo digital = SalidaSonido::Dispositivo::ABIERTO;
+        bool midi = true; ///< the music has a MIDI output
+        /// Called with both volumes whenever one of them changes; may be empty.
+        std::function<void(const AjustesSonido&)> aplicar;
+    };
+
+    /// valores: as above; joysticks: how many the library found; without sonido, a sound
+    /// that plays everything and is not told of the volumes.
+    PantallaOpciones(Valores valores, int joysticks, Sonido sonido);
     PantallaOpciones(Valores valores, int joysticks);
 
     /// Keys still down when the screen opens count only once released.
@@ -63,8 +83,10 @@ class PantallaOpciones {
 
     /// The rows of the page shown, from top to bottom.
     std::vector<Fila> Filas() const;
-    /// The value in use of a setting of section "game".
-    const std::string& Valor(const std::string& clave) const;
+    /// The value in use of a setting.
+    const std::string& Valor(const std::string& seccion, const std::string& clave) const;
+    /// The lines of notes under the page's rows.
+    std::vector<std::string> Notas() const;
     /// The settings changed on this screen.
     const Ajustes& Cambios() const { return cambios; }
     /// Whether the player has left the screen.
@@ -81,18 +103,22 @@ class PantallaOpciones {
     void Elegir(Fila f, int paso);
     void Abrir(Pagina p, int filaInicial);
     void Volver();
-    void Poner(const std::string& clave, const std::string& valor);
+    void Poner(const std::string& seccion, const std::string& clave, const std::string& valor);
+    /// The volume of row f one step up (paso >= 0) or down, held within 0 and the maximum.
+    void CambiarVolumen(Fila f, int paso);
+    int Volumen(const char* clave) const;
     void TomarTecla(int codigo);
     /// The key setting of the player's key set for the action of row f ("keyb1_brake").
     std::string ClaveTecla(Fila f) const;
     /// The player's driver's key set, 1 or 2; 0 when it is not a key set.
     int JuegoTeclas() const;
     std::string TextoFila(Fila f, int posicion) const;
-    std::vector<std::string> Notas() const;
+    std::vector<std::string> NotasSonido() const;
 
     Valores valores;
     Ajustes cambios;
     int joysticks;
+    Sonido sonido;
     bool terminada = false;
     Menu::Teclas antes; ///< the keys at the previous tick
 };

@@ -12,7 +12,8 @@ SalidaSonido salida; // the run's one output, like the fonts
 
 void SalidaSonido::Instalar(const AjustesSonido& ajustes) {
     salida.digital = false;
-    if (ajustes.efectos > 0) {
+    salida.probada = ajustes.efectos > 0;
+    if (salida.probada) {
         reserve_voices(VOCES, -1);
         salida.digital = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 &&
                          digi_driver != nullptr && digi_driver->id != DIGI_NONE;
@@ -28,6 +29,30 @@ void SalidaSonido::Instalar(const AjustesSonido& ajustes) {
 void SalidaSonido::PonerVolumenes(const AjustesSonido& ajustes) {
     salida.volumen = AjustesSonido::Escala(ajustes.efectos);
     set_volume(-1, AjustesSonido::Escala(ajustes.musica));
+    // Not every MIDI driver follows the library's MIDI volume (a raw MIDI port gets the
+    // notes as they are): paused, the music is silent on all of them.
+    const bool pausar = ajustes.musica == 0;
+    if (pausar && !salida.musicaEnPausa)
+        midi_pause();
+    else if (!pausar && salida.musicaEnPausa)
+        midi_resume();
+    salida.musicaEnPausa = pausar;
+}
+
+void SalidaSonido::TocarMusica(MIDI* musica) {
+    play_midi(musica, TRUE);
+    if (salida.musicaEnPausa)
+        midi_pause();
+}
+
+SalidaSonido::Dispositivo SalidaSonido::Digital() {
+    if (salida.digital)
+        return Dispositivo::ABIERTO;
+    return salida.probada ? Dispositivo::NINGUNO : Dispositivo::SIN_ABRIR;
+}
+
+bool SalidaSonido::Midi() {
+    return midi_driver != nullptr && midi_driver->id != MIDI_NONE;
 }
 
 void SalidaSonido::CargarEfectos(const char* fichero) {

@@ -8,6 +8,7 @@
 #include "base/DatosUsuario.h"
 #include "base/NombresTeclas.h"
 #include "race/Carrera.h"
+#include "sonido/AjustesSonido.h"
 #include "tests/support/AllegroFixture.h"
 
 #include <sys/resource.h>
@@ -241,6 +242,60 @@ TEST_F(ArchivoAjustesTest, PrecedenceCommandLineThenFileThenConfigurationThenDef
     ArchivoAjustes despues(carpeta.string(), avisos);
     despues.Cargar();
     EXPECT_TRUE(despues.Valores() == archivo.Valores());
+    EXPECT_EQ("", Avisos());
+}
+
+// A change in both sections is kept under both, in the file's layout, and read back by a later
+// start; the sound's volumes follow the same precedence as the game's keys, each key on its
+// own; a file written before the sound section existed reads as it did.
+TEST_F(ArchivoAjustesTest, BothSectionsRoundTripWithTheirPrecedence) {
+    const std::string cfg = "[game]\nscale = 2\n[sound]\neffects = 3\nmusic = 4\n";
+    set_config_data(cfg.c_str(), static_cast<int>(cfg.size()));
+    fs::create_directories(carpeta);
+    const std::string antiguo = "# by hand\n[game]\nplayer1 = keyb2\nwindowed = 1\n";
+    std::ofstream(Ruta(), std::ios::binary) << antiguo;
+    ArchivoAjustes archivo(carpeta.string(), avisos);
+    archivo.Cargar();
+    archivo.Aplicar();
+    Ajustes esperados = Con({{"player1", "keyb2"}, {"windowed", "1"}});
+    EXPECT_TRUE(esperados == archivo.Valores()) << archivo.Valores().Escribir();
+    AjustesSonido sonido = AjustesSonido::Leer(avisos);
+    EXPECT_EQ(3, sonido.efectos) << "the configuration's";
+    EXPECT_EQ(4, sonido.musica) << "the configuration's";
+
+    Ajustes cambios = Con({{"scale", "3"}});
+    ASSERT_TRUE(cambios.Poner("sound", "effects", "9"));
+    ASSERT_TRUE(archivo.Cambiar(cambios));
+    const std::string escrito = LeerTodo(Ruta());
+    EXPECT_NE(std::string::npos,
+              escrito.find("[game]\nplayer1 = keyb2\nscale = 3\nwindowed = 1\n[sound]\n"
+                           "effects = 9\n"))
+        << escrito;
+    EXPECT_EQ(std::string::npos, escrito.find("music")) << "only what was set";
+    sonido = AjustesSonido::Leer(avisos);
+    EXPECT_EQ(9, sonido.efectos) << "the file's";
+    EXPECT_EQ(4, sonido.musica) << "the configuration's";
+    EXPECT_EQ(3, AjustesPantalla::Leer(Opciones(), avisos).escala);
+    EXPECT_EQ("keyb2", Ajustes::Configurado("game", "player1"));
+
+    // Music to 0, effects back to the default: a value equal to the default is kept too.
+    Ajustes otros;
+    ASSERT_TRUE(otros.Poner("sound", "music", "0"));
+    ASSERT_TRUE(otros.Poner("sound", "effects", "7"));
+    ASSERT_TRUE(archivo.Cambiar(otros));
+
+    // A later start, with the configuration file's keys still there.
+    override_config_data("", 0);
+    EXPECT_EQ(3, AjustesSonido::Leer(avisos).efectos) << "without the file, the configuration's";
+    ArchivoAjustes despues(carpeta.string(), avisos);
+    despues.Cargar();
+    EXPECT_TRUE(despues.Valores() == archivo.Valores()) << despues.Valores().Escribir();
+    ASSERT_NE(nullptr, despues.Valores().Valor("sound", "music"));
+    EXPECT_EQ("0", *despues.Valores().Valor("sound", "music"));
+    despues.Aplicar();
+    sonido = AjustesSonido::Leer(avisos);
+    EXPECT_EQ(7, sonido.efectos);
+    EXPECT_EQ(0, sonido.musica);
     EXPECT_EQ("", Avisos());
 }
 

@@ -165,7 +165,13 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"menu_replays", {}},
                   {"menu_editor", {}},
                   {"editor_keys_new", {}},
-                  {"editor_unsaved_keys_new", {}}};
+                  {"editor_unsaved_keys_new", {}},
+                  {"opt_sound", {}},
+                  {"opt_effects", {}},
+                  {"opt_music", {}},
+                  {"opt_sound_next_start", {}},
+                  {"opt_no_sound_device", {}},
+                  {"opt_no_midi", {}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(std::max(100, numero), clavesTraduccion.size) << "a slot for every key";
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -189,7 +195,9 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_UNVERIFIED, 53);
     EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, 84);
     EXPECT_EQ(CLAVE_OPT_KEYS, 110);
-    EXPECT_EQ(CLAVE_EDITOR_UNSAVED_KEYS_NEW, numero - 1);
+    EXPECT_EQ(CLAVE_EDITOR_KEYS_NEW, 116);
+    EXPECT_EQ(CLAVE_EDITOR_UNSAVED_KEYS_NEW, 117);
+    EXPECT_EQ(CLAVE_OPT_NO_MIDI, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

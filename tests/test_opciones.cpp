@@ -87,6 +87,9 @@ TEST(Opciones, HelpAndVersionPrintAndEndWell) {
                                     "Exit status",
                                     ".config/vuelta/settings",
                                     "keyb1_accelerate",
+                                    "[sound]",
+                                    "effects",
+                                    "music",
                                     "Options"})
             EXPECT_NE(std::string::npos, r.salida.find(mencion)) << mencion;
         EXPECT_EQ("", r.errores);

@@ -14,7 +14,12 @@ namespace {
 
 using Pagina = PantallaOpciones::Pagina;
 using Aviso = PantallaOpciones::Aviso;
-using Cambios = std::vector<std::pair<std::string, std::string>>;
+/// A setting's value; of section "game" unless it says otherwise.
+struct Cambio {
+    std::string clave, valor;
+    std::string seccion = "game";
+};
+using Cambios = std::vector<Cambio>;
 
 /// Keys held in one tick: 'U' Up, 'D' Down, 'E' Enter, 'X' Esc, 'L' Left, 'R' Right, 'C' the
 /// close button, a lower-case letter that letter's key. As Menu::LeerTeclado, tecla is the
@@ -66,13 +71,13 @@ Menu::Teclas T(const std::string& s) {
 PantallaOpciones::Valores Con(const Cambios& otros = {}) {
     PantallaOpciones::Valores v;
     for (const Ajustes::Definicion* d = Ajustes::Inicio(); d != Ajustes::Fin(); ++d)
-        v[d->clave] = d->porDefecto;
-    for (const auto& [clave, valor] : otros)
-        v[clave] = valor;
+        v[{d->seccion, d->clave}] = d->porDefecto;
+    for (const Cambio& c : otros)
+        v[{c.seccion, c.clave}] = c.valor;
     return v;
 }
 
-// From the main page: to player n's page (1 to 4), to the display page.
+// From the main page: to player n's page (1 to 4), to the display page, to the sound page.
 std::vector<std::string> AJugador(int n) {
     std::vector<std::string> t = {"E", ""};
     for (int i = 1; i < n; ++i) {
@@ -84,6 +89,7 @@ std::vector<std::string> AJugador(int n) {
     return t;
 }
 const std::vector<std::string> A_PANTALLA = {"D", "", "E", ""};
+const std::vector<std::string> A_SONIDO = {"D", "", "D", "", "E", ""};
 
 std::vector<std::string> Y(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -130,7 +136,7 @@ TEST_F(PantallaOpcionesTick, FollowsTheStateTable) {
          {},
          {"U"},
          Pagina::PRINCIPAL,
-         3,
+         4,
          false,
          Aviso::NINGUNO,
          {}},
@@ -138,7 +144,7 @@ TEST_F(PantallaOpcionesTick, FollowsTheStateTable) {
          {},
          {"U", "", "E"},
          Pagina::PRINCIPAL,
-         3,
+         4,
          false,
          Aviso::NINGUNO,
          {},
@@ -425,6 +431,127 @@ TEST_F(PantallaOpcionesTick, FollowsTheStateTable) {
          false,
          Aviso::NINGUNO,
          {{"show_fps", "1"}}},
+        {"sound page", {}, A_SONIDO, Pagina::SONIDO, 0, false, Aviso::NINGUNO, {}},
+        {"a sound page: effects, music, back",
+         {},
+         Y(A_SONIDO, {"U"}),
+         Pagina::SONIDO,
+         2,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"back from sound returns to its row",
+         {},
+         Y(A_SONIDO, {"U", "", "E"}),
+         Pagina::PRINCIPAL,
+         2,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"esc from sound returns to its row",
+         {},
+         Y(A_SONIDO, {"X"}),
+         Pagina::PRINCIPAL,
+         2,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"effects: right raises them one step",
+         {},
+         Y(A_SONIDO, {"R"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "8", "sound"}}},
+        {"effects: held right is one step",
+         {},
+         Y(A_SONIDO, {"R", "R", "R"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "8", "sound"}}},
+        {"effects: enter raises them too",
+         {},
+         Y(A_SONIDO, {"E"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "8", "sound"}}},
+        {"effects: left lowers them",
+         {},
+         Y(A_SONIDO, {"L", "", "L"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "5", "sound"}}},
+        {"effects: from 1 down to 0",
+         {{"effects", "1", "sound"}},
+         Y(A_SONIDO, {"L"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "0", "sound"}}},
+        {"effects: 0 holds at left",
+         {{"effects", "0", "sound"}},
+         Y(A_SONIDO, {"L"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"effects: 10 holds at right and at enter",
+         {{"effects", "10", "sound"}},
+         Y(A_SONIDO, {"R", "", "E"}),
+         Pagina::SONIDO,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"music: 10 holds at right",
+         {},
+         Y(A_SONIDO, {"D", "", "R"}),
+         Pagina::SONIDO,
+         1,
+         false,
+         Aviso::NINGUNO,
+         {}},
+        {"music: left lowers it",
+         {},
+         Y(A_SONIDO, {"D", "", "L"}),
+         Pagina::SONIDO,
+         1,
+         false,
+         Aviso::NINGUNO,
+         {{"music", "9", "sound"}}},
+        {"music: 0 up to 1",
+         {{"music", "0", "sound"}},
+         Y(A_SONIDO, {"D", "", "R"}),
+         Pagina::SONIDO,
+         1,
+         false,
+         Aviso::NINGUNO,
+         {{"music", "1", "sound"}}},
+        {"both volumes",
+         {},
+         Y(A_SONIDO, {"L", "", "D", "", "L", "", "L"}),
+         Pagina::SONIDO,
+         1,
+         false,
+         Aviso::NINGUNO,
+         {{"effects", "6", "sound"}, {"music", "8", "sound"}}},
+        {"a game key's name in the sound section is not a game setting",
+         {{"scale", "3", "sound"}},
+         Y(A_PANTALLA, {"R"}),
+         Pagina::PANTALLA,
+         0,
+         false,
+         Aviso::NINGUNO,
+         {{"scale", "2"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -437,9 +564,10 @@ TEST_F(PantallaOpcionesTick, FollowsTheStateTable) {
         EXPECT_EQ(c.aviso, p.aviso);
         EXPECT_EQ(c.terminada, p.Terminada());
         Ajustes esperados;
-        for (const auto& [clave, valor] : c.cambios) {
-            ASSERT_TRUE(esperados.Poner("game", clave, valor)) << clave;
-            EXPECT_EQ(valor, p.Valor(clave)) << clave;
+        for (const Cambio& cambio : c.cambios) {
+            ASSERT_TRUE(esperados.Poner(cambio.seccion, cambio.clave, cambio.valor))
+                << cambio.clave;
+            EXPECT_EQ(cambio.valor, p.Valor(cambio.seccion, cambio.clave)) << cambio.clave;
         }
         EXPECT_TRUE(esperados == p.Cambios()) << p.Cambios().Escribir();
     }
@@ -474,9 +602,65 @@ TEST_F(PantallaOpcionesTick, EveryValueComesRoundInOrder) {
         for (const std::string& t : c.hasta)
             p.Actualizar(T(t));
         for (std::size_t i = 0; i < c.valores.size(); ++i) {
-            EXPECT_EQ(c.valores[i], p.Valor(c.clave)) << "after " << i << " presses";
+            EXPECT_EQ(c.valores[i], p.Valor("game", c.clave)) << "after " << i << " presses";
             p.Actualizar(T("R"));
             p.Actualizar(T(""));
+        }
+    }
+}
+
+// A volume goes one step a press from its limit to the other and holds there; the sound is
+// handed both volumes at every step that changes one, and at no other time.
+TEST_F(PantallaOpcionesTick, AVolumeStepsToItsLimitsAndEachStepIsApplied) {
+    const struct {
+        const char* nombre;
+        Cambios valores;
+        std::vector<std::string> hasta; // ticks to the row
+        const char* tecla;
+        std::vector<AjustesSonido> aplicados; // {efectos, musica} after each press that changed
+        int pulsaciones;
+    } casos[] = {
+        {"effects up from 0",
+         {{"effects", "0", "sound"}, {"music", "4", "sound"}},
+         A_SONIDO,
+         "R",
+         {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {9, 4}, {10, 4}},
+         12},
+        {"effects down from 3",
+         {{"effects", "3", "sound"}},
+         A_SONIDO,
+         "L",
+         {{2, 10}, {1, 10}, {0, 10}},
+         5},
+        {"music down from 10",
+         {{"effects", "2", "sound"}},
+         Y(A_SONIDO, {"D", ""}),
+         "L",
+         {{2, 9}, {2, 8}, {2, 7}, {2, 6}, {2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}, {2, 0}},
+         11},
+        {"music up from 10", {}, Y(A_SONIDO, {"D", ""}), "R", {}, 3},
+        {"no other row applies a volume", {}, Y(A_PANTALLA, {"D", ""}), "R", {}, 4},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::vector<AjustesSonido> aplicados;
+        PantallaOpciones::Sonido sonido;
+        sonido.aplicar = [&](const AjustesSonido& a) { aplicados.push_back(a); };
+        PantallaOpciones p(Con(c.valores), 0, sonido);
+        for (const std::string& t : c.hasta)
+            p.Actualizar(T(t));
+        for (int i = 0; i < c.pulsaciones; ++i) {
+            p.Actualizar(T(c.tecla));
+            p.Actualizar(T(""));
+        }
+        ASSERT_EQ(c.aplicados.size(), aplicados.size());
+        for (std::size_t i = 0; i < aplicados.size(); ++i) {
+            EXPECT_EQ(c.aplicados[i].efectos, aplicados[i].efectos) << "step " << i;
+            EXPECT_EQ(c.aplicados[i].musica, aplicados[i].musica) << "step " << i;
+        }
+        if (!aplicados.empty()) {
+            EXPECT_EQ(std::to_string(aplicados.back().efectos), p.Valor("sound", "effects"));
+            EXPECT_EQ(std::to_string(aplicados.back().musica), p.Valor("sound", "music"));
         }
     }
 }
@@ -517,7 +701,7 @@ TEST_F(PantallaOpcionesIdioma, TheLanguageRowLoadsTheNextOneAndNotesIt) {
     PantallaOpciones p(Con(), 0);
     p.idioma.ElegirIdiomaConfigurado();
     ASSERT_EQ("Uno", p.idioma.nombreIdioma);
-    for (const char* t : {"D", "", "D", "", "E"})
+    for (const char* t : {"D", "", "D", "", "D", "", "E"})
         p.Actualizar(T(t));
     EXPECT_EQ("Dos", p.idioma.nombreIdioma);
     EXPECT_EQ("dos.txt", *p.Cambios().Valor("game", "language"));
@@ -526,6 +710,70 @@ TEST_F(PantallaOpcionesIdioma, TheLanguageRowLoadsTheNextOneAndNotesIt) {
     EXPECT_EQ("Uno", p.idioma.nombreIdioma);
     EXPECT_EQ("uno.txt", *p.Cambios().Valor("game", "language"));
     EXPECT_EQ(Pagina::PRINCIPAL, p.pagina);
+}
+
+// The values in use come from both sections of the configuration (the settings file's
+// overrides first), each key from its own section; one it may not hold shows the default.
+TEST_F(PantallaOpcionesIdioma, TheValuesInUseComeFromBothSections) {
+    const char* configuracion = "[game]\nscale = 3\neffects = 1\n[sound]\neffects = 2\n"
+                                "music = 11\nscale = 4\n";
+    set_config_data(configuracion, static_cast<int>(strlen(configuracion)));
+    const std::string ajustes = "[sound]\nmusic = 5\n";
+    override_config_data(ajustes.c_str(), static_cast<int>(ajustes.size()));
+    PantallaOpciones p(PantallaOpciones::ValoresConfigurados(), 0);
+    override_config_data("", 0);
+    EXPECT_EQ("3", p.Valor("game", "scale"));
+    EXPECT_EQ("2", p.Valor("sound", "effects"));
+    EXPECT_EQ("5", p.Valor("sound", "music")) << "the settings file's";
+    EXPECT_EQ("", p.Valor("game", "effects")) << "not a setting";
+    EXPECT_EQ("0", p.Valor("game", "windowed")) << "the default";
+
+    const std::string fuera = "[sound]\nmusic = 11\n";
+    set_config_data(fuera.c_str(), static_cast<int>(fuera.size()));
+    const PantallaOpciones::Valores valores = PantallaOpciones::ValoresConfigurados();
+    const PantallaOpciones::Clave musica = {"sound", "music"};
+    EXPECT_EQ("10", valores.at(musica)) << "a value it may not hold shows the default";
+}
+
+// The sound page says when the effects cannot be heard now (muted at start-up, so no device
+// was opened; or none could be) and when the music has no output; the other pages do not.
+TEST_F(PantallaOpcionesIdioma, TheSoundPageSaysWhyItIsSilent) {
+    using D = SalidaSonido::Dispositivo;
+    DirectorioIdiomas dir("");
+    dir.Escribir("en.txt", "language_name=English\nopt_sound_next_start=next start\n"
+                           "opt_no_sound_device=no device\nopt_no_midi=no midi\n");
+    const struct {
+        const char* nombre;
+        D digital;
+        bool midi;
+        const char* efectos;            // at start
+        std::vector<std::string> ticks; // on the sound page
+        std::vector<std::string> notas;
+    } casos[] = {
+        {"all heard", D::ABIERTO, true, "7", {}, {}},
+        {"all heard, effects muted", D::ABIERTO, true, "0", {}, {}},
+        {"effects muted at start-up", D::SIN_ABRIR, true, "0", {}, {}},
+        {"effects raised from 0", D::SIN_ABRIR, true, "0", {"R"}, {"next start"}},
+        {"effects raised and muted again", D::SIN_ABRIR, true, "0", {"R", "", "L"}, {}},
+        {"effects raised on an earlier visit", D::SIN_ABRIR, true, "5", {}, {"next start"}},
+        {"no device", D::NINGUNO, true, "7", {}, {"no device"}},
+        {"no device, effects muted", D::NINGUNO, true, "0", {}, {"no device"}},
+        {"no MIDI output", D::ABIERTO, false, "7", {}, {"no midi"}},
+        {"neither", D::NINGUNO, false, "7", {"L"}, {"no device", "no midi"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PantallaOpciones::Sonido sonido;
+        sonido.digital = c.digital;
+        sonido.midi = c.midi;
+        PantallaOpciones p(Con({{"effects", c.efectos, "sound"}}), 0, sonido);
+        p.idioma.ElegirIdiomaConfigurado();
+        EXPECT_TRUE(p.Notas().empty()) << "the main page";
+        for (const std::string& t : Y(A_SONIDO, c.ticks))
+            p.Actualizar(T(t));
+        ASSERT_EQ(Pagina::SONIDO, p.pagina);
+        EXPECT_EQ(c.notas, p.Notas());
+    }
 }
 
 namespace {

@@ -372,8 +372,13 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                  {CLAVE_OPT_ACCELERATE, CLAVE_OPT_BRAKE, CLAVE_OPT_LEFT, CLAVE_OPT_RIGHT})
                 for (const char* tecla : {"CLOSEBRACE", "BACKSLASH2", "EQUALS_PAD", "CIRCUMFLEX"})
                     fila(t[clave] + ": " + tecla);
-            for (int clave : {CLAVE_OPTIONS, CLAVE_OPT_CONTROLS, CLAVE_OPT_DISPLAY, CLAVE_OPT_BACK})
+            for (int clave : {CLAVE_OPTIONS, CLAVE_OPT_CONTROLS, CLAVE_OPT_DISPLAY, CLAVE_OPT_SOUND,
+                              CLAVE_OPT_BACK})
                 fila(t[clave]);
+            for (int clave : {CLAVE_OPT_EFFECTS, CLAVE_OPT_MUSIC}) {
+                fila(t[clave] + ": 10");
+                fila(t[clave] + ": " + t[CLAVE_OPT_OFF]);
+            }
             fila(t[CLAVE_LANGUAGE] + ": " + t[CLAVE_LANGUAGE_NAME]);
             fila(t[CLAVE_OPT_SCALE] + ": 4");
             for (int clave : {CLAVE_OPT_WINDOWED, CLAVE_OPT_SHOW_FPS})
@@ -385,8 +390,10 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
                 nota(strtab_get(CLAVE_OPT_JOY_PRESENT, i));
                 nota(strtab_get(CLAVE_OPT_JOY_ABSENT, i));
             }
-            for (int clave : {CLAVE_OPT_JOY_BUTTONS, CLAVE_OPT_NEXT_START, CLAVE_OPT_PRESS_KEY,
-                              CLAVE_OPT_KEY_USED, CLAVE_OPT_KEY_RESERVED, CLAVE_OPT_KEYS})
+            for (int clave :
+                 {CLAVE_OPT_JOY_BUTTONS, CLAVE_OPT_NEXT_START, CLAVE_OPT_PRESS_KEY,
+                  CLAVE_OPT_KEY_USED, CLAVE_OPT_KEY_RESERVED, CLAVE_OPT_KEYS,
+                  CLAVE_OPT_SOUND_NEXT_START, CLAVE_OPT_NO_SOUND_DEVICE, CLAVE_OPT_NO_MIDI})
                 nota(strtab_get(clave));
         }
         for (int j = 1; j <= 4; ++j)

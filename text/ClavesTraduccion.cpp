@@ -122,6 +122,12 @@ constexpr strtab_key CLAVES[] = {
     {"menu_editor", 0, {}, {}},
     {"editor_keys_new", 0, {}, {}},
     {"editor_unsaved_keys_new", 0, {}, {}},
+    {"opt_sound", 0, {}, {}},
+    {"opt_effects", 0, {}, {}},
+    {"opt_music", 0, {}, {}},
+    {"opt_sound_next_start", 0, {}, {}},
+    {"opt_no_sound_device", 0, {}, {}},
+    {"opt_no_midi", 0, {}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

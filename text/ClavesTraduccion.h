@@ -132,7 +132,14 @@ enum ClaveTraduccion {
     CLAVE_MENU_EDITOR = 115,
     CLAVE_EDITOR_KEYS_NEW = 116,         ///< the editor's Ctrl+N
     CLAVE_EDITOR_UNSAVED_KEYS_NEW = 117, ///< the question asked by Ctrl+N
-    NUMERO_CLAVES_TRADUCCION             ///< how many keys there are; new keys go before this one
+    // The Options screen's sound page.
+    CLAVE_OPT_SOUND = 118,
+    CLAVE_OPT_EFFECTS = 119,
+    CLAVE_OPT_MUSIC = 120,
+    CLAVE_OPT_SOUND_NEXT_START = 121,
+    CLAVE_OPT_NO_SOUND_DEVICE = 122,
+    CLAVE_OPT_NO_MIDI = 123,
+    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.
