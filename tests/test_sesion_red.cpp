@@ -618,6 +618,34 @@ TEST_F(SesionRedTest, EscOnTheHostEndsTheRaceEverywhereAtOneStep) {
     ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2 && maquinas[2]->carreras == 2; }));
 }
 
+/// The host's last inputs of a race reach every machine although nothing the host sends
+/// unreliably arrives from its Esc on: no batch is repeated once its race is over. (The
+/// joining machines may show as far ahead as can be, so that they give their inputs up to
+/// the end without the host's.)
+TEST_F(SesionRedTest, TheLastStepsOfARaceTheHostEndedReachEveryMachine) {
+    retardoMaximo = 4;
+    Montar({1, 1, 2}, 11);
+    for (std::size_t i = 1; i < maquinas.size(); ++i)
+        maquinas[i]->prevision = IntercambioEntradas::PREVISION_MAXIMA;
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 500; }));
+    maquinas[0]->salir = true;
+    red->Anfitrion().perdida = 100;
+    ASSERT_TRUE(Hasta(
+        [&] {
+            for (auto& m : maquinas)
+                if (m->corriendo)
+                    return false;
+            return true;
+        },
+        3000))
+        << "a joining machine still waits for the host's last inputs";
+    for (std::size_t i = 1; i < maquinas.size(); ++i)
+        EXPECT_EQ(maquinas[i]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+    MismoFinal();
+}
+
 // The results table's R: a joining machine says during the race whether it races again, and
 // tells it once the race has ended there; the host's next race waits for that word and takes
 // only the machines that said ready.
