@@ -119,9 +119,9 @@ medir() { # PREFIX FILE
 # past 5 s, when the machines have long had each other's inputs.
 pasado_5s() { reloj_legible "$1" && [ "$LEIDO" -ge 500 ]; }
 en_a
-E2E_ESPERA=20 esperar_pantalla "the host's clock past 5 s" "$E2E_DIR/a_5s.png" pasado_5s
+esperar_pantalla "the host's clock past 5 s" "$E2E_DIR/a_5s.png" pasado_5s
 en_b
-E2E_ESPERA=20 esperar_pantalla "the joiner's clock past 5 s" "$E2E_DIR/b_5s.png" pasado_5s
+esperar_pantalla "the joiner's clock past 5 s" "$E2E_DIR/b_5s.png" pasado_5s
 en_a
 medir A1 "$E2E_DIR/a_reloj1.png"
 en_b
