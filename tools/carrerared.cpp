@@ -311,7 +311,7 @@ struct Tiempos {
     /// The steps shown from the first to the last before the race was ending, and when: the
     /// rate between them leaves out the start's wait for the farthest machine.
     std::chrono::steady_clock::time_point primero, ultimo;
-    int pasoUltimo = 0;
+    int pasoPrimero = 0, pasoUltimo = 0;
 };
 
 /// The race until it is over here, as fast as the others allow or in real time; false when
@@ -358,8 +358,10 @@ bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera, Tiempos& t) {
             ultimoPaso = ahora;
         }
         if (carrera.reloj != antes && sigue && !m.sesion->Acabando()) {
-            if (antes == 0)
+            if (antes == 0) { // the steps of this first turn were due before it
                 t.primero = ahora;
+                t.pasoPrimero = carrera.reloj;
+            }
             t.ultimo = ahora;
             t.pasoUltimo = carrera.reloj;
         }
@@ -420,8 +422,8 @@ void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& car
     std::printf("shown/s %.1f\nlongest stall ms %.0f\nrollbacks/s %.1f\n"
                 "rollback depth average %.1f largest %d\nrollback ms/frame %.4f\n"
                 "bytes/s %.0f\npeople %d\n",
-                ritmo > 0 ? (t.pasoUltimo - 1) / ritmo : carrera.reloj / s, t.paradaMaxima * 1000,
-                x.retrocesos / s,
+                ritmo > 0 ? (t.pasoUltimo - t.pasoPrimero) / ritmo : carrera.reloj / s,
+                t.paradaMaxima * 1000, x.retrocesos / s,
                 x.retrocesos > 0 ? static_cast<double>(x.pasosRepetidos) / x.retrocesos : 0.0,
                 x.profundidadMaxima,
                 std::chrono::duration<double, std::milli>(x.tiempo).count() /
