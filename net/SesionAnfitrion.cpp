@@ -356,7 +356,12 @@ void SesionAnfitrion::EnviarTodas(int destino) {
     for (int j = 1; j < Maquinas(); ++j)
         if (intercambio.De(j).relevo != NUNCA)
             m.relevos.push_back({j, intercambio.De(j).relevo});
-    EnviarSuelto(dm.par, m);
+    // Nothing is repeated once the host's race is over: the batch that ends it goes reliably.
+    const std::uint32_t fin = intercambio.PasoFinal();
+    if (fin != NUNCA && hasta >= fin)
+        Enviar(dm.par, m);
+    else
+        EnviarSuelto(dm.par, m);
     e.hasta = reenviado;
     e.ultimo = std::chrono::steady_clock::now();
 }
@@ -390,7 +395,7 @@ void SesionAnfitrion::SalirCarrera() {
     m.motivo = MensajeRed::ANFITRION_TERMINO;
     m.paso = fin;
     Difundir(m);
-    Reenviar(); // the last steps need no batch
+    Reenviar();         // the last steps need no batch
     if (Reloj() >= fin) // confirmed already: no step is left to end it
         AcabarCarrera(Aviso::NINGUNO, Reloj());
 }

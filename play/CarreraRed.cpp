@@ -10,8 +10,7 @@ constexpr std::uint32_t VENTANA = IntercambioEntradas::VENTANA;
 } // namespace
 
 void CarreraRed::Preparar(SesionRed& s, Carrera& c,
-                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H,
-                          int p) {
+                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H, int p) {
     sesion = &s;
     carrera = &c;
     numero = s.NumeroCarrera();
@@ -115,6 +114,11 @@ void CarreraRed::EnviarPropias() {
 void CarreraRed::Confirmar() {
     while (sesion->PuedePaso()) {
         errada = errada || Errado(sesion->Reloj());
+        // Going back once the confirmed race had passed the shown one would make the shown
+        // race jump ahead of its ticks: it goes back at its own step, the rest is confirmed
+        // after.
+        if (errada && sesion->Reloj() >= static_cast<std::uint32_t>(carrera->reloj))
+            break;
         PasoConfirmado();
     }
     if (errada && sesion->EstadoSesion() == SesionRed::Estado::CARRERA)

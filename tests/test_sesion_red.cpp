@@ -255,6 +255,7 @@ struct Maquina {
     std::unique_ptr<CarreraRed> red; // before the race: its drivers outlive the cars
     std::unique_ptr<Carrera> carrera;
     std::atomic<int> ticks{0};
+    long dados = 0; ///< ticks given since the race began
     bool corriendo = false;
     bool salir = false; ///< Esc on the next turn
     int carreras = 0;
@@ -299,6 +300,7 @@ class SesionRedTest : public AllegroTest {
                     continue;
                 }
                 ++m->ticks;
+                ++m->dados;
                 m->corriendo = m->red->Turno(m->salir, false, m->ticks);
                 m->salir = false;
             }
@@ -616,6 +618,59 @@ TEST_F(SesionRedTest, EscOnTheHostEndsTheRaceEverywhereAtOneStep) {
     Conectar();
     Empezar();
     ASSERT_TRUE(Hasta([&] { return maquinas[1]->carreras == 2 && maquinas[2]->carreras == 2; }));
+}
+
+/// The race shown runs one step a tick, however often it goes back: when a machine's own
+/// inputs let the confirmed race pass the shown one, a wrong guess does not make the race
+/// shown jump ahead to it (its clock would run ahead of the wall clock).
+TEST_F(SesionRedTest, TheRaceShownNeverRunsAheadOfTheTicksDue) {
+    desordenar = true;
+    retardoMaximo = 2;
+    Montar({1, 1, 1, 1}, 23);
+    Conectar();
+    Empezar();
+    long adelantos = 0;
+    trasTurno = [&] {
+        for (auto& m : maquinas)
+            if (m->corriendo && !m->sesion.Acabando() &&
+                m->carrera->reloj + m->ticks.load() > m->dados)
+                ++adelantos;
+    };
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 1500; }));
+    trasTurno = nullptr;
+    long retrocesos = 0;
+    for (auto& m : maquinas)
+        retrocesos += m->red->Medicion().retrocesos;
+    EXPECT_GT(retrocesos, 20); // guesses were wrong, and the races shown went back
+    EXPECT_EQ(adelantos, 0) << "turns in which a race shown was ahead of its ticks";
+}
+
+/// The host's last inputs of a race reach every machine although nothing the host sends
+/// unreliably arrives from its Esc on: no batch is repeated once its race is over. (The
+/// joining machines may show as far ahead as can be, so that they give their inputs up to
+/// the end without the host's.)
+TEST_F(SesionRedTest, TheLastStepsOfARaceTheHostEndedReachEveryMachine) {
+    retardoMaximo = 4;
+    Montar({1, 1, 2}, 11);
+    for (std::size_t i = 1; i < maquinas.size(); ++i)
+        maquinas[i]->prevision = IntercambioEntradas::PREVISION_MAXIMA;
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 500; }));
+    maquinas[0]->salir = true;
+    red->Anfitrion().perdida = 100;
+    ASSERT_TRUE(Hasta(
+        [&] {
+            for (auto& m : maquinas)
+                if (m->corriendo)
+                    return false;
+            return true;
+        },
+        3000))
+        << "a joining machine still waits for the host's last inputs";
+    for (std::size_t i = 1; i < maquinas.size(); ++i)
+        EXPECT_EQ(maquinas[i]->sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+    MismoFinal();
 }
 
 // The results table's R: a joining machine says during the race whether it races again, and

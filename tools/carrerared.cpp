@@ -5,7 +5,7 @@
 //   carrerared --host PORT --machines N --track FILE [--players P] [--delay D] [--replay OUT]
 //              [--end-at STEP]
 //   carrerared --join ADDRESS:PORT [--players P] [--replay OUT] [--die-at STEP]
-//   (either also [--window W] [--realtime])
+//   (either also [--window W] [--realtime] [--progress N])
 //   carrerared --flood ADDRESS:PORT --from LOCAL --count N
 //   carrerared --hold N --join ADDRESS:PORT --from LOCAL --seconds S
 //
@@ -17,8 +17,10 @@
 // the others allow; with it, at the game's 100 steps a second in turns of 60 frames a second,
 // and it prints what the network cost: steps a second shown ("shown/s"), the longest stall, the
 // rollbacks and their processor time, and the bytes sent a second (UDP/IP headers
-// counted). Every run stops by itself: after TIEMPO_MAXIMO_S seconds it gives up with
-// status 3.
+// counted). The steps a second are those from the first step shown to the last before the
+// race was ending: the start's wait is left out. --progress N prints "at step S" every N
+// steps shown, so that a test may act mid-race (kill the machine from outside). Every run
+// stops by itself: after TIEMPO_MAXIMO_S seconds it gives up with status 3.
 //
 // The last two besiege a host from the local address LOCAL (e.g. 127.0.0.2): --flood makes N
 // connection attempts one after another, each dropped without a goodbye (every other one
@@ -60,9 +62,10 @@ constexpr auto FOTOGRAMA = std::chrono::microseconds(16667); ///< --realtime's t
 
 int Uso() {
     std::fprintf(stderr, "usage: carrerared --host PORT --machines N --track FILE [--players P] "
-                         "[--delay D] [--replay OUT] [--end-at STEP] [--window W] [--realtime]\n"
+                         "[--delay D] [--replay OUT] [--end-at STEP] [--window W] [--realtime] "
+                         "[--progress N]\n"
                          "       carrerared --join ADDRESS:PORT [--players P] [--replay OUT] "
-                         "[--die-at STEP] [--window W] [--realtime]\n"
+                         "[--die-at STEP] [--window W] [--realtime] [--progress N]\n"
                          "       carrerared --flood ADDRESS:PORT --from LOCAL --count N\n"
                          "       carrerared --hold N --join ADDRESS:PORT --from LOCAL "
                          "--seconds S\n");
@@ -79,6 +82,7 @@ struct Opciones {
     std::string pista, repeticion;
     long morirEn = -1;
     long acabarEn = -1; ///< --end-at
+    int avance = 0;     ///< --progress: a line every that many steps shown
     int prevision = CarreraRed::PREVISION_POR_DEFECTO;
     bool tiempoReal = false;
     std::string desde; ///< --flood, --hold: the local address
@@ -130,6 +134,8 @@ bool Leer(int argc, char** argv, Opciones& o) {
             o.acabarEn = std::atol(argv[++i]);
         } else if (a == "--window" && valor) {
             o.prevision = std::atoi(argv[++i]);
+        } else if (a == "--progress" && valor) {
+            o.avance = std::atoi(argv[++i]);
         } else if (a == "--realtime") {
             o.tiempoReal = true;
         } else {
@@ -302,6 +308,10 @@ struct Tiempos {
     double segundos = 0;
     double paradaMaxima = 0; ///< s, the longest time ticks were due and no step was shown
     long fotogramas = 0;
+    /// The steps shown from the first to the last before the race was ending, and when: the
+    /// rate between them leaves out the start's wait for the farthest machine.
+    std::chrono::steady_clock::time_point primero, ultimo;
+    int pasoPrimero = 0, pasoUltimo = 0;
 };
 
 /// The race until it is over here, as fast as the others allow or in real time; false when
@@ -346,6 +356,18 @@ bool Correr(Maquina& m, CarreraRed& carreraRed, Carrera& carrera, Tiempos& t) {
                 t.paradaMaxima = std::max(
                     t.paradaMaxima, std::chrono::duration<double>(ahora - ultimoPaso).count());
             ultimoPaso = ahora;
+        }
+        if (carrera.reloj != antes && sigue && !m.sesion->Acabando()) {
+            if (antes == 0) { // the steps of this first turn were due before it
+                t.primero = ahora;
+                t.pasoPrimero = carrera.reloj;
+            }
+            t.ultimo = ahora;
+            t.pasoUltimo = carrera.reloj;
+        }
+        if (m.o.avance > 0 && carrera.reloj / m.o.avance != antes / m.o.avance) {
+            std::printf("at step %d\n", carrera.reloj); // for a test to act on
+            std::fflush(stdout);
         }
         if (!sigue) {
             t.segundos = std::chrono::duration<double>(ahora - t.inicio).count();
@@ -396,10 +418,12 @@ void Informar(const Maquina& m, const CarreraRed& carreraRed, const Carrera& car
     const double s = std::max(t.segundos, 1e-3);
     const double bytes = static_cast<double>(m.red->BytesEnviados()) +
                          static_cast<double>(m.red->DatagramasEnviados()) * BYTES_CABECERA_UDP_IP;
+    const double ritmo = std::chrono::duration<double>(t.ultimo - t.primero).count();
     std::printf("shown/s %.1f\nlongest stall ms %.0f\nrollbacks/s %.1f\n"
                 "rollback depth average %.1f largest %d\nrollback ms/frame %.4f\n"
                 "bytes/s %.0f\npeople %d\n",
-                carrera.reloj / s, t.paradaMaxima * 1000, x.retrocesos / s,
+                ritmo > 0 ? (t.pasoUltimo - t.pasoPrimero) / ritmo : carrera.reloj / s,
+                t.paradaMaxima * 1000, x.retrocesos / s,
                 x.retrocesos > 0 ? static_cast<double>(x.pasosRepetidos) / x.retrocesos : 0.0,
                 x.profundidadMaxima,
                 std::chrono::duration<double, std::milli>(x.tiempo).count() /

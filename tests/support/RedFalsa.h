@@ -60,6 +60,8 @@ class RedFalsa {
 
         std::uint64_t bytes = 0;
         std::map<int, int> porTipo; ///< messages sent, by kind (their first byte)
+        /// % of this end's unreliable messages lost, in place of the network's (-1: that).
+        int perdida = -1;
 
       private:
         friend class RedFalsa;
@@ -128,7 +130,8 @@ class RedFalsa {
     /// Like ENet's unsequenced packets: lost at the rate asked; when reordering is asked, in
     /// any order with anything; duplicated like the inputs.
     void EnviarSuelto(Extremo* de, int par, const std::string& datos) {
-        if (std::uniform_int_distribution<int>(0, 99)(azar) >= perdida) {
+        if (std::uniform_int_distribution<int>(0, 99)(azar) >=
+            (de->perdida >= 0 ? de->perdida : perdida)) {
             Enviar(de, par, datos);
             return;
         }
