@@ -7,7 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_preparar
 
-ESTADO=(0 $((MENU_ESTADO_RED_Y - 2)) 640 20) # the status line's rows: x y w h
 # The host's panel of machines: its title and first machine's line.
 PANEL=($MENU_MAQUINAS_RED_IZQUIERDA $MENU_MAQUINAS_RED_ARRIBA
     $((MENU_MAQUINAS_RED_DERECHA - MENU_MAQUINAS_RED_IZQUIERDA + 1)) $((2 * MENU_MAQUINAS_RED_LINEA)))
@@ -15,48 +14,12 @@ RELOJ=($(region_reloj))
 # Minutes and seconds of the clock: the first five of its eight characters.
 MINUTOS=(${RELOJ[0]} ${RELOJ[1]} $((RELOJ[2] * 5 / 8 - 2)) ${RELOJ[3]})
 
-DISPLAY_A=$DISPLAY
-XVFB_A=$XVFB_PID
-PUERTO=$((20000 + RANDOM % 30000))
-arrancar_juego --host "$PUERTO"
-esperar_ventana
-ANFITRION=$JUEGO_PID
-esperar_pantalla "the host's menu" "$E2E_DIR/a_menu.png" muestra_menu 0
-
-# The joining game: its own X server and data folder.
-iniciar_xvfb
-DISPLAY_B=$DISPLAY
-XVFB_B=$XVFB_PID
+source "$(dirname "$0")/red.sh"
 trap 'matar_hijos KILL "$ANFITRION" "$UNIDO"; matar_hijos TERM "$XVFB_A"; limpiar' EXIT
-# Started like arrancar_juego, so that esperar_ventana can start it again the same way.
-arrancar_unido() {
-    ARRANQUE=(arrancar_unido)
-    REGISTRO_JUEGO="$E2E_DIR/unido.log"
-    (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        XDG_DATA_HOME="$E2E_DIR/datos_b" exec ./vuelta --join "127.0.0.1:$PUERTO") \
-        >"$REGISTRO_JUEGO" 2>&1 &
-    UNIDO=$!
-    JUEGO_PID=$UNIDO
-}
-arrancar_unido
-esperar_ventana
-esperar_pantalla "the joiner's menu" "$E2E_DIR/b_menu.png" muestra_menu 0
-
-en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; REGISTRO_JUEGO="$E2E_DIR/juego.log"; }
-en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; REGISTRO_JUEGO="$E2E_DIR/unido.log"; }
-
-# The host's status line tells when the joiner is connected, and again when it is ready.
-en_a
-esperar_pantalla "the host's line telling of the joiner" "$E2E_DIR/a_conectado.png" region_difiere \
-    "$E2E_DIR/a_menu.png" "${ESTADO[@]}"
-en_b
-captura "$E2E_DIR/b_conectado.png"
-pulsar_hasta Return "the joiner's ready line" "$E2E_DIR/b_listo.png" region_difiere \
-    "$E2E_DIR/b_conectado.png" "${ESTADO[@]}"
-muestra_menu "$E2E_DIR/b_listo.png" 0 || fallar "Start on a joining machine left its menu"
-en_a
-esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo.png" region_difiere \
-    "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
+PUERTO=$((20000 + RANDOM % 30000))
+red_arrancar_anfitrion "$PUERTO"
+red_arrancar_unido "127.0.0.1:$PUERTO"
+red_listos
 ok "Start on the joiner says ready and keeps its menu"
 
 # While connected, the joiner's track panel shows the track the host has chosen, read only.

@@ -10,11 +10,9 @@ e2e_preparar
 
 RETRANSMISOR=${VUELTA_BUILD_DIR:-}/retransmisor
 [ -x "$RETRANSMISOR" ] || fallar "no relay at $RETRANSMISOR (VUELTA_BUILD_DIR)"
-ESTADO=(0 $((MENU_ESTADO_RED_Y - 2)) 640 20) # the status line's rows: x y w h
 
-DISPLAY_A=$DISPLAY
-XVFB_A=$XVFB_PID
-ANFITRION="" UNIDO="" RELE=""
+source "$(dirname "$0")/red.sh"
+RELE=""
 trap 'matar_hijos KILL "$ANFITRION" "$UNIDO"; matar_hijos TERM "$RELE" "$XVFB_A"; limpiar' EXIT
 
 # The relay in front of the host's port, on free ports.
@@ -31,42 +29,9 @@ for intento in 1 2 3; do
     [ "$intento" -lt 3 ] || fallar "the relay never listened: $(cat "$E2E_DIR/rele.txt")"
 done
 
-arrancar_juego --host "$PUERTO"
-esperar_ventana
-ANFITRION=$JUEGO_PID
-esperar_pantalla "the host's menu" "$E2E_DIR/a_menu.png" muestra_menu 0
-
-iniciar_xvfb
-DISPLAY_B=$DISPLAY
-XVFB_B=$XVFB_PID
-# Started like arrancar_juego, so that esperar_ventana can start it again the same way.
-arrancar_unido() {
-    ARRANQUE=(arrancar_unido)
-    REGISTRO_JUEGO="$E2E_DIR/unido.log"
-    (cd "$JUEGO" && PATH="$E2E_BIN:$PATH" VUELTA_XMESSAGE_LOG="$MENSAJES" \
-        XDG_DATA_HOME="$E2E_DIR/datos_b" exec ./vuelta --join "127.0.0.1:$PUERTO_RELE") \
-        >"$REGISTRO_JUEGO" 2>&1 &
-    UNIDO=$!
-    JUEGO_PID=$UNIDO
-}
-arrancar_unido
-esperar_ventana
-esperar_pantalla "the joiner's menu" "$E2E_DIR/b_menu.png" muestra_menu 0
-
-en_a() { DISPLAY=$DISPLAY_A; JUEGO_PID=$ANFITRION; REGISTRO_JUEGO="$E2E_DIR/juego.log"; }
-en_b() { DISPLAY=$DISPLAY_B; JUEGO_PID=$UNIDO; REGISTRO_JUEGO="$E2E_DIR/unido.log"; }
-
-# Connected through the relay: the host's status line tells of the joiner, then of it ready.
-en_a
-esperar_pantalla "the host's line telling of the joiner" "$E2E_DIR/a_conectado.png" region_difiere \
-    "$E2E_DIR/a_menu.png" "${ESTADO[@]}"
-en_b
-captura "$E2E_DIR/b_conectado.png"
-pulsar_hasta Return "the joiner's ready line" "$E2E_DIR/b_listo.png" region_difiere \
-    "$E2E_DIR/b_conectado.png" "${ESTADO[@]}"
-en_a
-esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo.png" region_difiere \
-    "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
+red_arrancar_anfitrion "$PUERTO"
+red_arrancar_unido "127.0.0.1:$PUERTO_RELE"
+red_listos
 ok "the joiner connects through the relay and says ready"
 
 pulsar_hasta Return "the race on the host" "$E2E_DIR/a_carrera.png" muestra_carrera
