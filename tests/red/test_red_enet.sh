@@ -15,12 +15,7 @@ DIR=$(mktemp -d "${TMPDIR:-/tmp}/red_enet.XXXXXX")
 pids=()
 source "$(dirname "$0")/../support/procesos.sh"
 trap 'matar_hijos TERM "${pids[@]}"; rm -rf "$DIR"' EXIT
-fallos=0
-
-falla() {
-    echo "FAIL: $*"
-    fallos=1
-}
+source "$(dirname "$0")/comun.sh"
 
 escucha_o_fin() { grep -q '^listening' "$1" || ! hijo_vivo "$2"; } # OUTPUT PID
 
@@ -53,39 +48,6 @@ unir() {
         --replay "$DIR/$nombre.$i.vrp" >"$DIR/$nombre.$i.txt" 2>&1 &
     JS+=($!)
     pids+=($!)
-}
-
-# Waits for the host and the joiners of JS, and compares what they tell and wrote.
-#   comprobar NAME [DIE_INDEX]
-comprobar() {
-    local nombre=$1 muere=${2:--1} i p rc
-    local n=$((${#JS[@]} + 1))
-    wait "$HOST" || falla "$nombre: the host ended with status $?: $(cat "$DIR/$nombre.0.txt")"
-    i=1
-    for p in "${JS[@]}"; do
-        wait "$p"
-        rc=$?
-        if [ "$i" -eq "$muere" ]; then
-            [ $rc -eq 137 ] || falla "$nombre: machine $i was not killed (status $rc)"
-        else
-            [ $rc -eq 0 ] || falla "$nombre: machine $i ended with status $rc: $(cat "$DIR/$nombre.$i.txt")"
-        fi
-        i=$((i + 1))
-    done
-    local referencia
-    referencia=$(grep -E '^(steps|hash|order|handed)' "$DIR/$nombre.0.txt")
-    grep -q '^order \([0-9] \)\{7\}[0-9]$' <<<"$referencia" || falla "$nombre: not every car finished: $referencia"
-    for ((i = 1; i < n; i++)); do
-        [ "$i" -eq "$muere" ] && continue
-        local este
-        este=$(grep -E '^(steps|hash|order|handed)' "$DIR/$nombre.$i.txt")
-        [ "$este" = "$referencia" ] || falla "$nombre: machine $i ended otherwise: $este vs $referencia"
-        cmp -s "$DIR/$nombre.0.vrp" "$DIR/$nombre.$i.vrp" || falla "$nombre: machine $i wrote another replay"
-    done
-    "$TRACKCHECK" --replay "$DIR/$nombre.0.vrp" >"$DIR/$nombre.check" 2>&1 ||
-        falla "$nombre: the replay does not verify: $(tail -2 "$DIR/$nombre.check")"
-    echo "$nombre: $(tr '\n' ' ' <<<"$referencia")"
-    [ "$muere" -lt 0 ] || echo "$referencia" | grep -q '^handed car' || falla "$nombre: no car was handed to the computer"
 }
 
 # carrera NAME HOST_PLAYERS "JOINER_PLAYERS..." [DIE_INDEX DIE_STEP]

@@ -16,15 +16,11 @@ DIR=$(mktemp -d "${TMPDIR:-/tmp}/red_retransmisor.XXXXXX")
 pids=()
 source "$(dirname "$0")/../support/procesos.sh"
 trap 'matar_hijos TERM "${pids[@]}"; rm -rf "$DIR"' EXIT
-fallos=0
+source "$(dirname "$0")/comun.sh"
 # The track, one lap: a race is a few seconds.
 PISTA=$DIR/anillo.trk
 sed '2s/.*/1/' "$4" >"$PISTA"
 
-falla() {
-    echo "FAIL: $*"
-    fallos=1
-}
 
 listo_o_fin() { grep -q "$1" "$2" || ! hijo_vivo "$3"; } # PATTERN OUTPUT PID
 
@@ -67,51 +63,6 @@ unir() {
         --replay "$DIR/$nombre.$i.vrp" >"$DIR/$nombre.$i.txt" 2>&1 &
     JS+=($!)
     pids+=($!)
-}
-
-# What a machine told of the race's end.
-final() { grep -E '^(steps|hash|order|handed)' "$1"; }
-
-# Waits for the host and the joiners of JS, compares what they told and wrote, and re-runs
-# the host's replay.
-#   comprobar NAME [KILLED_INDEX]
-comprobar() {
-    local nombre=$1 muerta=${2:--1} i p rc
-    local n=$((${#JS[@]} + 1))
-    wait "$HOST" || falla "$nombre: the host ended with status $?: $(cat "$DIR/$nombre.0.txt")"
-    i=1
-    for p in "${JS[@]}"; do
-        wait "$p"
-        rc=$?
-        if [ "$i" -eq "$muerta" ]; then
-            [ $rc -eq 137 ] || falla "$nombre: machine $i was not killed (status $rc)"
-        else
-            [ $rc -eq 0 ] || falla "$nombre: machine $i ended with status $rc: $(cat "$DIR/$nombre.$i.txt")"
-        fi
-        i=$((i + 1))
-    done
-    matar_hijos TERM "$RELE"
-    local referencia
-    referencia=$(final "$DIR/$nombre.0.txt")
-    grep -q '^order \([0-9] \)\{7\}[0-9]$' <<<"$referencia" || falla "$nombre: not every car finished: $referencia"
-    for ((i = 1; i < n; i++)); do
-        [ "$i" -eq "$muerta" ] && continue
-        local este
-        este=$(final "$DIR/$nombre.$i.txt")
-        [ "$este" = "$referencia" ] || falla "$nombre: machine $i ended otherwise: $este vs $referencia"
-        cmp -s "$DIR/$nombre.0.vrp" "$DIR/$nombre.$i.vrp" || falla "$nombre: machine $i wrote another replay"
-    done
-    "$TRACKCHECK" --replay "$DIR/$nombre.0.vrp" >"$DIR/$nombre.check" 2>&1 ||
-        falla "$nombre: the replay does not verify: $(tail -2 "$DIR/$nombre.check")"
-    # The re-run: its steps and finishing order ("1. car 3 ...") are the race's.
-    local pasos orden
-    pasos=$(sed -n 's/^replay .*, \([0-9]*\) steps (.*/\1/p' "$DIR/$nombre.check")
-    orden=$(sed -n 's/^[0-9]*\. car \([0-9]*\).*/\1/p' "$DIR/$nombre.check" | tr '\n' ' ')
-    [ "steps $pasos" = "$(grep '^steps' <<<"$referencia")" ] ||
-        falla "$nombre: the replay re-run has $pasos steps: $referencia"
-    [ "order ${orden% }" = "$(grep '^order' <<<"$referencia")" ] ||
-        falla "$nombre: the replay re-run finishes in another order: $orden vs $referencia"
-    echo "$nombre: $(tr '\n' ' ' <<<"$referencia")($(cat "$DIR/$nombre.rele.txt" | tail -1))"
 }
 
 # carrera NAME HOST_PLAYERS "JOINER_PLAYERS..."
