@@ -24,43 +24,17 @@
 #include "base/Excepcion.h"
 #include "base/Version.h"
 #include "controls/ControlFijo.h"
+#include "fuzz/TransporteFuzz.h"
 #include "net/MensajeRed.h"
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
-#include "net/Transporte.h"
 #include "play/CarreraRed.h"
 #include "race/Carrera.h"
 #include "replay/Repeticion.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 const char* const PISTA = "cuadrado 1\n0 0 0 500\n1000 250 90\n1000 1000 180\n";
-
-/// Events handed in by the target; what the session sends is only counted.
-class TransporteFuzz : public Transporte {
-  public:
-    bool Recibir(Evento& e) override {
-        if (cola.empty())
-            return false;
-        e = cola.front();
-        cola.pop_front();
-        return true;
-    }
-    void Enviar(int, const std::string& datos) override { enviados += datos.size(); }
-    void Cerrar(int) override {}
-    void Cortar(int) override {}
-    int PlazasLibres() const override { return 8; }
-
-    std::deque<Evento> cola;
-    std::size_t enviados = 0;
-};
 
 /// The fuzzer's bytes, read from the front; zeros once they run out.
 class Bytes {

@@ -14,41 +14,14 @@
 #include <string>
 
 #include "base/FicheroCircuito.h"
+#include "fuzz/TransporteFuzz.h"
 #include "net/MensajeRed.h"
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
-#include "net/Transporte.h"
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 const char* const PISTA = "cuadrado 1\n0 0 0 500\n1000 250 90\n1000 1000 180\n";
-
-/// Events handed in by the target; what the session sends is only counted.
-class TransporteFuzz : public Transporte {
-  public:
-    bool Recibir(Evento& e) override {
-        if (cola.empty())
-            return false;
-        e = cola.front();
-        cola.pop_front();
-        return true;
-    }
-    void Enviar(int, const std::string& datos) override { enviados += datos.size(); }
-    void Cerrar(int) override { cerrado = true; }
-    void Cortar(int) override { cerrado = true; }
-    int PlazasLibres() const override { return 8; }
-
-    std::deque<Evento> cola;
-    std::size_t enviados = 0;
-    bool cerrado = false;
-};
 
 void Mensaje(TransporteFuzz& t, int par, const std::string& datos) {
     t.cola.push_back({Transporte::Evento::MENSAJE, par, datos, "", 0});
