@@ -5,6 +5,8 @@
 #                                   with its own data folder, at its menu
 #   en_a / en_b                     what follows looks at and sends keys to the host / joiner
 #   red_listos                      the joiner connects and says ready, as both status lines tell
+#   red_esc_anfitrion               Esc on the host: both back at their menus, the joiner's
+#                                   status line telling why
 # ANFITRION and UNIDO hold the games' processes; the caller's EXIT trap ends them.
 
 ESTADO=(0 $((MENU_ESTADO_RED_Y - 2)) 640 20) # the status line's rows: x y w h
@@ -56,4 +58,13 @@ red_listos() {
     en_a
     esperar_pantalla "the host's line telling the joiner is ready" "$E2E_DIR/a_listo.png" \
         region_difiere "$E2E_DIR/a_conectado.png" "${ESTADO[@]}"
+}
+
+red_esc_anfitrion() {
+    en_a
+    pulsar_hasta Escape "the host's menu after Esc" "$E2E_DIR/a_vuelta.png" muestra_menu 0
+    en_b
+    esperar_pantalla "the joiner's menu after the host's Esc" "$E2E_DIR/b_vuelta.png" muestra_menu 0
+    region_difiere "$E2E_DIR/b_vuelta.png" "$E2E_DIR/b_listo.png" "${ESTADO[@]}" ||
+        fallar "the joiner's status line does not tell that the host ended the race"
 }

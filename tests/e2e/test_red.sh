@@ -59,12 +59,7 @@ esperar_pantalla "the host's clock past the start" "$E2E_DIR/a_segundo.png" regi
 esperar_pantalla "the same race time in both windows" "$E2E_DIR/a_reloj.png" mismo_reloj
 ok "both windows show the race with the same clock"
 
-en_a
-pulsar_hasta Escape "the host's menu after Esc" "$E2E_DIR/a_vuelta.png" muestra_menu 0
-en_b
-esperar_pantalla "the joiner's menu after the host's Esc" "$E2E_DIR/b_vuelta.png" muestra_menu 0
-region_difiere "$E2E_DIR/b_vuelta.png" "$E2E_DIR/b_listo.png" "${ESTADO[@]}" ||
-    fallar "the joiner's status line does not tell that the host ended the race"
+red_esc_anfitrion
 ok "Esc on the host brings both back to their menus"
 
 # The host lists the joining machine; F1 removes it: the list goes and the joiner is cut off.

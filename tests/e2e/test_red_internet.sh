@@ -117,12 +117,7 @@ comprobar_reloj "the host" A1 A2
 comprobar_reloj "the joiner" B1 B2
 ok "both race clocks keep time with the wall clock"
 
-en_a
-pulsar_hasta Escape "the host's menu after Esc" "$E2E_DIR/a_vuelta.png" muestra_menu 0
-en_b
-esperar_pantalla "the joiner's menu after the host's Esc" "$E2E_DIR/b_vuelta.png" muestra_menu 0
-region_difiere "$E2E_DIR/b_vuelta.png" "$E2E_DIR/b_listo.png" "${ESTADO[@]}" ||
-    fallar "the joiner's status line does not tell that the host ended the race"
+red_esc_anfitrion
 ok "Esc on the host brings both back to their menus"
 
 matar_hijos TERM "$UNIDO" "$ANFITRION"
