@@ -9,7 +9,7 @@ SesionAnfitrion::SesionAnfitrion(Transporte& t, int j) : SesionRed(t, Estado::SA
 // ---------------------------------------------------------------- the waiting room
 
 void SesionAnfitrion::AlConectar(const Transporte::Evento& e) {
-    sala.Abrir(e.par, e.direccion, e.puerto, std::chrono::steady_clock::now());
+    sala.Abrir(e.par, e.direccion, e.puerto, Ahora());
     if (sala.DeDireccion(e.direccion) > CONEXIONES_POR_DIRECCION) {
         // That address's oldest connection without hello, which may be this one.
         Cortar(sala.MasAntiguaSinSaludo(&e.direccion), "too many connections from its address");
@@ -29,12 +29,20 @@ void SesionAnfitrion::GuardarReserva(int excepto) {
 void SesionAnfitrion::AtenderPlazos(std::chrono::steady_clock::time_point ahora) {
     for (int par; (par = sala.Caducada(ahora - plazoSaludo)) >= 0;)
         Cortar(par, "no hello in time");
-    if (EstadoSesion() != Estado::CARRERA)
-        return;
-    // Inputs lost on the way, or a joining machine that needs the host's acknowledgement.
+    // Inputs lost on the way, or a joining machine that needs the host's acknowledgement. Once
+    // the race has ended here, a joining machine may still wait for its last batch: without
+    // it, it would never run its last steps.
     for (int d = 1; d < Maquinas(); ++d)
-        if (ahora - envios[d].ultimo >= REENVIO)
+        if ((EstadoSesion() == Estado::CARRERA || Rezagada(d)) &&
+            ahora - envios[d].ultimo >= REENVIO)
             EnviarTodas(d);
+}
+
+bool SesionAnfitrion::Rezagada(int maquina) const {
+    if (!rematando || EstadoSesion() == Estado::CARRERA)
+        return false;
+    const SalaEspera::Invitado* inv = sala.InvitadoDe(intercambio.De(maquina).par);
+    return inv != nullptr && !inv->deVuelta && intercambio.De(maquina).relevo == NUNCA;
 }
 
 void SesionAnfitrion::Cortar(int par, const std::string& motivo) {
@@ -201,8 +209,14 @@ bool SesionAnfitrion::EnCarrera(const SalaEspera::Invitado& inv) const {
 }
 
 void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m) {
-    if (!EnCarrera(inv))
+    if (!EnCarrera(inv)) {
+        // The race ended here: what a machine still running its last steps holds.
+        for (int d = 1; d < Maquinas(); ++d)
+            if (Rezagada(d) && intercambio.De(d).par == inv.conexion.par && m.maquina == d &&
+                m.acuse <= reenviado)
+                envios[d].acusado = std::max(envios[d].acusado, m.acuse);
         return; // inputs of a race this machine has ended: harmless
+    }
     if (m.maquina != inv.enCarrera) {
         Malo(inv.conexion.par, "inputs for cars it was not given");
         return;
@@ -269,11 +283,11 @@ bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& text
         i.deVuelta = i.enCarrera < 0;
         i.listo = false;
     }
+    rematando = false;
     PrepararCarrera(nombre, texto, jugadoresMaquina, 0,
                     std::clamp(d, 0, MensajeRed::RETARDO_MAXIMO));
     reenviado = intercambio.Enviado();
-    envios.assign(jugadoresMaquina.size(),
-                  Envios{reenviado, reenviado, std::chrono::steady_clock::now()});
+    envios.assign(jugadoresMaquina.size(), Envios{reenviado, reenviado, Ahora()});
     MensajeRed inicio = MensajeRed::De(MensajeRed::INICIO);
     inicio.retardo = intercambio.Retardo();
     inicio.jugadoresMaquina = jugadoresMaquina;
@@ -358,7 +372,7 @@ void SesionAnfitrion::EnviarTodas(int destino) {
             m.relevos.push_back({j, intercambio.De(j).relevo});
     EnviarSuelto(dm.par, m);
     e.hasta = reenviado;
-    e.ultimo = std::chrono::steady_clock::now();
+    e.ultimo = Ahora();
 }
 
 void SesionAnfitrion::Relevar(int maquina) {
@@ -390,7 +404,7 @@ void SesionAnfitrion::SalirCarrera() {
     m.motivo = MensajeRed::ANFITRION_TERMINO;
     m.paso = fin;
     Difundir(m);
-    Reenviar(); // the last steps need no batch
+    Reenviar();         // the last steps need no batch
     if (Reloj() >= fin) // confirmed already: no step is left to end it
         AcabarCarrera(Aviso::NINGUNO, Reloj());
 }
@@ -406,6 +420,7 @@ void SesionAnfitrion::AlDivergir(std::uint32_t paso) {
 }
 
 void SesionAnfitrion::AlAcabar(Aviso porque, std::uint32_t paso) {
+    rematando = porque == Aviso::NINGUNO && Acabando() && Reloj() >= intercambio.PasoFinal();
     if (porque == Aviso::DIVERGENCIA) {
         MensajeRed m = MensajeRed::De(MensajeRed::FIN);
         m.motivo = MensajeRed::DIVERGENCIA;

@@ -96,6 +96,9 @@ class SesionAnfitrion : public SesionRed {
     void EnviarTodas(int destino);
     /// A racing machine left (Esc, silence, a bad message or removed).
     void Relevar(int maquina);
+    /// Whether a machine of the race that ended here at its last step may still lack the
+    /// last inputs (it has not said it is back in the room): its batch is sent again.
+    bool Rezagada(int maquina) const;
 
     /// What the host sent a racing joining machine and what it acknowledged.
     struct Envios {
@@ -105,7 +108,8 @@ class SesionAnfitrion : public SesionRed {
     };
 
     SalaEspera sala;
-    MensajeRed circuitoElegido; ///< CIRCUITO: the track chosen for the next race, if any
+    MensajeRed circuitoElegido;  ///< CIRCUITO: the track chosen for the next race, if any
     std::uint32_t reenviado = 0; ///< the first step not every machine's inputs are held for
     std::vector<Envios> envios;  ///< by machine
+    bool rematando = false;      ///< the last race ran to its last step here, others may not have
 };

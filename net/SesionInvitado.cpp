@@ -121,7 +121,7 @@ void SesionInvitado::AlInicio(const MensajeRed& m) {
     PrepararCarrera(m.nombreCircuito, m.textoCircuito, m.jugadoresMaquina, m.maquina, m.retardo);
     acusado = enviadoHasta = intercambio.Enviado();
     esperaSalida = std::chrono::milliseconds(m.espera);
-    ultimoEnvio = std::chrono::steady_clock::now();
+    ultimoEnvio = Ahora();
     listo = false;
 }
 
@@ -225,7 +225,7 @@ void SesionInvitado::VaciarEntradas() {
     m.acuse = intercambio.PrimeroSinOtras(intercambio.Reloj());
     EnviarSuelto(0, m);
     enviadoHasta = intercambio.Enviado();
-    ultimoEnvio = std::chrono::steady_clock::now();
+    ultimoEnvio = Ahora();
 }
 
 void SesionInvitado::Difundir(const MensajeRed& m, int) {

@@ -142,6 +142,10 @@ class SesionRed {
     /// gives up, so that a host that never answers does not leave it connecting for ever.
     std::chrono::steady_clock::duration plazoSaludo = std::chrono::seconds(10);
 
+    /// The clock the resends and the deadlines keep; empty: steady_clock (the tests give a
+    /// virtual one, so that a lost message is sent again as the virtual time passes).
+    std::function<std::chrono::steady_clock::time_point()> relojPlazos;
+
     /// Bytes of messages sent so far (without the transport's own).
     std::uint64_t BytesEnviados() const { return bytesEnviados; }
 
@@ -169,6 +173,9 @@ class SesionRed {
     /// To every other machine still racing (a joiner: to the host), but connection excepto.
     virtual void Difundir(const MensajeRed& m, int excepto = -1) = 0;
 
+    std::chrono::steady_clock::time_point Ahora() const {
+        return relojPlazos ? relojPlazos() : std::chrono::steady_clock::now();
+    }
     void Enviar(int par, const MensajeRed& m);
     /// Sends a message that may be lost: one repeated until acknowledged.
     void EnviarSuelto(int par, const MensajeRed& m);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -280,6 +281,14 @@ class SesionRedTest : public AllegroTest {
         for (std::size_t i = 1; i < jugadores.size(); ++i)
             maquinas.push_back(
                 std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, jugadores[i]));
+        if (relojVirtual) {
+            // A tick of the virtual clock is a step, 10 ms: the resends keep its time.
+            const auto base = std::chrono::steady_clock::now();
+            for (auto& m : maquinas)
+                m->sesion.relojPlazos = [this, base] {
+                    return base + std::chrono::milliseconds(10 * red->Ahora());
+                };
+        }
     }
 
     /// Runs the virtual clock until cond holds (or the limit): every machine handles its
@@ -383,7 +392,8 @@ class SesionRedTest : public AllegroTest {
     int retardoMaximo = 0;
     bool desordenar = false;
     bool duplicar = false;
-    int perdida = 0; ///< % of the unreliable messages lost
+    int perdida = 0;           ///< % of the unreliable messages lost
+    bool relojVirtual = false; ///< the sessions' resends keep the virtual clock's time
     std::string ruta;
     std::unique_ptr<RedFalsa> red;
     std::vector<std::unique_ptr<Maquina>> maquinas;
@@ -556,6 +566,43 @@ TEST_F(SesionRedTest, FourMachinesRaceAlikeWhenATenthOfTheInputsIsLost) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_GT(red->Anfitrion().porTipo[MensajeRed::TODAS], 0);
+}
+
+/// The host's last batch of inputs may be lost after its own race has ended there: it sends
+/// it again until each joining machine has run its last step, so that every machine ends at
+/// the same step with the same state, whichever datagrams were lost.
+TEST_F(SesionRedTest, TheLastBatchLostAfterTheHostEndedStillReachesEveryMachine) {
+    retardoMaximo = 4;
+    desordenar = true;
+    duplicar = true;
+    perdida = 40;
+    relojVirtual = true;
+    for (unsigned semilla = 1; semilla <= 30; ++semilla) {
+        SCOPED_TRACE(semilla);
+        Montar({1, 1, 1, 1}, semilla);
+        Conectar();
+        Empezar();
+        ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 150; }));
+        maquinas[0]->salir = true;
+        ASSERT_TRUE(Hasta(
+            [&] {
+                for (auto& m : maquinas)
+                    if (m->corriendo)
+                        return false;
+                return true;
+            },
+            3000));
+        const Maquina& a = *maquinas[0];
+        for (auto& m : maquinas)
+            EXPECT_EQ(m->sesion.Cierres(), std::vector<std::string>{}); // nobody cut off
+        for (std::size_t i = 1; i < maquinas.size(); ++i) {
+            const Maquina& m = *maquinas[i];
+            EXPECT_EQ(m.sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+            EXPECT_EQ(m.carrera->reloj, a.carrera->reloj);
+            EXPECT_EQ(m.carrera->HashEstado(), a.carrera->HashEstado());
+            EXPECT_TRUE(m.red->Resultado().Escribir() == a.red->Resultado().Escribir());
+        }
+    }
 }
 
 /// The cars of a machine that left (silence, Esc) are the computer's from one step on, on

@@ -93,8 +93,12 @@ class RedFalsa {
         e.enlaces[0] = {extremos[0].get(), par};
         extremos[0]->enlaces[par] = {&e, 0};
         Poner(&e, {Transporte::Evento::CONECTA, 0, "", "192.0.2.1", 28760}, ahora + Retardo());
+        const int conecta = ahora + Retardo();
         Poner(extremos[0].get(), {Transporte::Evento::CONECTA, par, "", direccion, 40000 + par},
-              ahora + Retardo());
+              conecta);
+        // As with ENet, the host is told of the connection before anything sent on it.
+        ultimos[{&e, 0}] = conecta;
+        ultimosOtros[{&e, 0}] = conecta;
         return e;
     }
 
