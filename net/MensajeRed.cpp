@@ -1,8 +1,10 @@
 #include "net/MensajeRed.h"
 
+#include <algorithm>
+
+#include "base/Entradas.h"
 #include "base/EscritorBytes.h"
 #include "base/LectorBytes.h"
-#include "base/Entradas.h"
 
 namespace {
 
@@ -166,6 +168,10 @@ bool LeerTodas(LectorBytes& l, MensajeRed& m, std::string& error) {
             return Fallo(error, "an impossible machine leaves");
         m.relevos.push_back({static_cast<int>(a), paso});
     }
+    unsigned adelanto = 0;
+    if (!l.U8(adelanto))
+        return Fallo(error, CORTO);
+    m.adelanto = static_cast<int>(adelanto) - 128;
     return true;
 }
 
@@ -271,6 +277,7 @@ void EscribirEntradas(EscritorBytes& e, const MensajeRed& m) {
         e.U8(static_cast<unsigned>(maquina));
         e.U32(paso);
     }
+    e.U8(static_cast<unsigned>(std::clamp(m.adelanto, -128, 127) + 128));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "net/SesionAnfitrion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Version.h"
 
@@ -232,8 +233,33 @@ void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m)
         Malo(inv.conexion.par, motivo);
         return;
     }
+    if (m.pasos > 0)
+        Medir(m.maquina, m.paso + static_cast<std::uint32_t>(m.pasos));
     envios[m.maquina].acusado = std::max(envios[m.maquina].acusado, m.acuse);
     Reenviar();
+}
+
+void SesionAnfitrion::Medir(int maquina, std::uint32_t hasta) {
+    Envios& e = envios[maquina];
+    // Inputs are sent as they are given, so their newest step tells the step the machine
+    // showed then; a message repeated or overtaken tells nothing new.
+    if (hasta <= e.oido)
+        return;
+    e.oido = hasta;
+    constexpr double MS_POR_PASO = 10;
+    const double viaje = transporte.IdaVuelta(intercambio.De(maquina).par) / 2.0 / MS_POR_PASO;
+    const double muestra = static_cast<double>(hasta) + viaje - intercambio.Enviado();
+    // Averaged: the frames' steps come in bursts, the datagrams with jitter.
+    e.adelanto = e.medido ? e.adelanto + (muestra - e.adelanto) / 8 : muestra;
+    e.medido = true;
+}
+
+double SesionAnfitrion::Adelanto() const {
+    double a = 0;
+    for (int d = 1; d < Maquinas() && d < static_cast<int>(envios.size()); ++d)
+        if (envios[d].medido && intercambio.De(d).relevo == NUNCA)
+            a = std::max(a, -envios[d].adelanto);
+    return a;
 }
 
 void SesionAnfitrion::AlHuella(SalaEspera::Invitado& inv, const MensajeRed& m) {
@@ -370,6 +396,7 @@ void SesionAnfitrion::EnviarTodas(int destino) {
     for (int j = 1; j < Maquinas(); ++j)
         if (intercambio.De(j).relevo != NUNCA)
             m.relevos.push_back({j, intercambio.De(j).relevo});
+    m.adelanto = static_cast<int>(std::lround(std::clamp(e.adelanto, -128.0, 127.0)));
     EnviarSuelto(dm.par, m);
     e.hasta = reenviado;
     e.ultimo = Ahora();

@@ -54,6 +54,7 @@ class SesionAnfitrion : public SesionRed {
     bool Empezar(const std::string& nombreCircuito, const std::string& textoCircuito,
                  int retardo = RETARDO_POR_DEFECTO);
     void SalirCarrera() override;
+    double Adelanto() const override;
     /// The race cannot run here (its track is refused): it ends on every machine at the
     /// first step with inputs (the steps before have none), and here at once.
     void Anular(const std::string& motivo);
@@ -94,6 +95,9 @@ class SesionAnfitrion : public SesionRed {
     /// Every machine's inputs but destino's for the steps it has not acknowledged, what the
     /// host holds of its inputs and the machines gone: one unreliable message.
     void EnviarTodas(int destino);
+    /// A joining machine's inputs up to step hasta (its own Enviado) were sent just now: how
+    /// far ahead of the host it runs.
+    void Medir(int maquina, std::uint32_t hasta);
     /// A racing machine left (Esc, silence, a bad message or removed).
     void Relevar(int maquina);
     /// Whether a machine of the race that ended here at its last step may still lack the
@@ -105,6 +109,11 @@ class SesionAnfitrion : public SesionRed {
         std::uint32_t acusado = 0; ///< the first step of the others' inputs it lacks
         std::uint32_t hasta = 0;   ///< the steps sent end here
         std::chrono::steady_clock::time_point ultimo;
+        /// Its inputs' newest step as last heard (the step it showed then, plus the delay).
+        std::uint32_t oido = 0;
+        /// Steps it runs ahead of the host, averaged over its last messages.
+        double adelanto = 0;
+        bool medido = false;
     };
 
     SalaEspera sala;

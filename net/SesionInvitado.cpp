@@ -120,6 +120,7 @@ void SesionInvitado::AlInicio(const MensajeRed& m) {
         return Malo(0, "a start that gives this machine another number of people");
     PrepararCarrera(m.nombreCircuito, m.textoCircuito, m.jugadoresMaquina, m.maquina, m.retardo);
     acusado = enviadoHasta = intercambio.Enviado();
+    adelanto = 0;
     esperaSalida = std::chrono::milliseconds(m.espera);
     ultimoEnvio = Ahora();
     listo = false;
@@ -136,6 +137,7 @@ void SesionInvitado::AlTodas(const MensajeRed& m) {
         if (!AnotarRelevo(maquina, paso))
             return Malo(0, "a machine leaving at an impossible step");
     acusado = std::max(acusado, m.acuse);
+    adelanto = m.adelanto;
     const std::uint8_t* e = m.entradas.data();
     std::string motivo;
     for (int i = 0; i < m.pasos; ++i) {

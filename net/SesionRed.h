@@ -129,6 +129,10 @@ class SesionRed {
     /// Steps this machine shows ahead of the confirmed one (0: none, lockstep): inputs are
     /// then sent in whole batches unless the machines may be waiting for them.
     void PonerPrevision(int pasos) { intercambio.PonerPrevision(pasos); }
+    /// Steps this machine runs ahead of the machines it keeps time with, as last reckoned
+    /// (0 or less: not ahead): a joining machine keeps the host's time, the host the slowest
+    /// joining machine's. The race shown slows down while it is ahead.
+    virtual double Adelanto() const = 0;
     /// Step Reloj() has been performed; huella gives the state hash after it.
     void Pasado(const std::function<std::uint64_t()>& huella);
     /// Esc (or Enter at the end): a joiner leaves the race at once; the host ends it
@@ -145,6 +149,9 @@ class SesionRed {
     /// The clock the resends and the deadlines keep; empty: steady_clock (the tests give a
     /// virtual one, so that a lost message is sent again as the virtual time passes).
     std::function<std::chrono::steady_clock::time_point()> relojPlazos;
+    std::chrono::steady_clock::time_point Ahora() const {
+        return relojPlazos ? relojPlazos() : std::chrono::steady_clock::now();
+    }
 
     /// Bytes of messages sent so far (without the transport's own).
     std::uint64_t BytesEnviados() const { return bytesEnviados; }
@@ -173,9 +180,6 @@ class SesionRed {
     /// To every other machine still racing (a joiner: to the host), but connection excepto.
     virtual void Difundir(const MensajeRed& m, int excepto = -1) = 0;
 
-    std::chrono::steady_clock::time_point Ahora() const {
-        return relojPlazos ? relojPlazos() : std::chrono::steady_clock::now();
-    }
     void Enviar(int par, const MensajeRed& m);
     /// Sends a message that may be lost: one repeated until acknowledged.
     void EnviarSuelto(int par, const MensajeRed& m);

@@ -10,8 +10,7 @@ constexpr std::uint32_t VENTANA = IntercambioEntradas::VENTANA;
 } // namespace
 
 void CarreraRed::Preparar(SesionRed& s, Carrera& c,
-                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H,
-                          int p) {
+                          Control* const (&propios)[Carrera::MAX_JUGADORES], int W, int H, int p) {
     sesion = &s;
     carrera = &c;
     numero = s.NumeroCarrera();
@@ -34,6 +33,7 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
     s.PonerPrevision(prevision);
     relevoMostrado.fill(NUNCA);
     medidas = Medidas{};
+    freno = 0;
     salido = false;
     salida = std::chrono::steady_clock::time_point::max();
 }
@@ -64,13 +64,15 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
     }
     if (!salido) {
         // The first turn: the start is in EsperaSalida(); the ticks until then are dropped.
-        const auto ahora = std::chrono::steady_clock::now();
+        const auto ahora = sesion->Ahora();
         if (salida == std::chrono::steady_clock::time_point::max())
             salida = ahora + sesion->EsperaSalida();
         salido = ahora >= salida;
         if (!salido)
             ticks = 0;
     }
+    if (salido)
+        Acompasar(ticks);
     // The last steps of a race the host ended are shown, and so their inputs sent, as soon as
     // the window allows.
     const bool acabando = sesion->Acabando();
@@ -96,6 +98,18 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
         return true;
     carrera->CopiarEstado(*confirmada); // what every machine agrees on is what is left shown
     return false;
+}
+
+void CarreraRed::Acompasar(std::atomic<int>& ticks) {
+    if (!ritmo)
+        return;
+    if (sesion->Adelanto() > HOLGURA_RITMO)
+        freno = std::min(1.0, freno + FRENO_POR_TURNO);
+    if (freno >= 1 && ticks.load() > 0) {
+        --ticks;
+        freno -= 1;
+        ++medidas.frenados;
+    }
 }
 
 void CarreraRed::EnviarPropias() {

@@ -91,6 +91,9 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     todas.entradas = {1, 2, 3, 4, 5, 15};
     todas.acuse = 101;
     todas.relevos = {{2, 80}, {5, 99}};
+    todas.adelanto = -7;
+    mensajes.push_back(todas);
+    todas.adelanto = 127;
     mensajes.push_back(todas);
     MensajeRed huella = De(MensajeRed::HUELLA);
     huella.paso = 300;
@@ -120,6 +123,7 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
         EXPECT_EQ(l.tipo, m.tipo);
         EXPECT_EQ(l.acuse, m.acuse);
         EXPECT_EQ(l.relevos, m.relevos);
+        EXPECT_EQ(l.adelanto, m.adelanto);
     }
     MensajeRed l;
     std::string error;
@@ -228,6 +232,7 @@ struct Maquina {
             locales[i] = &guiones[i];
         try {
             red->Preparar(sesion, *carrera, locales, 640, 480, prevision);
+            red->PonerRitmo(ritmo);
         } catch (const Excepcion& e) {
             // As the game does: the connection is closed with the loader's reason.
             pistaRehusada = e.what();
@@ -244,6 +249,7 @@ struct Maquina {
             guiones[i].numero = primero + i;
         }
         corriendo = true;
+        turnos = 0;
         ++carreras;
     }
 
@@ -262,6 +268,10 @@ struct Maquina {
     bool silenciada = false;
     std::string pistaRehusada; ///< why the host's track was refused
     int prevision = CarreraRed::PREVISION_POR_DEFECTO;
+    bool ritmo = true;  ///< slows down while ahead of the others
+    int turnos = 0;     ///< turns of its race
+    int tardanza = 0;   ///< its clock starts this many ticks late
+    int ticksDeMas = 0; ///< its clock gives a tick more every this many (0: none)
 };
 
 class SesionRedTest : public AllegroTest {
@@ -307,7 +317,12 @@ class SesionRedTest : public AllegroTest {
                         m->Empezar();
                     continue;
                 }
-                ++m->ticks;
+                ++m->turnos;
+                // A machine's clock may start late or run fast.
+                if (m->turnos > m->tardanza)
+                    ++m->ticks;
+                if (m->ticksDeMas > 0 && m->turnos % m->ticksDeMas == 0)
+                    ++m->ticks;
                 m->corriendo = m->red->Turno(m->salir, false, m->ticks);
                 m->salir = false;
             }
@@ -566,6 +581,64 @@ TEST_F(SesionRedTest, FourMachinesRaceAlikeWhenATenthOfTheInputsIsLost) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_GT(red->Anfitrion().porTipo[MensajeRed::TODAS], 0);
+}
+
+/// A machine whose clock started late, or runs fast, soon keeps the others' time: the one
+/// ahead drops a fraction of a step per turn until they agree, and then nobody waits at the
+/// window. Without that, the one ahead keeps waiting there. The race is the same either way.
+TEST_F(SesionRedTest, AMachineAheadSlowsDownUntilNobodyWaits) {
+    struct Caso {
+        const char* nombre;
+        int maquina; ///< whose clock is off
+        int tardanza, ticksDeMas;
+        std::vector<bool> frenan; ///< by machine: those ahead, which slow down
+    };
+    const Caso casos[] = {
+        {"a joiner started late", 2, 30, 0, {true, true, false}},
+        {"the host started late", 0, 30, 0, {false, true, true}},
+        {"a joiner's clock 4 % fast", 1, 0, 25, {false, true, false}},
+    };
+    for (const Caso& c : casos) {
+        for (bool ritmo : {true, false}) {
+            SCOPED_TRACE(std::string(c.nombre) + (ritmo ? ", pacing" : ", no pacing"));
+            retardoMaximo = 6;
+            desordenar = true;
+            relojVirtual = true;
+            Montar({1, 1, 1}, 23);
+            red->retardoMinimo = 2;
+            red->idaVuelta = true;
+            for (auto& m : maquinas)
+                m->ritmo = ritmo;
+            maquinas[c.maquina]->tardanza = c.tardanza;
+            maquinas[c.maquina]->ticksDeMas = c.ticksDeMas;
+            Conectar();
+            Empezar();
+            // The steady state: from the fifth second to the fifteenth.
+            ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 500; }));
+            std::vector<long> esperas;
+            for (auto& m : maquinas)
+                esperas.push_back(m->red->Medicion().esperas);
+            ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 1500; }));
+            long nuevas = 0;
+            for (std::size_t i = 0; i < maquinas.size(); ++i) {
+                SCOPED_TRACE(i);
+                nuevas += maquinas[i]->red->Medicion().esperas - esperas[i];
+                const long frenados = maquinas[i]->red->Medicion().frenados;
+                if (!ritmo)
+                    EXPECT_EQ(frenados, 0);
+                else if (c.frenan[i])
+                    EXPECT_GE(frenados, 20); // the head start, or the steps gained
+                else
+                    EXPECT_LT(frenados, 10); // the jitter's
+            }
+            if (ritmo)
+                EXPECT_EQ(nuevas, 0);
+            else
+                EXPECT_GT(nuevas, 50);
+            CorrerHastaElFinal();
+            MismoFinal();
+        }
+    }
 }
 
 /// The host's last batch of inputs may be lost after its own race has ended there: it sends
