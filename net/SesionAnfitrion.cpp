@@ -110,7 +110,8 @@ std::vector<SesionRed::Maquina> SesionAnfitrion::Sala() const {
 std::vector<SesionAnfitrion::Conectada> SesionAnfitrion::Conectadas() const {
     std::vector<Conectada> v;
     for (const SalaEspera::Invitado& i : sala.Invitados())
-        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo});
+        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo,
+                     transporte.IdaVuelta(i.conexion.par)});
     return v;
 }
 
@@ -260,6 +261,14 @@ double SesionAnfitrion::Adelanto() const {
         if (envios[d].medido && intercambio.De(d).relevo == NUNCA)
             a = std::max(a, -envios[d].adelanto);
     return a;
+}
+
+int SesionAnfitrion::IdaVuelta() const {
+    int mayor = 0;
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        if (EstadoSesion() != Estado::CARRERA || EnCarrera(i))
+            mayor = std::max(mayor, transporte.IdaVuelta(i.conexion.par));
+    return mayor;
 }
 
 void SesionAnfitrion::AlHuella(SalaEspera::Invitado& inv, const MensajeRed& m) {

@@ -28,6 +28,7 @@ class SesionAnfitrion : public SesionRed {
         int puerto = 0;
         int jugadores = 1;
         bool lista = false;
+        int idaVuelta = 0; ///< ms, as the transport measured it (0: unknown)
     };
 
     SesionAnfitrion(Transporte& transporte, int jugadores);
@@ -55,6 +56,7 @@ class SesionAnfitrion : public SesionRed {
                  int retardo = RETARDO_POR_DEFECTO);
     void SalirCarrera() override;
     double Adelanto() const override;
+    int IdaVuelta() const override;
     /// The race cannot run here (its track is refused): it ends on every machine at the
     /// first step with inputs (the steps before have none), and here at once.
     void Anular(const std::string& motivo);

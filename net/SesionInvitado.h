@@ -26,6 +26,7 @@ class SesionInvitado : public SesionRed {
     void RehusarPista(const std::string& motivo);
     void SalirCarrera() override;
     double Adelanto() const override { return adelanto; }
+    int IdaVuelta() const override { return transporte.IdaVuelta(0); }
 
     /// The track the host has chosen for its next race (empty until it tells one), and how
     /// many times it has told one, so that a change can be seen.

@@ -133,6 +133,9 @@ class SesionRed {
     /// (0 or less: not ahead): a joining machine keeps the host's time, the host the slowest
     /// joining machine's. The race shown slows down while it is ahead.
     virtual double Adelanto() const = 0;
+    /// The round trip, ms, as the transport measured it (0: unknown): a joining machine's to
+    /// the host; the host's longest to a machine in its race (in the room: in the room).
+    virtual int IdaVuelta() const = 0;
     /// Step Reloj() has been performed; huella gives the state hash after it.
     void Pasado(const std::function<std::uint64_t()>& huella);
     /// Esc (or Enter at the end): a joiner leaves the race at once; the host ends it

@@ -34,6 +34,8 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
     relevoMostrado.fill(NUNCA);
     medidas = Medidas{};
     freno = 0;
+    profundidadEnCurso = profundidadSegundo = 0;
+    inicioSegundo = s.Ahora();
     salido = false;
     salida = std::chrono::steady_clock::time_point::max();
 }
@@ -58,13 +60,18 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
         return false;
     }
     sesion->Atender();
+    const auto ahora = sesion->Ahora();
+    if (ahora - inicioSegundo >= std::chrono::seconds(1)) {
+        profundidadSegundo = profundidadEnCurso;
+        profundidadEnCurso = 0;
+        inicioSegundo = ahora;
+    }
     if (EnCurso() && (esc || (enter && TerminadaAqui()))) {
         sesion->SalirCarrera();
         sesion->Atender(); // sends what is queued
     }
     if (!salido) {
         // The first turn: the start is in EsperaSalida(); the ticks until then are dropped.
-        const auto ahora = sesion->Ahora();
         if (salida == std::chrono::steady_clock::time_point::max())
             salida = ahora + sesion->EsperaSalida();
         salido = ahora >= salida;
@@ -206,6 +213,7 @@ void CarreraRed::Retroceder() {
     ++medidas.retrocesos;
     medidas.pasosRepetidos += profundidad;
     medidas.profundidadMaxima = std::max(medidas.profundidadMaxima, profundidad);
+    profundidadEnCurso = std::max(profundidadEnCurso, profundidad);
     medidas.tiempo += std::chrono::steady_clock::now() - inicio;
 }
 

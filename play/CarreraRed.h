@@ -81,6 +81,8 @@ class CarreraRed {
     /// The machine whose inputs the shown race waits for (it may run no further ahead), or -1.
     int Esperando() const { return esperando; }
     const Medidas& Medicion() const { return medidas; }
+    /// The most steps the shown race went back at once in the last whole second.
+    int ProfundidadUltimoSegundo() const { return profundidadSegundo; }
 
   private:
     /// This machine's people's inputs up to the step shown plus the delay.
@@ -119,5 +121,8 @@ class CarreraRed {
     std::chrono::steady_clock::time_point salida; ///< when step 0 is due here
     Medidas medidas;
     bool ritmo = true;
-    double freno = 0; ///< the fraction of a step still to drop
+    std::chrono::steady_clock::time_point inicioSegundo; ///< the second being measured began
+    int profundidadEnCurso = 0;                          ///< in the second being measured
+    int profundidadSegundo = 0;                          ///< in the last whole second
+    double freno = 0;                                    ///< the fraction of a step still to drop
 };

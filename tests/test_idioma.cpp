@@ -164,7 +164,11 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"mode_time_trial", {}},
                   {"menu_replays", {}},
                   {"menu_editor", {}},
-                  {"editor_keys_new", {}}};
+                  {"editor_keys_new", {}},
+                  {"net_waiting_machine", {"int"}},
+                  {"net_waiting_host", {}},
+                  {"net_figures", {"int", "int", "int"}},
+                  {"net_with_round_trip", {"string", "int"}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(std::max(100, numero), clavesTraduccion.size) << "a slot for every key";
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -188,7 +192,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_UNVERIFIED, 53);
     EXPECT_EQ(CLAVE_EDITOR_KEYS_HELP, 84);
     EXPECT_EQ(CLAVE_OPT_KEYS, 110);
-    EXPECT_EQ(CLAVE_EDITOR_KEYS_NEW, numero - 1);
+    EXPECT_EQ(CLAVE_EDITOR_KEYS_NEW, 116);
+    EXPECT_EQ(CLAVE_NET_WITH_ROUND_TRIP, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Disposicion.h"
 #include "base/Excepcion.h"
 #include "base/Version.h"
 #include "controls/ControlGuion.h"
@@ -16,11 +17,15 @@
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
 #include "play/CarreraRed.h"
+#include "play/SuperposicionRed.h"
+#include "play/TextoEstadoRed.h"
 #include "race/Carrera.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/RedFalsa.h"
+#include "tests/test_idioma_directorio.h"
+#include "text/ClavesTraduccion.h"
 
 namespace {
 
@@ -517,6 +522,133 @@ TEST_F(SesionRedTest, TheRaceShownWaitsAtTheWindowForTheMachineSilent) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::MAQUINA_SALIO);
+}
+
+/// The English texts as the game loads them, the current table while it lives.
+class EnIngles {
+  public:
+    EnIngles() {
+        IniciarTextos();
+        const std::string ruta = std::string(VUELTA_SOURCE_DIR) + "/lang/en.txt";
+        tabla = strtab_load(&clavesTraduccion, ruta.c_str(), 0);
+        EXPECT_NE(nullptr, tabla) << ruta;
+        strtab_select(tabla);
+    }
+    ~EnIngles() {
+        if (tabla)
+            strtab_unload(tabla);
+    }
+    EnIngles(const EnIngles&) = delete;
+    EnIngles& operator=(const EnIngles&) = delete;
+
+  private:
+    strtab* tabla = nullptr;
+};
+
+/// A viewport (320 x 240) with what the network race draws over it, on a grey ground.
+struct Vista {
+    explicit Vista(const SuperposicionCarrera& s, const Carrera& carrera, int jugador = 0) {
+        clear_to_color(b, makecol(90, 90, 90));
+        s.Dibujar(b, carrera, jugador);
+    }
+    ~Vista() { destroy_bitmap(b); }
+    Vista(const Vista&) = delete;
+    Vista& operator=(const Vista&) = delete;
+    BITMAP* b = create_bitmap(320, 240);
+};
+
+/// Whether two bitmaps of one size hold the same pixels.
+bool Iguales(BITMAP* a, BITMAP* b) {
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
+
+/// While a machine waits at the window its viewports say, over the world, which machine it
+/// waits for: the host names the silent machine, a joiner the host; with the frame-rate
+/// overlay, the round trip and the rollback depths show under the lap count. Drawn, pixel for
+/// pixel, as the texts in their places.
+TEST_F(SesionRedTest, TheViewportsSayWhichMachineTheRaceWaitsFor) {
+    const EnIngles ingles;
+    retardoMaximo = 4;
+    relojVirtual = true; // the start waits for the round trips told
+    Montar({1, 1, 1}, 17);
+    red->retardoMinimo = 2;
+    red->idaVuelta = true;
+    red->plazoSilencio = 400;
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(
+        Hasta([&] { return maquinas[2]->corriendo && maquinas[2]->sesion.Reloj() >= 200; }));
+    // Racing, nobody waited for: nothing over the world without the figures.
+    BITMAP* gris = create_bitmap(320, 240);
+    clear_to_color(gris, makecol(90, 90, 90));
+    for (auto& m : maquinas) {
+        const SuperposicionRed s(*m->red, m->sesion, font, false);
+        const Vista vista(s, *m->carrera);
+        EXPECT_TRUE(Iguales(vista.b, gris));
+    }
+    destroy_bitmap(gris);
+    red->Silenciar(*maquinas[2]->extremo);
+    maquinas[2]->silenciada = true;
+    const struct {
+        int maquina;
+        const char* texto;
+    } casos[] = {{0, "Waiting for machine 2"}, {1, "Waiting for the host"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const Maquina& m = *maquinas[c.maquina];
+        ASSERT_TRUE(Hasta([&] { return m.red->Esperando() >= 0; }, 300));
+        EXPECT_EQ(SuperposicionRed::TextoEspera(m.red->Esperando()), c.texto);
+        const SuperposicionRed s(*m.red, m.sesion, font, true);
+        for (int jugador : {0, 1}) {
+            const Vista vista(s, *m.carrera, jugador);
+            BITMAP* esperado = create_bitmap(320, 240);
+            clear_to_color(esperado, makecol(90, 90, 90));
+            textout_centre_ex(esperado, font, c.texto, 160,
+                              120 + disposicion::jugador::ESPERA_RED_BAJO_CENTRO,
+                              makecol(255, 220, 64), makecol(0, 0, 0));
+            if (jugador == 0) // the figures in the first viewport only
+                textout_ex(esperado, font, s.TextoCifras().c_str(), disposicion::jugador::VUELTA_X,
+                           disposicion::jugador::CIFRAS_RED_Y, makecol(255, 255, 255),
+                           makecol(0, 0, 0));
+            EXPECT_TRUE(Iguales(vista.b, esperado)) << jugador;
+            destroy_bitmap(esperado);
+        }
+        // The round trip the stand-in tells (2 to 4 ticks each way), and the deepest rollback
+        // so far.
+        EXPECT_EQ(s.TextoCifras(), "Round trip 60 ms, rollback " +
+                                       std::to_string(m.red->ProfundidadUltimoSegundo()) + "/" +
+                                       std::to_string(m.red->Medicion().profundidadMaxima));
+        EXPECT_GT(m.red->Medicion().profundidadMaxima, 0);
+    }
+    CorrerHastaElFinal();
+    MismoFinal();
+}
+
+/// The status lines add the round trip once it is measured: a joining machine's to the host,
+/// the host's longest; a round trip past what the line has room for shows as its most.
+TEST_F(SesionRedTest, TheStatusLinesTellTheRoundTrip) {
+    const EnIngles ingles;
+    retardoMaximo = 4;
+    Montar({1, 1, 2}, 5);
+    Conectar();
+    // Not measured (0): the lines as they were.
+    EXPECT_EQ(TextoEstadoRed(*maquinas[1]->invitado, "192.0.2.1"),
+              "Ready: waiting for the host to start the race");
+    EXPECT_EQ(TextoEstadoRed(*maquinas[0]->anfitrion, 28760),
+              "Hosting on port 28760: 3 machines, 4 people, 3 ready");
+    red->retardoMinimo = 1;
+    red->idaVuelta = true;
+    EXPECT_EQ(TextoEstadoRed(*maquinas[1]->invitado, "192.0.2.1"),
+              "Ready: waiting for the host to start the race (round trip 50 ms)");
+    EXPECT_EQ(TextoEstadoRed(*maquinas[0]->anfitrion, 28760),
+              "Hosting on port 28760: 3 machines, 4 people, 3 ready (round trip 50 ms)");
+    EXPECT_EQ(maquinas[0]->sesion.IdaVuelta(), 50);
+    EXPECT_EQ(ConIdaVuelta("x", 0), "x");
+    EXPECT_EQ(ConIdaVuelta("x", 4000), "x (round trip 999 ms)");
 }
 
 /// Points TMPDIR somewhere else while it lives.

@@ -121,6 +121,10 @@ constexpr strtab_key CLAVES[] = {
     {"menu_replays", 0, {}, {}},
     {"menu_editor", 0, {}, {}},
     {"editor_keys_new", 0, {}, {}},
+    {"net_waiting_machine", 1, {"int"}, {}},
+    {"net_waiting_host", 0, {}, {}},
+    {"net_figures", 3, {"int", "int", "int"}, {}},
+    {"net_with_round_trip", 2, {"string", "int"}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

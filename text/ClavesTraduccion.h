@@ -131,7 +131,13 @@ enum ClaveTraduccion {
     CLAVE_MENU_REPLAYS = 114,
     CLAVE_MENU_EDITOR = 115,
     CLAVE_EDITOR_KEYS_NEW = 116, ///< the editor's Ctrl+N
-    NUMERO_CLAVES_TRADUCCION     ///< how many keys there are; new keys go before this one
+    // A race over the network: over the viewports, and the round trips in the menu.
+    CLAVE_NET_WAITING_MACHINE = 117, ///< takes {"int"}: the machine waited for, 1 to 7
+    CLAVE_NET_WAITING_HOST = 118,
+    /// takes {"int", "int", "int"}: round trip ms, rollback depth in the last second, largest
+    CLAVE_NET_FIGURES = 119,
+    CLAVE_NET_WITH_ROUND_TRIP = 120, ///< takes {"string", "int"}: a line, its round trip in ms
+    NUMERO_CLAVES_TRADUCCION         ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.
