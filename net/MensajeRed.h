@@ -86,7 +86,8 @@ struct MensajeRed {
     /// TODAS: each machine gone from the race (1..) and the step its cars are the computer's
     std::vector<std::pair<int, std::uint32_t>> relevos;
     /// TODAS: steps the receiver runs ahead of the host as the host reckons it (negative:
-    /// behind), -128..127; a machine ahead slows down until they agree
+    /// behind), -128..127; a machine ahead slows down until they agree. 0 takes no byte
+    /// (the top bit of the count of machines gone says whether a byte follows).
     int adelanto = 0;
     /// ENTRADAS, TODAS: one packed byte per person and step, the steps in order.
     std::vector<std::uint8_t> entradas;

@@ -405,7 +405,9 @@ void SesionAnfitrion::EnviarTodas(int destino) {
     for (int j = 1; j < Maquinas(); ++j)
         if (intercambio.De(j).relevo != NUNCA)
             m.relevos.push_back({j, intercambio.De(j).relevo});
-    m.adelanto = static_cast<int>(std::lround(std::clamp(e.adelanto, -128.0, 127.0)));
+    // Only a lead the joining machine is to lose: it never speeds up.
+    if (e.adelanto > HOLGURA_RITMO)
+        m.adelanto = static_cast<int>(std::lround(std::min(e.adelanto, 127.0)));
     EnviarSuelto(dm.par, m);
     e.hasta = reenviado;
     e.ultimo = Ahora();

@@ -133,6 +133,10 @@ class SesionRed {
     /// (0 or less: not ahead): a joining machine keeps the host's time, the host the slowest
     /// joining machine's. The race shown slows down while it is ahead.
     virtual double Adelanto() const = 0;
+    /// A machine more than this many steps ahead of those it keeps time with slows down:
+    /// less is the frames' and the datagrams' own jitter. The host tells a joining machine
+    /// only a lead past it (a byte in its batch), none otherwise.
+    static constexpr double HOLGURA_RITMO = 2;
     /// The round trip, ms, as the transport measured it (0: unknown): a joining machine's to
     /// the host; the host's longest to a machine in its race (in the room: in the room).
     virtual int IdaVuelta() const = 0;

@@ -29,8 +29,8 @@ class CarreraRed {
     /// 200 ms with the batching and jitter on top. A machine that would need more waits.
     static constexpr int PREVISION_POR_DEFECTO = 30;
     /// A machine more than this many steps ahead of those it keeps time with (SesionRed::
-    /// Adelanto) slows down: less is the frames' and the datagrams' own jitter.
-    static constexpr double HOLGURA_RITMO = 2;
+    /// Adelanto) slows down.
+    static constexpr double HOLGURA_RITMO = SesionRed::HOLGURA_RITMO;
     /// How much it slows down each turn while ahead: a tenth of a step, so that a step is
     /// dropped at most every ten frames (unnoticed) and a head start of a few steps is gone
     /// within a second or two.

@@ -119,6 +119,11 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     circuito.textoCircuito = PISTA;
     mensajes.push_back(circuito);
 
+    // A batch that tells no lead has no byte for it.
+    MensajeRed sinAdelanto = todas;
+    sinAdelanto.adelanto = 0;
+    mensajes.push_back(sinAdelanto);
+    EXPECT_EQ(sinAdelanto.Codificar().size() + 1, todas.Codificar().size());
     for (const MensajeRed& m : mensajes) {
         SCOPED_TRACE(static_cast<int>(m.tipo));
         MensajeRed l;
@@ -188,6 +193,7 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"everyone's inputs with unknown bits", Con(todas, 11, 16), "unknown bits"},
         {"eight machines gone", Con(todas, 14, 8), "more machines leaving"},
         {"the host gone", Con(todas, 15, 0), "impossible machine leaves"},
+        {"a lead told without its byte", Con(todas, 14, 0x81), "cut short"},
         {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
         {"no people", Con(hola, hola.size() - 1, 0), "0 people"},
         {"delay nine", Con(inicio, 1, 9), "delay of 9"},
