@@ -102,6 +102,11 @@ constexpr int POTENCIA_BAJO_FONDO = 10;   // bottom of the power bar, above the 
 constexpr int AVISO_RECORD_BAJO_CENTRO = 24;
 // A time trial's split time against the ghost is centred this far above the viewport's centre.
 constexpr int PARCIAL_SOBRE_CENTRO = 44;
+// A race over the network: the machine waited for, centred this far below the viewport's
+// centre (clear of the car and of the figures), and the network's figures, left at VUELTA_X,
+// just under the lap count (the newtown font's 25 rows from LINEA_Y).
+constexpr int ESPERA_RED_BAJO_CENTRO = 44;
+constexpr int CIFRAS_RED_Y = 78; // top of the figures
 // The start lights: a black panel centred across the viewport under the lap and position
 // line, clear of the car in the viewport's centre, with three lights in a row.
 constexpr int LUCES_Y = 80; // top of the panel

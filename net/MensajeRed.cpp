@@ -1,10 +1,15 @@
 #include "net/MensajeRed.h"
 
+#include <algorithm>
+
+#include "base/Entradas.h"
 #include "base/EscritorBytes.h"
 #include "base/LectorBytes.h"
-#include "base/Entradas.h"
 
 namespace {
+
+/// TODAS: the top bit of the count of machines gone says that the pacing byte follows.
+constexpr unsigned ADELANTO_SIGUE = 0x80;
 
 bool Fallo(std::string& error, const std::string& motivo) {
     error = motivo;
@@ -155,6 +160,8 @@ bool LeerTodas(LectorBytes& l, MensajeRed& m, std::string& error) {
         return false;
     if (!l.U8(r))
         return Fallo(error, CORTO);
+    const bool conAdelanto = (r & ADELANTO_SIGUE) != 0;
+    r &= ~ADELANTO_SIGUE;
     if (r >= static_cast<unsigned>(MensajeRed::MAQUINAS_MAXIMAS))
         return Fallo(error, "more machines leaving than race");
     for (unsigned i = 0; i < r; ++i) {
@@ -166,6 +173,10 @@ bool LeerTodas(LectorBytes& l, MensajeRed& m, std::string& error) {
             return Fallo(error, "an impossible machine leaves");
         m.relevos.push_back({static_cast<int>(a), paso});
     }
+    unsigned adelanto = 128;
+    if (conAdelanto && !l.U8(adelanto))
+        return Fallo(error, CORTO);
+    m.adelanto = static_cast<int>(adelanto) - 128;
     return true;
 }
 
@@ -266,11 +277,14 @@ void EscribirEntradas(EscritorBytes& e, const MensajeRed& m) {
         e.U8(entrada);
     if (m.tipo != MensajeRed::TODAS)
         return;
-    e.U8(static_cast<unsigned>(m.relevos.size()));
+    const int adelanto = std::clamp(m.adelanto, -128, 127);
+    e.U8(static_cast<unsigned>(m.relevos.size()) | (adelanto != 0 ? ADELANTO_SIGUE : 0u));
     for (const auto& [maquina, paso] : m.relevos) {
         e.U8(static_cast<unsigned>(maquina));
         e.U32(paso);
     }
+    if (adelanto != 0) // most batches tell none: no byte for it
+        e.U8(static_cast<unsigned>(adelanto + 128));
 }
 
 } // namespace

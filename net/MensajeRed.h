@@ -23,14 +23,15 @@ struct MensajeRed {
         /// a machine's people's inputs for 0 to PASOS_POR_MENSAJE steps, and what it holds of
         /// the host's (acuse); sent unreliably, repeated until acknowledged
         ENTRADAS,
-        HUELLA,     ///< a machine's race state hash after a step
-        SALIDA,     ///< host: a machine's cars are the computer's from a step on
-        FIN,        ///< the race ends (motivo) at a step
-        ADIOS,      ///< joiner: leaves the race, stays connected
+        HUELLA, ///< a machine's race state hash after a step
+        SALIDA, ///< host: a machine's cars are the computer's from a step on
+        FIN,    ///< the race ends (motivo) at a step
+        ADIOS,  ///< joiner: leaves the race, stays connected
         /// host: every other machine's people's inputs (in machine order, the receiver's
         /// own left out) for 0 to PASOS_POR_MENSAJE steps, once the host holds them all, what
         /// it holds of the receiver's (acuse), and the machines gone (relevos); sent
-        /// unreliably, repeated until acknowledged
+        /// unreliably, repeated until acknowledged; and how far ahead of the host the receiver
+        /// runs (adelanto)
         TODAS,
         CIRCUITO, ///< host: the track it has chosen for the next race (name, text)
     };
@@ -50,15 +51,15 @@ struct MensajeRed {
         return m;
     }
 
-    static constexpr unsigned PROTOCOLO = 4;
+    static constexpr unsigned PROTOCOLO = 5;
     static constexpr int MAQUINAS_MAXIMAS = 8;
     static constexpr int PERSONAS_MAXIMAS = 8;
     static constexpr int JUGADORES_POR_MAQUINA = 4;
     static constexpr int RETARDO_MAXIMO = 8;
-    static constexpr int PASOS_POR_MENSAJE = 96; ///< most steps of inputs in one message
-    static constexpr unsigned ESPERA_MAXIMA = 1000;         ///< ms, INICIO's wait
-    static constexpr std::size_t VERSION_MAXIMA = 64;       ///< bytes of a game version
-    static constexpr std::size_t NOMBRE_MAXIMO = 255;       ///< bytes of a track name
+    static constexpr int PASOS_POR_MENSAJE = 96;      ///< most steps of inputs in one message
+    static constexpr unsigned ESPERA_MAXIMA = 1000;   ///< ms, INICIO's wait
+    static constexpr std::size_t VERSION_MAXIMA = 64; ///< bytes of a game version
+    static constexpr std::size_t NOMBRE_MAXIMO = 255; ///< bytes of a track name
     /// The largest message: a start with the largest track.
     static constexpr std::size_t BYTES_MAXIMOS = FicheroCircuito::TAMANO_MAXIMO + 512;
 
@@ -77,13 +78,17 @@ struct MensajeRed {
     std::string nombreCircuito, textoCircuito; ///< INICIO, CIRCUITO
     /// INICIO: ms from its arrival to the start, so that every machine starts together
     unsigned espera = 0;
-    std::uint32_t paso = 0;                    ///< ENTRADAS, TODAS (the first), HUELLA, SALIDA, FIN
-    int pasos = 1;                             ///< ENTRADAS, TODAS: steps, 0..PASOS_POR_MENSAJE
+    std::uint32_t paso = 0; ///< ENTRADAS, TODAS (the first), HUELLA, SALIDA, FIN
+    int pasos = 1;          ///< ENTRADAS, TODAS: steps, 0..PASOS_POR_MENSAJE
     /// ENTRADAS, TODAS: the first step of the receiver's inputs the sender does not hold
     std::uint32_t acuse = 0;
     int personas = 1; ///< ENTRADAS, TODAS without steps: the people whose inputs they carry
     /// TODAS: each machine gone from the race (1..) and the step its cars are the computer's
     std::vector<std::pair<int, std::uint32_t>> relevos;
+    /// TODAS: steps the receiver runs ahead of the host as the host reckons it (negative:
+    /// behind), -128..127; a machine ahead slows down until they agree. 0 takes no byte
+    /// (the top bit of the count of machines gone says whether a byte follows).
+    int adelanto = 0;
     /// ENTRADAS, TODAS: one packed byte per person and step, the steps in order.
     std::vector<std::uint8_t> entradas;
     std::uint64_t huella = 0; ///< HUELLA

@@ -36,6 +36,9 @@ class SalaEspera {
     bool SinSaludo(int par) const;
     const Conexion* ConexionDe(int par) const;
     Invitado* InvitadoDe(int par);
+    const Invitado* InvitadoDe(int par) const {
+        return const_cast<SalaEspera*>(this)->InvitadoDe(par);
+    }
     std::vector<Invitado>& Invitados() { return invitados; }
     const std::vector<Invitado>& Invitados() const { return invitados; }
     /// People in the room: the host's and every welcomed machine's.

@@ -1,6 +1,7 @@
 #include "net/SesionAnfitrion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Version.h"
 
@@ -9,7 +10,7 @@ SesionAnfitrion::SesionAnfitrion(Transporte& t, int j) : SesionRed(t, Estado::SA
 // ---------------------------------------------------------------- the waiting room
 
 void SesionAnfitrion::AlConectar(const Transporte::Evento& e) {
-    sala.Abrir(e.par, e.direccion, e.puerto, std::chrono::steady_clock::now());
+    sala.Abrir(e.par, e.direccion, e.puerto, Ahora());
     if (sala.DeDireccion(e.direccion) > CONEXIONES_POR_DIRECCION) {
         // That address's oldest connection without hello, which may be this one.
         Cortar(sala.MasAntiguaSinSaludo(&e.direccion), "too many connections from its address");
@@ -29,12 +30,20 @@ void SesionAnfitrion::GuardarReserva(int excepto) {
 void SesionAnfitrion::AtenderPlazos(std::chrono::steady_clock::time_point ahora) {
     for (int par; (par = sala.Caducada(ahora - plazoSaludo)) >= 0;)
         Cortar(par, "no hello in time");
-    if (EstadoSesion() != Estado::CARRERA)
-        return;
-    // Inputs lost on the way, or a joining machine that needs the host's acknowledgement.
+    // Inputs lost on the way, or a joining machine that needs the host's acknowledgement. Once
+    // the race has ended here, a joining machine may still wait for its last batch: without
+    // it, it would never run its last steps.
     for (int d = 1; d < Maquinas(); ++d)
-        if (ahora - envios[d].ultimo >= REENVIO)
+        if ((EstadoSesion() == Estado::CARRERA || Rezagada(d)) &&
+            ahora - envios[d].ultimo >= REENVIO)
             EnviarTodas(d);
+}
+
+bool SesionAnfitrion::Rezagada(int maquina) const {
+    if (!rematando || EstadoSesion() == Estado::CARRERA)
+        return false;
+    const SalaEspera::Invitado* inv = sala.InvitadoDe(intercambio.De(maquina).par);
+    return inv != nullptr && !inv->deVuelta && intercambio.De(maquina).relevo == NUNCA;
 }
 
 void SesionAnfitrion::Cortar(int par, const std::string& motivo) {
@@ -101,7 +110,8 @@ std::vector<SesionRed::Maquina> SesionAnfitrion::Sala() const {
 std::vector<SesionAnfitrion::Conectada> SesionAnfitrion::Conectadas() const {
     std::vector<Conectada> v;
     for (const SalaEspera::Invitado& i : sala.Invitados())
-        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo});
+        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo,
+                     transporte.IdaVuelta(i.conexion.par)});
     return v;
 }
 
@@ -201,8 +211,14 @@ bool SesionAnfitrion::EnCarrera(const SalaEspera::Invitado& inv) const {
 }
 
 void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m) {
-    if (!EnCarrera(inv))
+    if (!EnCarrera(inv)) {
+        // The race ended here: what a machine still running its last steps holds.
+        for (int d = 1; d < Maquinas(); ++d)
+            if (Rezagada(d) && intercambio.De(d).par == inv.conexion.par && m.maquina == d &&
+                m.acuse <= reenviado)
+                envios[d].acusado = std::max(envios[d].acusado, m.acuse);
         return; // inputs of a race this machine has ended: harmless
+    }
     if (m.maquina != inv.enCarrera) {
         Malo(inv.conexion.par, "inputs for cars it was not given");
         return;
@@ -218,8 +234,41 @@ void SesionAnfitrion::AlEntradas(SalaEspera::Invitado& inv, const MensajeRed& m)
         Malo(inv.conexion.par, motivo);
         return;
     }
+    if (m.pasos > 0)
+        Medir(m.maquina, m.paso + static_cast<std::uint32_t>(m.pasos));
     envios[m.maquina].acusado = std::max(envios[m.maquina].acusado, m.acuse);
     Reenviar();
+}
+
+void SesionAnfitrion::Medir(int maquina, std::uint32_t hasta) {
+    Envios& e = envios[maquina];
+    // Inputs are sent as they are given, so their newest step tells the step the machine
+    // showed then; a message repeated or overtaken tells nothing new.
+    if (hasta <= e.oido)
+        return;
+    e.oido = hasta;
+    constexpr double MS_POR_PASO = 10;
+    const double viaje = transporte.IdaVuelta(intercambio.De(maquina).par) / 2.0 / MS_POR_PASO;
+    const double muestra = static_cast<double>(hasta) + viaje - intercambio.Enviado();
+    // Averaged: the frames' steps come in bursts, the datagrams with jitter.
+    e.adelanto = e.medido ? e.adelanto + (muestra - e.adelanto) / 8 : muestra;
+    e.medido = true;
+}
+
+double SesionAnfitrion::Adelanto() const {
+    double a = 0;
+    for (int d = 1; d < Maquinas() && d < static_cast<int>(envios.size()); ++d)
+        if (envios[d].medido && intercambio.De(d).relevo == NUNCA)
+            a = std::max(a, -envios[d].adelanto);
+    return a;
+}
+
+int SesionAnfitrion::IdaVuelta() const {
+    int mayor = 0;
+    for (const SalaEspera::Invitado& i : sala.Invitados())
+        if (EstadoSesion() != Estado::CARRERA || EnCarrera(i))
+            mayor = std::max(mayor, transporte.IdaVuelta(i.conexion.par));
+    return mayor;
 }
 
 void SesionAnfitrion::AlHuella(SalaEspera::Invitado& inv, const MensajeRed& m) {
@@ -269,11 +318,11 @@ bool SesionAnfitrion::Empezar(const std::string& nombre, const std::string& text
         i.deVuelta = i.enCarrera < 0;
         i.listo = false;
     }
+    rematando = false;
     PrepararCarrera(nombre, texto, jugadoresMaquina, 0,
                     std::clamp(d, 0, MensajeRed::RETARDO_MAXIMO));
     reenviado = intercambio.Enviado();
-    envios.assign(jugadoresMaquina.size(),
-                  Envios{reenviado, reenviado, std::chrono::steady_clock::now()});
+    envios.assign(jugadoresMaquina.size(), Envios{reenviado, reenviado, Ahora()});
     MensajeRed inicio = MensajeRed::De(MensajeRed::INICIO);
     inicio.retardo = intercambio.Retardo();
     inicio.jugadoresMaquina = jugadoresMaquina;
@@ -356,14 +405,18 @@ void SesionAnfitrion::EnviarTodas(int destino) {
     for (int j = 1; j < Maquinas(); ++j)
         if (intercambio.De(j).relevo != NUNCA)
             m.relevos.push_back({j, intercambio.De(j).relevo});
-    // Nothing is repeated once the host's race is over: the batch that ends it goes reliably.
+    // Only a lead the joining machine is to lose: it never speeds up.
+    if (e.adelanto > HOLGURA_RITMO)
+        m.adelanto = static_cast<int>(std::lround(std::min(e.adelanto, 127.0)));
+    // The batch that reaches the last step of a race the host ended goes reliably, so that
+    // no machine depends on the repeats after the end for it.
     const std::uint32_t fin = intercambio.PasoFinal();
     if (fin != NUNCA && hasta >= fin)
         Enviar(dm.par, m);
     else
         EnviarSuelto(dm.par, m);
     e.hasta = reenviado;
-    e.ultimo = std::chrono::steady_clock::now();
+    e.ultimo = Ahora();
 }
 
 void SesionAnfitrion::Relevar(int maquina) {
@@ -411,6 +464,7 @@ void SesionAnfitrion::AlDivergir(std::uint32_t paso) {
 }
 
 void SesionAnfitrion::AlAcabar(Aviso porque, std::uint32_t paso) {
+    rematando = porque == Aviso::NINGUNO && Acabando() && Reloj() >= intercambio.PasoFinal();
     if (porque == Aviso::DIVERGENCIA) {
         MensajeRed m = MensajeRed::De(MensajeRed::FIN);
         m.motivo = MensajeRed::DIVERGENCIA;

@@ -28,6 +28,7 @@ class SesionAnfitrion : public SesionRed {
         int puerto = 0;
         int jugadores = 1;
         bool lista = false;
+        int idaVuelta = 0; ///< ms, as the transport measured it (0: unknown)
     };
 
     SesionAnfitrion(Transporte& transporte, int jugadores);
@@ -54,6 +55,8 @@ class SesionAnfitrion : public SesionRed {
     bool Empezar(const std::string& nombreCircuito, const std::string& textoCircuito,
                  int retardo = RETARDO_POR_DEFECTO);
     void SalirCarrera() override;
+    double Adelanto() const override;
+    int IdaVuelta() const override;
     /// The race cannot run here (its track is refused): it ends on every machine at the
     /// first step with inputs (the steps before have none), and here at once.
     void Anular(const std::string& motivo);
@@ -94,18 +97,30 @@ class SesionAnfitrion : public SesionRed {
     /// Every machine's inputs but destino's for the steps it has not acknowledged, what the
     /// host holds of its inputs and the machines gone: one unreliable message.
     void EnviarTodas(int destino);
+    /// A joining machine's inputs up to step hasta (its own Enviado) were sent just now: how
+    /// far ahead of the host it runs.
+    void Medir(int maquina, std::uint32_t hasta);
     /// A racing machine left (Esc, silence, a bad message or removed).
     void Relevar(int maquina);
+    /// Whether a machine of the race that ended here at its last step may still lack the
+    /// last inputs (it has not said it is back in the room): its batch is sent again.
+    bool Rezagada(int maquina) const;
 
     /// What the host sent a racing joining machine and what it acknowledged.
     struct Envios {
         std::uint32_t acusado = 0; ///< the first step of the others' inputs it lacks
         std::uint32_t hasta = 0;   ///< the steps sent end here
         std::chrono::steady_clock::time_point ultimo;
+        /// Its inputs' newest step as last heard (the step it showed then, plus the delay).
+        std::uint32_t oido = 0;
+        /// Steps it runs ahead of the host, averaged over its last messages.
+        double adelanto = 0;
+        bool medido = false;
     };
 
     SalaEspera sala;
-    MensajeRed circuitoElegido; ///< CIRCUITO: the track chosen for the next race, if any
+    MensajeRed circuitoElegido;  ///< CIRCUITO: the track chosen for the next race, if any
     std::uint32_t reenviado = 0; ///< the first step not every machine's inputs are held for
     std::vector<Envios> envios;  ///< by machine
+    bool rematando = false;      ///< the last race ran to its last step here, others may not have
 };

@@ -120,8 +120,9 @@ void SesionInvitado::AlInicio(const MensajeRed& m) {
         return Malo(0, "a start that gives this machine another number of people");
     PrepararCarrera(m.nombreCircuito, m.textoCircuito, m.jugadoresMaquina, m.maquina, m.retardo);
     acusado = enviadoHasta = intercambio.Enviado();
+    adelanto = 0;
     esperaSalida = std::chrono::milliseconds(m.espera);
-    ultimoEnvio = std::chrono::steady_clock::now();
+    ultimoEnvio = Ahora();
     listo = false;
 }
 
@@ -136,6 +137,7 @@ void SesionInvitado::AlTodas(const MensajeRed& m) {
         if (!AnotarRelevo(maquina, paso))
             return Malo(0, "a machine leaving at an impossible step");
     acusado = std::max(acusado, m.acuse);
+    adelanto = m.adelanto;
     const std::uint8_t* e = m.entradas.data();
     std::string motivo;
     for (int i = 0; i < m.pasos; ++i) {
@@ -225,7 +227,7 @@ void SesionInvitado::VaciarEntradas() {
     m.acuse = intercambio.PrimeroSinOtras(intercambio.Reloj());
     EnviarSuelto(0, m);
     enviadoHasta = intercambio.Enviado();
-    ultimoEnvio = std::chrono::steady_clock::now();
+    ultimoEnvio = Ahora();
 }
 
 void SesionInvitado::Difundir(const MensajeRed& m, int) {

@@ -25,6 +25,8 @@ class SesionInvitado : public SesionRed {
     /// The host's track was refused; the connection is closed with that reason.
     void RehusarPista(const std::string& motivo);
     void SalirCarrera() override;
+    double Adelanto() const override { return adelanto; }
+    int IdaVuelta() const override { return transporte.IdaVuelta(0); }
 
     /// The track the host has chosen for its next race (empty until it tells one), and how
     /// many times it has told one, so that a change can be seen.
@@ -75,4 +77,5 @@ class SesionInvitado : public SesionRed {
     std::uint32_t acusado = 0;      ///< the first step of this machine's inputs the host lacks
     std::uint32_t enviadoHasta = 0; ///< Enviado() when inputs were last sent
     std::chrono::steady_clock::time_point ultimoEnvio;
+    int adelanto = 0; ///< the host's reckoning of how far ahead of it this machine runs
 };

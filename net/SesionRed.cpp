@@ -7,7 +7,7 @@ SesionRed::SesionRed(Transporte& t, Estado inicial, int j)
       estado(inicial) {}
 
 void SesionRed::Atender() {
-    AtenderPlazos(std::chrono::steady_clock::now());
+    AtenderPlazos(Ahora());
     Transporte::Evento e;
     while (estado != Estado::CERRADA && transporte.Recibir(e)) {
         switch (e.tipo) {

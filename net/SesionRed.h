@@ -129,6 +129,17 @@ class SesionRed {
     /// Steps this machine shows ahead of the confirmed one (0: none, lockstep): inputs are
     /// then sent in whole batches unless the machines may be waiting for them.
     void PonerPrevision(int pasos) { intercambio.PonerPrevision(pasos); }
+    /// Steps this machine runs ahead of the machines it keeps time with, as last reckoned
+    /// (0 or less: not ahead): a joining machine keeps the host's time, the host the slowest
+    /// joining machine's. The race shown slows down while it is ahead.
+    virtual double Adelanto() const = 0;
+    /// A machine more than this many steps ahead of those it keeps time with slows down:
+    /// less is the frames' and the datagrams' own jitter. The host tells a joining machine
+    /// only a lead past it (a byte in its batch), none otherwise.
+    static constexpr double HOLGURA_RITMO = 2;
+    /// The round trip, ms, as the transport measured it (0: unknown): a joining machine's to
+    /// the host; the host's longest to a machine in its race (in the room: in the room).
+    virtual int IdaVuelta() const = 0;
     /// Step Reloj() has been performed; huella gives the state hash after it.
     void Pasado(const std::function<std::uint64_t()>& huella);
     /// Esc (or Enter at the end): a joiner leaves the race at once; the host ends it
@@ -141,6 +152,13 @@ class SesionRed {
     /// hold one of the seven places). Joiner: how long it waits to be welcomed before it
     /// gives up, so that a host that never answers does not leave it connecting for ever.
     std::chrono::steady_clock::duration plazoSaludo = std::chrono::seconds(10);
+
+    /// The clock the resends and the deadlines keep; empty: steady_clock (the tests give a
+    /// virtual one, so that a lost message is sent again as the virtual time passes).
+    std::function<std::chrono::steady_clock::time_point()> relojPlazos;
+    std::chrono::steady_clock::time_point Ahora() const {
+        return relojPlazos ? relojPlazos() : std::chrono::steady_clock::now();
+    }
 
     /// Bytes of messages sent so far (without the transport's own).
     std::uint64_t BytesEnviados() const { return bytesEnviados; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Ritmo.h"
+
 namespace {
 
 constexpr std::uint32_t NUNCA = SesionRed::NUNCA;
@@ -33,6 +35,10 @@ void CarreraRed::Preparar(SesionRed& s, Carrera& c,
     s.PonerPrevision(prevision);
     relevoMostrado.fill(NUNCA);
     medidas = Medidas{};
+    freno = 0;
+    ultimoRitmo = s.Ahora();
+    profundidadEnCurso = profundidadSegundo = 0;
+    inicioSegundo = s.Ahora();
     salido = false;
     salida = std::chrono::steady_clock::time_point::max();
 }
@@ -57,19 +63,26 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
         return false;
     }
     sesion->Atender();
+    const auto ahora = sesion->Ahora();
+    if (ahora - inicioSegundo >= std::chrono::seconds(1)) {
+        profundidadSegundo = profundidadEnCurso;
+        profundidadEnCurso = 0;
+        inicioSegundo = ahora;
+    }
     if (EnCurso() && (esc || (enter && TerminadaAqui()))) {
         sesion->SalirCarrera();
         sesion->Atender(); // sends what is queued
     }
     if (!salido) {
         // The first turn: the start is in EsperaSalida(); the ticks until then are dropped.
-        const auto ahora = std::chrono::steady_clock::now();
         if (salida == std::chrono::steady_clock::time_point::max())
             salida = ahora + sesion->EsperaSalida();
         salido = ahora >= salida;
         if (!salido)
             ticks = 0;
     }
+    if (salido)
+        Acompasar(ticks);
     // The last steps of a race the host ended are shown, and so their inputs sent, as soon as
     // the window allows.
     const bool acabando = sesion->Acabando();
@@ -95,6 +108,24 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
         return true;
     carrera->CopiarEstado(*confirmada); // what every machine agrees on is what is left shown
     return false;
+}
+
+void CarreraRed::Acompasar(std::atomic<int>& ticks) {
+    // By the time passed, not by turns: the loop may turn many times a step, and a tenth of
+    // a step a turn would then drop every step.
+    const auto ahora = sesion->Ahora();
+    const double pasos =
+        std::chrono::duration<double>(ahora - ultimoRitmo).count() * TICKS_POR_SEGUNDO;
+    ultimoRitmo = ahora;
+    if (!ritmo)
+        return;
+    if (sesion->Adelanto() > HOLGURA_RITMO)
+        freno = std::min(1.0, freno + FRENO_POR_PASO * std::max(0.0, pasos));
+    if (freno >= 1 && ticks.load() > 0) {
+        --ticks;
+        freno -= 1;
+        ++medidas.frenados;
+    }
 }
 
 void CarreraRed::EnviarPropias() {
@@ -196,6 +227,7 @@ void CarreraRed::Retroceder() {
     ++medidas.retrocesos;
     medidas.pasosRepetidos += profundidad;
     medidas.profundidadMaxima = std::max(medidas.profundidadMaxima, profundidad);
+    profundidadEnCurso = std::max(profundidadEnCurso, profundidad);
     medidas.tiempo += std::chrono::steady_clock::now() - inicio;
 }
 

@@ -28,13 +28,21 @@ class CarreraRed {
     /// Steps the shown race may run ahead of the confirmed one: 300 ms, a round trip of
     /// 200 ms with the batching and jitter on top. A machine that would need more waits.
     static constexpr int PREVISION_POR_DEFECTO = 30;
+    /// A machine more than this many steps ahead of those it keeps time with (SesionRed::
+    /// Adelanto) slows down.
+    static constexpr double HOLGURA_RITMO = SesionRed::HOLGURA_RITMO;
+    /// How much it slows down while ahead: a tenth of a step each step's time, so that a step
+    /// is dropped at most every tenth of a second (unnoticed) and a head start of a few steps
+    /// is gone within a second or two.
+    static constexpr double FRENO_POR_PASO = 0.1;
 
     /// What going back costs, since the race began.
     struct Medidas {
-        long retrocesos = 0;      ///< times the shown race went back
-        long pasosRepetidos = 0;  ///< steps run again
+        long retrocesos = 0;       ///< times the shown race went back
+        long pasosRepetidos = 0;   ///< steps run again
         int profundidadMaxima = 0; ///< most steps gone back at once
-        long esperas = 0;         ///< turns the shown race could not run a due step
+        long esperas = 0;          ///< turns the shown race could not run a due step
+        long frenados = 0;         ///< steps due that were dropped to keep the others' time
         std::chrono::nanoseconds tiempo{0}; ///< processor time spent going back
     };
 
@@ -54,6 +62,10 @@ class CarreraRed {
     /// (SesionRed::UltimoAviso tells which); the race shown is then the confirmed one.
     bool Turno(bool esc, bool enter, std::atomic<int>& ticks);
 
+    /// Whether this machine slows down while it runs ahead of the others (on unless turned
+    /// off, for the tests that show what happens without).
+    void PonerRitmo(bool si) { ritmo = si; }
+
     /// Whether every car of this machine's people has finished (in the confirmed race).
     bool TerminadaAqui() const;
 
@@ -69,6 +81,8 @@ class CarreraRed {
     /// The machine whose inputs the shown race waits for (it may run no further ahead), or -1.
     int Esperando() const { return esperando; }
     const Medidas& Medicion() const { return medidas; }
+    /// The most steps the shown race went back at once in the last whole second.
+    int ProfundidadUltimoSegundo() const { return profundidadSegundo; }
 
   private:
     /// This machine's people's inputs up to the step shown plus the delay.
@@ -84,6 +98,8 @@ class CarreraRed {
     void PasoMostrado();
     /// The shown race becomes the confirmed one and runs again to where it was.
     void Retroceder();
+    /// While this machine runs ahead of the others, a fraction of a step due is dropped.
+    void Acompasar(std::atomic<int>& ticks);
 
     SesionRed* sesion = nullptr;
     Carrera* carrera = nullptr;
@@ -101,7 +117,13 @@ class CarreraRed {
     std::array<std::uint32_t, MensajeRed::MAQUINAS_MAXIMAS> relevoMostrado{};
     bool errada = false;
     int esperando = -1;
-    bool salido = false; ///< step 0 was due (SesionRed::EsperaSalida)
+    bool salido = false;                          ///< step 0 was due (SesionRed::EsperaSalida)
     std::chrono::steady_clock::time_point salida; ///< when step 0 is due here
     Medidas medidas;
+    bool ritmo = true;
+    std::chrono::steady_clock::time_point inicioSegundo; ///< the second being measured began
+    int profundidadEnCurso = 0;                          ///< in the second being measured
+    int profundidadSegundo = 0;                          ///< in the last whole second
+    double freno = 0;                                    ///< the fraction of a step still to drop
+    std::chrono::steady_clock::time_point ultimoRitmo;   ///< when the pacing last looked
 };

@@ -11,6 +11,7 @@
 #include "net/SesionInvitado.h"
 #include "play/CarreraRed.h"
 #include "play/GuardarRepeticion.h"
+#include "play/SuperposicionRed.h"
 #include "race/BucleCarrera.h"
 #include "race/Carrera.h"
 #include "race/CuentaAtras.h"
@@ -88,9 +89,8 @@ PantallaResultados::PilotosRed PilotosDe(const SesionRed& sesion) {
 /// One race over the network on this machine, from its start to its results table.
 class CarreraEnRed {
   public:
-    CarreraEnRed(Video& video, SesionRed& sesion, const Fuentes& fuentes,
-                 std::atomic<int>& ticks, const std::atomic<bool>& cerrarVentana,
-                 LimiteFotogramas& limite)
+    CarreraEnRed(Video& video, SesionRed& sesion, const Fuentes& fuentes, std::atomic<int>& ticks,
+                 const std::atomic<bool>& cerrarVentana, LimiteFotogramas& limite)
         : video(video), sesion(sesion), fuentes(fuentes), ticks(ticks),
           cerrarVentana(cerrarVentana), limite(limite), pantalla(fuentes) {}
 
@@ -109,8 +109,9 @@ class CarreraEnRed {
         }
         pantalla.NombrarEnRed(sesion.Yo(), PilotosDe(sesion));
         ModoRed modo(red, carrera, LeerInterruptor("results", stderr));
+        const SuperposicionRed superposicion(red, sesion, fuentes.smallFont, video.mostrarFps);
         BucleCarrera::Jugar(video, carrera, modo, fuentes, ticks, cerrarVentana, limite,
-                            LeerInterruptor("countdown", stderr));
+                            LeerInterruptor("countdown", stderr), &superposicion);
         verResultados = modo.verResultados && !cerrarVentana;
         dejar = modo.dejar;
         Avanzar(ticks); // saves the replay when the race is over here

@@ -1,5 +1,7 @@
 #include "play/TextoEstadoRed.h"
 
+#include <algorithm>
+
 #include "base/Version.h"
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
@@ -50,6 +52,12 @@ Cuenta Contar(const SesionRed& s) {
 
 } // namespace
 
+std::string ConIdaVuelta(const std::string& linea, int ms) {
+    if (ms <= 0)
+        return linea; // not measured yet
+    return strtab_get(CLAVE_NET_WITH_ROUND_TRIP, linea.c_str(), std::min(ms, IDA_VUELTA_MAXIMA));
+}
+
 std::string TextoMostrable(const std::string& texto) {
     std::string s = texto.substr(0, 64);
     for (char& c : s)
@@ -63,7 +71,8 @@ std::string TextoEstadoRed(const SesionAnfitrion& s, int puerto) {
     if (!aviso.empty())
         return aviso;
     const Cuenta c = Contar(s);
-    return strtab_get(CLAVE_NET_HOSTING, puerto, c.maquinas, c.personas, c.listas);
+    return ConIdaVuelta(strtab_get(CLAVE_NET_HOSTING, puerto, c.maquinas, c.personas, c.listas),
+                        s.IdaVuelta());
 }
 
 std::string TextoEstadoRed(const SesionInvitado& s, const std::string& direccion) {
@@ -77,8 +86,9 @@ std::string TextoEstadoRed(const SesionInvitado& s, const std::string& direccion
         return strtab_get(CLAVE_NET_NO_CONNECTION);
     default:
         const Cuenta c = Contar(s);
-        return s.Listo() ? strtab_get(CLAVE_NET_READY)
-                         : strtab_get(CLAVE_NET_CONNECTED, c.maquinas, c.personas);
+        return ConIdaVuelta(s.Listo() ? strtab_get(CLAVE_NET_READY)
+                                      : strtab_get(CLAVE_NET_CONNECTED, c.maquinas, c.personas),
+                            s.IdaVuelta());
     }
 }
 
@@ -91,8 +101,8 @@ std::vector<std::string> LineasMaquinasRed(const SesionAnfitrion& s) {
     for (std::size_t i = 0; i < maquinas.size(); ++i) {
         const SesionAnfitrion::Conectada& m = maquinas[i];
         lineas.push_back(strtab_get(m.lista ? CLAVE_NET_MACHINE_READY : CLAVE_NET_MACHINE_WAITING,
-                                    static_cast<int>(i + 1),
-                                    TextoMostrable(m.direccion).c_str(), m.jugadores));
+                                    static_cast<int>(i + 1), TextoMostrable(m.direccion).c_str(),
+                                    m.jugadores));
     }
     return lineas;
 }

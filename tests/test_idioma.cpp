@@ -171,7 +171,11 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
                   {"opt_music", {}},
                   {"opt_sound_next_start", {}},
                   {"opt_no_sound_device", {}},
-                  {"opt_no_midi", {}}};
+                  {"opt_no_midi", {}},
+                  {"net_waiting_machine", {"int"}},
+                  {"net_waiting_host", {}},
+                  {"net_figures", {"int", "int", "int"}},
+                  {"net_with_round_trip", {"string", "int"}}};
     const int numero = static_cast<int>(sizeof claves / sizeof claves[0]);
     ASSERT_EQ(std::max(100, numero), clavesTraduccion.size) << "a slot for every key";
     ASSERT_EQ(numero, clavesTraduccion.key_count);
@@ -197,7 +201,8 @@ TEST(ClavesTraduccion, KeyListOfTheTranslationFiles) {
     EXPECT_EQ(CLAVE_OPT_KEYS, 110);
     EXPECT_EQ(CLAVE_EDITOR_KEYS_NEW, 116);
     EXPECT_EQ(CLAVE_EDITOR_UNSAVED_KEYS_NEW, 117);
-    EXPECT_EQ(CLAVE_OPT_NO_MIDI, numero - 1);
+    EXPECT_EQ(CLAVE_OPT_NO_MIDI, 123);
+    EXPECT_EQ(CLAVE_NET_WITH_ROUND_TRIP, numero - 1);
 }
 
 TEST_F(Idiomas, ListsOnlyPlainTxtFilesThatLoad) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Disposicion.h"
 #include "base/Excepcion.h"
 #include "base/Version.h"
 #include "controls/ControlGuion.h"
@@ -15,11 +17,15 @@
 #include "net/SesionAnfitrion.h"
 #include "net/SesionInvitado.h"
 #include "play/CarreraRed.h"
+#include "play/SuperposicionRed.h"
+#include "play/TextoEstadoRed.h"
 #include "race/Carrera.h"
 #include "replay/Repeticion.h"
 #include "replay/Reproduccion.h"
 #include "tests/support/AllegroFixture.h"
 #include "tests/support/RedFalsa.h"
+#include "tests/test_idioma_directorio.h"
+#include "text/ClavesTraduccion.h"
 
 namespace {
 
@@ -90,6 +96,9 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     todas.entradas = {1, 2, 3, 4, 5, 15};
     todas.acuse = 101;
     todas.relevos = {{2, 80}, {5, 99}};
+    todas.adelanto = -7;
+    mensajes.push_back(todas);
+    todas.adelanto = 127;
     mensajes.push_back(todas);
     MensajeRed huella = De(MensajeRed::HUELLA);
     huella.paso = 300;
@@ -110,6 +119,11 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
     circuito.textoCircuito = PISTA;
     mensajes.push_back(circuito);
 
+    // A batch that tells no lead has no byte for it.
+    MensajeRed sinAdelanto = todas;
+    sinAdelanto.adelanto = 0;
+    mensajes.push_back(sinAdelanto);
+    EXPECT_EQ(sinAdelanto.Codificar().size() + 1, todas.Codificar().size());
     for (const MensajeRed& m : mensajes) {
         SCOPED_TRACE(static_cast<int>(m.tipo));
         MensajeRed l;
@@ -119,6 +133,7 @@ TEST(MensajeRedTest, EveryKindReadsBackAsWritten) {
         EXPECT_EQ(l.tipo, m.tipo);
         EXPECT_EQ(l.acuse, m.acuse);
         EXPECT_EQ(l.relevos, m.relevos);
+        EXPECT_EQ(l.adelanto, m.adelanto);
     }
     MensajeRed l;
     std::string error;
@@ -178,6 +193,7 @@ TEST(MensajeRedTest, RefusesWhatNoMachineSends) {
         {"everyone's inputs with unknown bits", Con(todas, 11, 16), "unknown bits"},
         {"eight machines gone", Con(todas, 14, 8), "more machines leaving"},
         {"the host gone", Con(todas, 15, 0), "impossible machine leaves"},
+        {"a lead told without its byte", Con(todas, 14, 0x81), "cut short"},
         {"five people at one machine", Con(hola, hola.size() - 1, 5), "5 people"},
         {"no people", Con(hola, hola.size() - 1, 0), "0 people"},
         {"delay nine", Con(inicio, 1, 9), "delay of 9"},
@@ -227,6 +243,7 @@ struct Maquina {
             locales[i] = &guiones[i];
         try {
             red->Preparar(sesion, *carrera, locales, 640, 480, prevision);
+            red->PonerRitmo(ritmo);
         } catch (const Excepcion& e) {
             // As the game does: the connection is closed with the loader's reason.
             pistaRehusada = e.what();
@@ -243,6 +260,7 @@ struct Maquina {
             guiones[i].numero = primero + i;
         }
         corriendo = true;
+        turnos = 0;
         ++carreras;
     }
 
@@ -262,6 +280,11 @@ struct Maquina {
     bool silenciada = false;
     std::string pistaRehusada; ///< why the host's track was refused
     int prevision = CarreraRed::PREVISION_POR_DEFECTO;
+    bool ritmo = true;     ///< slows down while ahead of the others
+    int turnos = 0;        ///< turns of its race
+    int tardanza = 0;      ///< its clock starts this many ticks late
+    int ticksDeMas = 0;    ///< its clock gives a tick more every this many (0: none)
+    int turnosPorTick = 1; ///< its loop turns this many times a tick (a game between frames)
 };
 
 class SesionRedTest : public AllegroTest {
@@ -281,6 +304,14 @@ class SesionRedTest : public AllegroTest {
         for (std::size_t i = 1; i < jugadores.size(); ++i)
             maquinas.push_back(
                 std::make_unique<Maquina>(red->Unir(), SesionRed::Papel::INVITADO, jugadores[i]));
+        if (relojVirtual) {
+            // A tick of the virtual clock is a step, 10 ms: the resends keep its time.
+            const auto base = std::chrono::steady_clock::now();
+            for (auto& m : maquinas)
+                m->sesion.relojPlazos = [this, base] {
+                    return base + std::chrono::milliseconds(10 * red->Ahora());
+                };
+        }
     }
 
     /// Runs the virtual clock until cond holds (or the limit): every machine handles its
@@ -299,9 +330,19 @@ class SesionRedTest : public AllegroTest {
                         m->Empezar();
                     continue;
                 }
-                ++m->ticks;
-                ++m->dados;
+                ++m->turnos;
+                // A machine's clock may start late or run fast.
+                if (m->turnos > m->tardanza) {
+                    ++m->ticks;
+                    ++m->dados;
+                }
+                if (m->ticksDeMas > 0 && m->turnos % m->ticksDeMas == 0) {
+                    ++m->ticks;
+                    ++m->dados;
+                }
                 m->corriendo = m->red->Turno(m->salir, false, m->ticks);
+                for (int k = 1; k < m->turnosPorTick && m->corriendo; ++k)
+                    m->corriendo = m->red->Turno(false, false, m->ticks);
                 m->salir = false;
             }
             if (trasTurno)
@@ -385,7 +426,8 @@ class SesionRedTest : public AllegroTest {
     int retardoMaximo = 0;
     bool desordenar = false;
     bool duplicar = false;
-    int perdida = 0; ///< % of the unreliable messages lost
+    int perdida = 0;           ///< % of the unreliable messages lost
+    bool relojVirtual = false; ///< the sessions' resends keep the virtual clock's time
     std::string ruta;
     std::unique_ptr<RedFalsa> red;
     std::vector<std::unique_ptr<Maquina>> maquinas;
@@ -496,6 +538,133 @@ TEST_F(SesionRedTest, TheRaceShownWaitsAtTheWindowForTheMachineSilent) {
     EXPECT_EQ(maquinas[0]->sesion.UltimoAviso(), Aviso::MAQUINA_SALIO);
 }
 
+/// The English texts as the game loads them, the current table while it lives.
+class EnIngles {
+  public:
+    EnIngles() {
+        IniciarTextos();
+        const std::string ruta = std::string(VUELTA_SOURCE_DIR) + "/lang/en.txt";
+        tabla = strtab_load(&clavesTraduccion, ruta.c_str(), 0);
+        EXPECT_NE(nullptr, tabla) << ruta;
+        strtab_select(tabla);
+    }
+    ~EnIngles() {
+        if (tabla)
+            strtab_unload(tabla);
+    }
+    EnIngles(const EnIngles&) = delete;
+    EnIngles& operator=(const EnIngles&) = delete;
+
+  private:
+    strtab* tabla = nullptr;
+};
+
+/// A viewport (320 x 240) with what the network race draws over it, on a grey ground.
+struct Vista {
+    explicit Vista(const SuperposicionCarrera& s, const Carrera& carrera, int jugador = 0) {
+        clear_to_color(b, makecol(90, 90, 90));
+        s.Dibujar(b, carrera, jugador);
+    }
+    ~Vista() { destroy_bitmap(b); }
+    Vista(const Vista&) = delete;
+    Vista& operator=(const Vista&) = delete;
+    BITMAP* b = create_bitmap(320, 240);
+};
+
+/// Whether two bitmaps of one size hold the same pixels.
+bool Iguales(BITMAP* a, BITMAP* b) {
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
+
+/// While a machine waits at the window its viewports say, over the world, which machine it
+/// waits for: the host names the silent machine, a joiner the host; with the frame-rate
+/// overlay, the round trip and the rollback depths show under the lap count. Drawn, pixel for
+/// pixel, as the texts in their places.
+TEST_F(SesionRedTest, TheViewportsSayWhichMachineTheRaceWaitsFor) {
+    const EnIngles ingles;
+    retardoMaximo = 4;
+    relojVirtual = true; // the start waits for the round trips told
+    Montar({1, 1, 1}, 17);
+    red->retardoMinimo = 2;
+    red->idaVuelta = true;
+    red->plazoSilencio = 400;
+    Conectar();
+    Empezar();
+    ASSERT_TRUE(
+        Hasta([&] { return maquinas[2]->corriendo && maquinas[2]->sesion.Reloj() >= 200; }));
+    // Racing, nobody waited for: nothing over the world without the figures.
+    BITMAP* gris = create_bitmap(320, 240);
+    clear_to_color(gris, makecol(90, 90, 90));
+    for (auto& m : maquinas) {
+        const SuperposicionRed s(*m->red, m->sesion, font, false);
+        const Vista vista(s, *m->carrera);
+        EXPECT_TRUE(Iguales(vista.b, gris));
+    }
+    destroy_bitmap(gris);
+    red->Silenciar(*maquinas[2]->extremo);
+    maquinas[2]->silenciada = true;
+    const struct {
+        int maquina;
+        const char* texto;
+    } casos[] = {{0, "Waiting for machine 2"}, {1, "Waiting for the host"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const Maquina& m = *maquinas[c.maquina];
+        ASSERT_TRUE(Hasta([&] { return m.red->Esperando() >= 0; }, 300));
+        EXPECT_EQ(SuperposicionRed::TextoEspera(m.red->Esperando()), c.texto);
+        const SuperposicionRed s(*m.red, m.sesion, font, true);
+        for (int jugador : {0, 1}) {
+            const Vista vista(s, *m.carrera, jugador);
+            BITMAP* esperado = create_bitmap(320, 240);
+            clear_to_color(esperado, makecol(90, 90, 90));
+            textout_centre_ex(esperado, font, c.texto, 160,
+                              120 + disposicion::jugador::ESPERA_RED_BAJO_CENTRO,
+                              makecol(255, 220, 64), makecol(0, 0, 0));
+            if (jugador == 0) // the figures in the first viewport only
+                textout_ex(esperado, font, s.TextoCifras().c_str(), disposicion::jugador::VUELTA_X,
+                           disposicion::jugador::CIFRAS_RED_Y, makecol(255, 255, 255),
+                           makecol(0, 0, 0));
+            EXPECT_TRUE(Iguales(vista.b, esperado)) << jugador;
+            destroy_bitmap(esperado);
+        }
+        // The round trip the stand-in tells (2 to 4 ticks each way), and the deepest rollback
+        // so far.
+        EXPECT_EQ(s.TextoCifras(), "Round trip 60 ms, rollback " +
+                                       std::to_string(m.red->ProfundidadUltimoSegundo()) + "/" +
+                                       std::to_string(m.red->Medicion().profundidadMaxima));
+        EXPECT_GT(m.red->Medicion().profundidadMaxima, 0);
+    }
+    CorrerHastaElFinal();
+    MismoFinal();
+}
+
+/// The status lines add the round trip once it is measured: a joining machine's to the host,
+/// the host's longest; a round trip past what the line has room for shows as its most.
+TEST_F(SesionRedTest, TheStatusLinesTellTheRoundTrip) {
+    const EnIngles ingles;
+    retardoMaximo = 4;
+    Montar({1, 1, 2}, 5);
+    Conectar();
+    // Not measured (0): the lines as they were.
+    EXPECT_EQ(TextoEstadoRed(*maquinas[1]->invitado, "192.0.2.1"),
+              "Ready: waiting for the host to start the race");
+    EXPECT_EQ(TextoEstadoRed(*maquinas[0]->anfitrion, 28760),
+              "Hosting on port 28760: 3 machines, 4 people, 3 ready");
+    red->retardoMinimo = 1;
+    red->idaVuelta = true;
+    EXPECT_EQ(TextoEstadoRed(*maquinas[1]->invitado, "192.0.2.1"),
+              "Ready: waiting for the host to start the race (round trip 50 ms)");
+    EXPECT_EQ(TextoEstadoRed(*maquinas[0]->anfitrion, 28760),
+              "Hosting on port 28760: 3 machines, 4 people, 3 ready (round trip 50 ms)");
+    EXPECT_EQ(maquinas[0]->sesion.IdaVuelta(), 50);
+    EXPECT_EQ(ConIdaVuelta("x", 0), "x");
+    EXPECT_EQ(ConIdaVuelta("x", 4000), "x (round trip 999 ms)");
+}
+
 /// Points TMPDIR somewhere else while it lives.
 class OtroTmpdir {
   public:
@@ -558,6 +727,105 @@ TEST_F(SesionRedTest, FourMachinesRaceAlikeWhenATenthOfTheInputsIsLost) {
     CorrerHastaElFinal();
     MismoFinal();
     EXPECT_GT(red->Anfitrion().porTipo[MensajeRed::TODAS], 0);
+}
+
+/// A machine whose clock started late, or runs fast, soon keeps the others' time: the one
+/// ahead drops a fraction of each step until they agree, and then nobody waits at the
+/// window. Without that, the one ahead keeps waiting there. The race is the same either way.
+TEST_F(SesionRedTest, AMachineAheadSlowsDownUntilNobodyWaits) {
+    struct Caso {
+        const char* nombre;
+        int maquina; ///< whose clock is off
+        int tardanza, ticksDeMas;
+        int turnosPorTick;        ///< of the machine whose clock is off
+        std::vector<bool> frenan; ///< by machine: those ahead, which slow down
+    };
+    const Caso casos[] = {
+        {"a joiner started late", 2, 30, 0, 1, {true, true, false}},
+        {"the host started late", 0, 30, 0, 1, {false, true, true}},
+        {"a joiner's clock 4 % fast", 1, 0, 25, 1, {false, true, false}},
+        // Slowing down goes by the time passed, not by the turns taken.
+        {"a joiner's clock 4 % fast, turning 20 times a tick", 1, 0, 25, 20, {false, true, false}},
+    };
+    for (const Caso& c : casos) {
+        for (bool ritmo : {true, false}) {
+            SCOPED_TRACE(std::string(c.nombre) + (ritmo ? ", pacing" : ", no pacing"));
+            retardoMaximo = 6;
+            desordenar = true;
+            relojVirtual = true;
+            Montar({1, 1, 1}, 23);
+            red->retardoMinimo = 2;
+            red->idaVuelta = true;
+            for (auto& m : maquinas)
+                m->ritmo = ritmo;
+            maquinas[c.maquina]->tardanza = c.tardanza;
+            maquinas[c.maquina]->ticksDeMas = c.ticksDeMas;
+            maquinas[c.maquina]->turnosPorTick = c.turnosPorTick;
+            Conectar();
+            Empezar();
+            // The steady state: from the fifth second to the fifteenth.
+            ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 500; }));
+            std::vector<long> esperas;
+            for (auto& m : maquinas)
+                esperas.push_back(m->red->Medicion().esperas);
+            ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 1500; }));
+            long nuevas = 0;
+            for (std::size_t i = 0; i < maquinas.size(); ++i) {
+                SCOPED_TRACE(i);
+                nuevas += maquinas[i]->red->Medicion().esperas - esperas[i];
+                const long frenados = maquinas[i]->red->Medicion().frenados;
+                if (!ritmo)
+                    EXPECT_EQ(frenados, 0);
+                else if (c.frenan[i])
+                    EXPECT_GE(frenados, 20); // the head start, or the steps gained
+                else
+                    EXPECT_LT(frenados, 10); // the jitter's
+            }
+            if (ritmo)
+                EXPECT_EQ(nuevas, 0);
+            else
+                EXPECT_GT(nuevas, 50);
+            CorrerHastaElFinal();
+            MismoFinal();
+        }
+    }
+}
+
+/// The host's last batch of inputs may be lost after its own race has ended there: it sends
+/// it again until each joining machine has run its last step, so that every machine ends at
+/// the same step with the same state, whichever datagrams were lost.
+TEST_F(SesionRedTest, TheLastBatchLostAfterTheHostEndedStillReachesEveryMachine) {
+    retardoMaximo = 4;
+    desordenar = true;
+    duplicar = true;
+    perdida = 40;
+    relojVirtual = true;
+    for (unsigned semilla = 1; semilla <= 30; ++semilla) {
+        SCOPED_TRACE(semilla);
+        Montar({1, 1, 1, 1}, semilla);
+        Conectar();
+        Empezar();
+        ASSERT_TRUE(Hasta([&] { return maquinas[0]->sesion.Reloj() >= 150; }));
+        maquinas[0]->salir = true;
+        ASSERT_TRUE(Hasta(
+            [&] {
+                for (auto& m : maquinas)
+                    if (m->corriendo)
+                        return false;
+                return true;
+            },
+            3000));
+        const Maquina& a = *maquinas[0];
+        for (auto& m : maquinas)
+            EXPECT_EQ(m->sesion.Cierres(), std::vector<std::string>{}); // nobody cut off
+        for (std::size_t i = 1; i < maquinas.size(); ++i) {
+            const Maquina& m = *maquinas[i];
+            EXPECT_EQ(m.sesion.UltimoAviso(), Aviso::ANFITRION_TERMINO);
+            EXPECT_EQ(m.carrera->reloj, a.carrera->reloj);
+            EXPECT_EQ(m.carrera->HashEstado(), a.carrera->HashEstado());
+            EXPECT_TRUE(m.red->Resultado().Escribir() == a.red->Resultado().Escribir());
+        }
+    }
 }
 
 /// The cars of a machine that left (silence, Esc) are the computer's from one step on, on

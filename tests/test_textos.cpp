@@ -223,6 +223,21 @@ TEST_F(Textos, EveryTextHasItsGlyphsAndFitsItsPlace) {
             panel(strtab_get(CLAVE_NET_MACHINES));
             panel(strtab_get(CLAVE_NET_MACHINE_READY, 7, "255.255.255.255", 4));
             panel(strtab_get(CLAVE_NET_MACHINE_WAITING, 7, "255.255.255.255", 4));
+            // The status lines that show a round trip, with it.
+            for (const std::string& linea :
+                 {std::string(strtab_get(CLAVE_NET_HOSTING, 65535, 8, 8, 8)),
+                  std::string(strtab_get(CLAVE_NET_CONNECTED, 8, 8)),
+                  std::string(strtab_get(CLAVE_NET_READY))})
+                poner(strtab_get(CLAVE_NET_WITH_ROUND_TRIP, linea.c_str(), 999));
+            // Over a race's viewport: the machine waited for, centred; the figures under the
+            // lap count.
+            huecos.push_back({"network wait (small_font)", strtab_get(CLAVE_NET_WAITING_MACHINE, 7),
+                              smallFont, VISTA_ANCHO});
+            huecos.push_back({"network wait (small_font)", strtab_get(CLAVE_NET_WAITING_HOST),
+                              smallFont, VISTA_ANCHO});
+            huecos.push_back({"network figures (small_font)",
+                              strtab_get(CLAVE_NET_FIGURES, 999, 60, 60), smallFont,
+                              VISTA_ANCHO - 2 * VUELTA_X});
         }
         {
             // The results table, formatted by the game, in its columns.

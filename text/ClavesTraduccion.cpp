@@ -128,6 +128,10 @@ constexpr strtab_key CLAVES[] = {
     {"opt_sound_next_start", 0, {}, {}},
     {"opt_no_sound_device", 0, {}, {}},
     {"opt_no_midi", 0, {}, {}},
+    {"net_waiting_machine", 1, {"int"}, {}},
+    {"net_waiting_host", 0, {}, {}},
+    {"net_figures", 3, {"int", "int", "int"}, {}},
+    {"net_with_round_trip", 2, {"string", "int"}, {}},
 };
 
 static_assert(sizeof(CLAVES) / sizeof(CLAVES[0]) == NUMERO_CLAVES_TRADUCCION,

@@ -139,7 +139,13 @@ enum ClaveTraduccion {
     CLAVE_OPT_SOUND_NEXT_START = 121,
     CLAVE_OPT_NO_SOUND_DEVICE = 122,
     CLAVE_OPT_NO_MIDI = 123,
-    NUMERO_CLAVES_TRADUCCION ///< how many keys there are; new keys go before this one
+    // A race over the network: over the viewports, and the round trips in the menu.
+    CLAVE_NET_WAITING_MACHINE = 124, ///< takes {"int"}: the machine waited for, 1 to 7
+    CLAVE_NET_WAITING_HOST = 125,
+    /// takes {"int", "int", "int"}: round trip ms, rollback depth in the last second, largest
+    CLAVE_NET_FIGURES = 126,
+    CLAVE_NET_WITH_ROUND_TRIP = 127, ///< takes {"string", "int"}: a line, its round trip in ms
+    NUMERO_CLAVES_TRADUCCION         ///< how many keys there are; new keys go before this one
 };
 
 /// The key list every translation file is read against.

@@ -31,7 +31,8 @@ class RedFalsa {
     bool duplicar = false;   ///< inputs may arrive twice
     int perdida = 0;         ///< % of the messages sent unreliably that are lost
     int plazoSilencio = 50;
-    int plazas = 1000; ///< the host's connection slots
+    int plazas = 1000;      ///< the host's connection slots
+    bool idaVuelta = false; ///< the round trips are told (the start then waits for them)
 
     class Extremo : public Transporte {
       public:
@@ -53,6 +54,11 @@ class RedFalsa {
         }
         void Cerrar(int par) override { red->Cerrar(this, par); }
         void Cortar(int par) override { red->Cerrar(this, par); }
+        /// On request, a tick of the virtual clock taken for 10 ms: the average of the delays
+        /// both ways.
+        int IdaVuelta(int) const override {
+            return red->idaVuelta ? (red->retardoMinimo + red->retardoMaximo) * 10 : 0;
+        }
         int PlazasLibres() const override {
             return this == &red->Anfitrion() ? red->plazas - static_cast<int>(red->ocupadas.size())
                                              : 1;
@@ -95,8 +101,12 @@ class RedFalsa {
         e.enlaces[0] = {extremos[0].get(), par};
         extremos[0]->enlaces[par] = {&e, 0};
         Poner(&e, {Transporte::Evento::CONECTA, 0, "", "192.0.2.1", 28760}, ahora + Retardo());
+        const int conecta = ahora + Retardo();
         Poner(extremos[0].get(), {Transporte::Evento::CONECTA, par, "", direccion, 40000 + par},
-              ahora + Retardo());
+              conecta);
+        // As with ENet, the host is told of the connection before anything sent on it.
+        ultimos[{&e, 0}] = conecta;
+        ultimosOtros[{&e, 0}] = conecta;
         return e;
     }
 
