@@ -66,6 +66,10 @@ class CarreraRed {
     /// off, for the tests that show what happens without).
     void PonerRitmo(bool si) { ritmo = si; }
 
+    /// Whether the moment every machine starts from has come here (SesionRed::EsperaSalida,
+    /// counted from the first turn).
+    bool Salido() const { return salido; }
+
     /// Whether every car of this machine's people has finished (in the confirmed race).
     bool TerminadaAqui() const;
 

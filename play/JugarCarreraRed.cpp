@@ -64,6 +64,8 @@ class ModoRed : public ModoCarrera {
         return true;
     }
 
+    bool PuedeContar() const override { return red.Salido(); }
+
     bool verResultados = false;
     bool dejar = false;
 

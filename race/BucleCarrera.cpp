@@ -102,6 +102,8 @@ void BucleCarrera::Correr(const Carrera& carrera, ModoCarrera& modo, CuentaAtras
             if (!modo.Turno(teclas, ninguno))
                 return;
             // Ticks left over at "go" are the race's: the next turn steps them.
+            if (!modo.PuedeContar())
+                ticks = 0;
             for (; ticks > 0 && cuenta.Parada(); --ticks)
                 cuenta.Tick();
         } else if (!modo.Turno(teclas, ticks)) {

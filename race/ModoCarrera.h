@@ -27,4 +27,9 @@ class ModoCarrera {
     /// A count the mode moves on whenever its frame would change other than by the race
     /// clock (a replay paused and another car followed): the loop then draws it again.
     virtual int Cambios() const { return 0; }
+
+    /// Whether the start lights may count down now. A race over the network holds them until
+    /// the moment every machine starts from, so that "go" comes at once on every machine
+    /// (the ticks due until then are dropped).
+    virtual bool PuedeContar() const { return true; }
 };

@@ -217,6 +217,29 @@ TEST(BucleCarrera, TheStartLightsCountThreeSecondsInWhichNothingStepsThenGoIsSte
     }
 }
 
+/// A race over the network holds the lights until the moment every machine starts from: the
+/// ticks due until then are dropped, and the lights then count their whole three seconds.
+TEST(BucleCarrera, TheStartLightsWaitUntilTheModeMayCount) {
+    constexpr int ESPERA = 50; // turns before the shared start
+    class ModoEnEspera : public ModoReloj {
+      public:
+        using ModoReloj::ModoReloj;
+        bool PuedeContar() const override { return turnos > ESPERA; }
+    };
+    Carrera carrera;
+    ModoEnEspera modo(carrera);
+    std::atomic<int> ticks{0};
+    LimiteFotogramas limite(0);
+    CuentaAtras cuenta(true);
+    VentanaGuion ventana{{1}, 40, 0, &carrera, &ticks, 0, 0, {}, {}, {}};
+    BucleCarrera::Correr(carrera, modo, cuenta, ticks, limite, ventana.Ventana());
+
+    EXPECT_EQ(ventana.alimentados, ESPERA + 300 + carrera.reloj + ticks.load());
+    for (int i = 0; i < ESPERA; ++i)
+        EXPECT_EQ(3, ventana.luces[i]) << "the lights counted before the start, frame " << i;
+    EXPECT_GE(carrera.reloj, 40);
+}
+
 TEST(BucleCarrera, EscDuringTheStartLightsLeavesWithoutAStep) {
     Carrera carrera;
     ModoReloj modo(carrera);
