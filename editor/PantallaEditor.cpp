@@ -148,31 +148,58 @@ void PantallaEditor::Dibujar(BITMAP* d, const Editor& editor, const PruebaEnVivo
 }
 
 void PantallaEditor::DibujarMapa(BITMAP* d, const Editor& e, const PruebaEnVivo& prueba) const {
-    const Colores c;
-    clear_to_color(d, c.fondo);
+    clear_to_color(d, Colores().fondo);
+    DibujarRejilla(d, e);
+    DibujarCurso(d, e, prueba);
+    DibujarSalida(d, e);
+    DibujarPostes(d, e);
+}
+
+namespace {
+
+/// World to screen pixels, rounded as the race rounds them.
+struct Pixeles {
+    const Editor& e;
+    int X(double x) const { return static_cast<int>(std::lround(e.PantallaX(x))); }
+    int Y(double y) const { return static_cast<int>(std::lround(e.PantallaY(y))); }
+};
+
+/// The start line's midpoint, where the course begins and ends.
+void MitadSalida(const PlanoCircuito& p, double& x, double& y) {
+    x = (p.x1 + p.x2) / 2;
+    y = (p.y1 + p.y2) / 2;
+}
+
+} // namespace
+
+void PantallaEditor::DibujarRejilla(BITMAP* d, const Editor& e) const {
+    const int color = Colores().rejilla;
     double paso = e.Rejilla() ? Editor::PASO_REJILLA : REJILLA_ANCHA;
     while (paso * e.Escala() < SEPARACION_MINIMA)
         paso *= 10;
     for (double gx = std::ceil(e.MundoX(0) / paso) * paso; e.PantallaX(gx) < Editor::ANCHO_MAPA;
          gx += paso)
-        vline(d, static_cast<int>(e.PantallaX(gx)), 0, Editor::ALTO, c.rejilla);
+        vline(d, static_cast<int>(e.PantallaX(gx)), 0, Editor::ALTO, color);
     for (double gy = std::ceil(e.MundoY(0) / paso) * paso; e.PantallaY(gy) < Editor::ALTO;
          gy += paso)
-        hline(d, 0, static_cast<int>(e.PantallaY(gy)), Editor::ANCHO_MAPA, c.rejilla);
+        hline(d, 0, static_cast<int>(e.PantallaY(gy)), Editor::ANCHO_MAPA, color);
+}
 
-    auto X = [&](double x) { return static_cast<int>(std::lround(e.PantallaX(x))); };
-    auto Y = [&](double y) { return static_cast<int>(std::lround(e.PantallaY(y))); };
+void PantallaEditor::DibujarCurso(BITMAP* d, const Editor& e, const PruebaEnVivo& prueba) const {
+    const Pixeles px{e};
     const PlanoCircuito& p = e.Modelo().Plano();
+    const int curso = Colores().curso;
     // The course in race order, under everything.
-    const double sx = (p.x1 + p.x2) / 2, sy = (p.y1 + p.y2) / 2;
+    double sx, sy;
+    MitadSalida(p, sx, sy);
     double ax = sx, ay = sy;
     for (const PlanoCircuito::Poste& b : p.postes) {
-        line(d, X(ax), Y(ay), X(b.x), Y(b.y), c.curso);
+        line(d, px.X(ax), px.Y(ay), px.X(b.x), px.Y(b.y), curso);
         ax = b.x;
         ay = b.y;
     }
     if (!p.postes.empty())
-        line(d, X(ax), Y(ay), X(sx), Y(sy), c.curso);
+        line(d, px.X(ax), px.Y(ay), px.X(sx), px.Y(sy), curso);
 
     if (const PruebaCircuito* r = prueba.Prueba())
         for (int i = r->Coches() - 1; i >= 0; --i) {
@@ -180,31 +207,43 @@ void PantallaEditor::DibujarMapa(BITMAP* d, const Editor& e, const PruebaEnVivo&
             const int color = makecol(rgb[0], rgb[1], rgb[2]);
             const std::vector<PruebaCircuito::Punto>& puntos = r->Rastro(i);
             for (size_t k = 1; k < puntos.size(); ++k)
-                line(d, X(puntos[k - 1].x), Y(puntos[k - 1].y), X(puntos[k].x), Y(puntos[k].y),
-                     color);
+                line(d, px.X(puntos[k - 1].x), px.Y(puntos[k - 1].y), px.X(puntos[k].x),
+                     px.Y(puntos[k].y), color);
         }
+}
 
-    line(d, X(p.x1), Y(p.y1), X(p.x2), Y(p.y2), c.amarillo);
+void PantallaEditor::DibujarSalida(BITMAP* d, const Editor& e) const {
+    const Pixeles px{e};
+    const PlanoCircuito& p = e.Modelo().Plano();
+    const int amarillo = Colores().amarillo;
+    double sx, sy;
+    MitadSalida(p, sx, sy);
+    line(d, px.X(p.x1), px.Y(p.y1), px.X(p.x2), px.Y(p.y2), amarillo);
     const double rumbo = std::atan2(p.y2 - p.y1, p.x2 - p.x1) - MEDIO_PI;
-    line(d, X(sx), Y(sy), X(sx) + static_cast<int>(LARGO_FLECHA * std::cos(rumbo)),
-         Y(sy) + static_cast<int>(LARGO_FLECHA * std::sin(rumbo)), c.amarillo);
-    rect(d, X(p.x1) - LADO_EXTREMO, Y(p.y1) - LADO_EXTREMO, X(p.x1) + LADO_EXTREMO,
-         Y(p.y1) + LADO_EXTREMO, c.amarillo);
-    rectfill(d, X(p.x2) - LADO_EXTREMO, Y(p.y2) - LADO_EXTREMO, X(p.x2) + LADO_EXTREMO,
-             Y(p.y2) + LADO_EXTREMO, c.amarillo);
+    line(d, px.X(sx), px.Y(sy), px.X(sx) + static_cast<int>(LARGO_FLECHA * std::cos(rumbo)),
+         px.Y(sy) + static_cast<int>(LARGO_FLECHA * std::sin(rumbo)), amarillo);
+    rect(d, px.X(p.x1) - LADO_EXTREMO, px.Y(p.y1) - LADO_EXTREMO, px.X(p.x1) + LADO_EXTREMO,
+         px.Y(p.y1) + LADO_EXTREMO, amarillo);
+    rectfill(d, px.X(p.x2) - LADO_EXTREMO, px.Y(p.y2) - LADO_EXTREMO, px.X(p.x2) + LADO_EXTREMO,
+             px.Y(p.y2) + LADO_EXTREMO, amarillo);
+}
 
+void PantallaEditor::DibujarPostes(BITMAP* d, const Editor& e) const {
+    const Colores c;
+    const Pixeles px{e};
+    const PlanoCircuito& p = e.Modelo().Plano();
     for (size_t i = 0; i < p.postes.size(); ++i) {
         const PlanoCircuito::Poste& b = p.postes[i];
         double hx, hy;
         e.Asa(static_cast<int>(i), hx, hy);
         // As the race draws a marker: a green post, its gate a yellow stroke.
-        line(d, X(b.x), Y(b.y), static_cast<int>(hx), static_cast<int>(hy), c.amarillo);
-        circlefill(d, X(b.x), Y(b.y), RADIO_BALIZA, c.verde);
+        line(d, px.X(b.x), px.Y(b.y), static_cast<int>(hx), static_cast<int>(hy), c.amarillo);
+        circlefill(d, px.X(b.x), px.Y(b.y), RADIO_BALIZA, c.verde);
         if (static_cast<int>(i) == e.Modelo().Seleccion()) {
-            circle(d, X(b.x), Y(b.y), RADIO_BALIZA + 3, c.seleccion);
+            circle(d, px.X(b.x), px.Y(b.y), RADIO_BALIZA + 3, c.seleccion);
             circle(d, static_cast<int>(hx), static_cast<int>(hy), RADIO_ASA, c.seleccion);
         }
-        textprintf_ex(d, fuentes.smallFont, X(b.x) + 7, Y(b.y) + 3, c.blanco, -1, "%d",
+        textprintf_ex(d, fuentes.smallFont, px.X(b.x) + 7, px.Y(b.y) + 3, c.blanco, -1, "%d",
                       static_cast<int>(i) + 1);
     }
 }
@@ -277,7 +316,21 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
     vline(d, Editor::PANEL_X, 0, Editor::ALTO - 1, c.borde);
     textout_centre_ex(d, fuentes.newtown, strtab_get(CLAVE_EDITOR_TITLE),
                       (Editor::PANEL_X + d->w) / 2, 6, c.blanco, -1);
+    DibujarNombre(d, e);
+    DibujarVueltas(d, e);
+    hline(d, TEXTO_X, ArribaPrueba(f) - 2 * INTERLINEA, DERECHA, c.borde);
+    DibujarPrueba(d, prueba, ArribaPrueba(f));
+    DibujarVeredicto(d, e, prueba);
+    int yt = ArribaAyuda(f);
+    for (const std::string& l : Ayuda(f)) {
+        textout_ex(d, f, l.c_str(), TEXTO_X, yt, c.gris, -1);
+        yt += Alto(f);
+    }
+}
 
+void PantallaEditor::DibujarNombre(BITMAP* d, const Editor& e) const {
+    const Colores c;
+    const FONT* f = fuentes.smallFont;
     textout_ex(d, f, strtab_get(CLAVE_EDITOR_NAME), TEXTO_X, Editor::NOMBRE_Y - Alto(f), c.gris,
                -1);
     rect(d, Editor::NOMBRE_X, Editor::NOMBRE_Y, Editor::NOMBRE_X + Editor::NOMBRE_ANCHO - 1,
@@ -293,7 +346,11 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
                  Editor::NOMBRE_Y + Editor::NOMBRE_ALTO - 3, c.borde);
     textout_ex(d, f, nombre.c_str(), nx, Editor::NOMBRE_Y + 3, c.blanco, -1);
     set_clip_rect(d, 0, 0, d->w - 1, d->h - 1);
+}
 
+void PantallaEditor::DibujarVueltas(BITMAP* d, const Editor& e) const {
+    const Colores c;
+    const FONT* f = fuentes.smallFont;
     textprintf_ex(d, f, TEXTO_X, Editor::VUELTAS_Y + 3, c.blanco, -1, "%s: %d",
                   strtab_get(CLAVE_LAPS), e.Modelo().Plano().vueltas);
     for (int x : {Editor::MENOS_X, Editor::MAS_X}) {
@@ -309,12 +366,15 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
     y += Alto(f);
     textout_ex(d, f, strtab_get(e.Rejilla() ? CLAVE_EDITOR_GRID_ON : CLAVE_EDITOR_GRID_OFF),
                TEXTO_X, y, c.blanco, -1);
-    hline(d, TEXTO_X, ArribaPrueba(f) - 2 * INTERLINEA, DERECHA, c.borde);
-    DibujarPrueba(d, prueba, ArribaPrueba(f));
+}
 
+void PantallaEditor::DibujarVeredicto(BITMAP* d, const Editor& e,
+                                      const PruebaEnVivo& prueba) const {
     // The verdict, then a save's note, in the rows above the keys; the note keeps its rows.
+    const Colores c;
+    const FONT* f = fuentes.smallFont;
     const int ayuda = ArribaAyuda(f);
-    y = ArribaVeredicto(f);
+    int y = ArribaVeredicto(f);
     if (!e.Mensaje().empty()) {
         const std::string nota = Texto(strtab_get(
             e.MensajeBueno() ? CLAVE_EDITOR_SAVED : CLAVE_EDITOR_NOT_SAVED, e.Mensaje().c_str()));
@@ -326,12 +386,6 @@ void PantallaEditor::DibujarPanel(BITMAP* d, const Editor& e, const PruebaEnVivo
                       ayuda - 2 * INTERLINEA - filas * Alto(f));
     } else {
         DibujarLineas(d, Veredicto(prueba), ColorVeredicto(prueba, c), y, ayuda - INTERLINEA);
-    }
-
-    int yt = ayuda;
-    for (const std::string& l : Ayuda(f)) {
-        textout_ex(d, f, l.c_str(), TEXTO_X, yt, c.gris, -1);
-        yt += Alto(f);
     }
 }
 

@@ -44,7 +44,20 @@ class PantallaEditor {
 
   private:
     void DibujarMapa(BITMAP* d, const Editor& editor, const PruebaEnVivo& prueba) const;
+    void DibujarRejilla(BITMAP* d, const Editor& editor) const;
+    /// The course in race order and the live test's first-lap paths over it.
+    void DibujarCurso(BITMAP* d, const Editor& editor, const PruebaEnVivo& prueba) const;
+    /// The start line, its ends and the race's way from it.
+    void DibujarSalida(BITMAP* d, const Editor& editor) const;
+    /// The markers with their gates, numbered in race order.
+    void DibujarPostes(BITMAP* d, const Editor& editor) const;
     void DibujarPanel(BITMAP* d, const Editor& editor, const PruebaEnVivo& prueba) const;
+    /// The name's box, the name showing its end while it is typed.
+    void DibujarNombre(BITMAP* d, const Editor& editor) const;
+    /// The laps with their buttons, the markers' count and the grid.
+    void DibujarVueltas(BITMAP* d, const Editor& editor) const;
+    /// The live test's verdict and a save's note, above the key help.
+    void DibujarVeredicto(BITMAP* d, const Editor& editor, const PruebaEnVivo& prueba) const;
     void DibujarPrueba(BITMAP* d, const PruebaEnVivo& prueba, int y) const;
     /// texto cut into the panel's lines from row y on, the rows that end above hasta.
     void DibujarLineas(BITMAP* d, const std::string& texto, int color, int& y, int hasta) const;

@@ -234,31 +234,15 @@ int OtroLimite(int actual, int paso) {
 void PantallaOpciones::Elegir(Fila f, int paso) {
     switch (f) {
     case Fila::CONTROLES:
-        if (paso == 0)
-            Abrir(Pagina::CONTROLES, 0);
-        return;
     case Fila::PANTALLA:
-        if (paso == 0)
-            Abrir(Pagina::PANTALLA, 0);
-        return;
     case Fila::SONIDO:
-        if (paso == 0)
-            Abrir(Pagina::SONIDO, 0);
-        return;
     case Fila::VOLVER:
         if (paso == 0)
-            Volver();
+            Ir(f);
         return;
-    case Fila::IDIOMA: {
-        const int n = static_cast<int>(idioma.idiomas.size());
-        if (n == 0)
-            return;
-        const int nuevo = Ciclo(idioma.idiomaActual, paso, n);
-        idioma.idiomaActual = nuevo;
-        idioma.CargarIdioma(nuevo);
-        Poner(JUEGO, "language", idioma.idiomas[static_cast<std::size_t>(idioma.idiomaActual)]);
+    case Fila::IDIOMA:
+        CambiarIdioma(paso);
         return;
-    }
     case Fila::JUGADOR:
         jugador = fila;
         if (paso == 0)
@@ -280,6 +264,41 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         }
         return;
     case Fila::ESCALA:
+    case Fila::VENTANA:
+    case Fila::FPS:
+    case Fila::FOTOGRAMAS:
+        CambiarPantalla(f, paso);
+        return;
+    case Fila::EFECTOS:
+    case Fila::MUSICA:
+        CambiarVolumen(f, paso);
+        return;
+    }
+}
+
+void PantallaOpciones::Ir(Fila f) {
+    if (f == Fila::VOLVER)
+        Volver();
+    else
+        Abrir(f == Fila::CONTROLES  ? Pagina::CONTROLES
+              : f == Fila::PANTALLA ? Pagina::PANTALLA
+                                    : Pagina::SONIDO,
+              0);
+}
+
+void PantallaOpciones::CambiarIdioma(int paso) {
+    const int n = static_cast<int>(idioma.idiomas.size());
+    if (n == 0)
+        return;
+    const int nuevo = Ciclo(idioma.idiomaActual, paso, n);
+    idioma.idiomaActual = nuevo;
+    idioma.CargarIdioma(nuevo);
+    Poner(JUEGO, "language", idioma.idiomas[static_cast<std::size_t>(idioma.idiomaActual)]);
+}
+
+void PantallaOpciones::CambiarPantalla(Fila f, int paso) {
+    switch (f) {
+    case Fila::ESCALA:
         Poner(JUEGO, "scale",
               std::to_string(
                   Ciclo(std::atoi(Valor(JUEGO, "scale").c_str()) - 1, paso, ESCALA_MAXIMA) + 1));
@@ -294,9 +313,7 @@ void PantallaOpciones::Elegir(Fila f, int paso) {
         Poner(JUEGO, "frame_limit",
               std::to_string(OtroLimite(std::atoi(Valor(JUEGO, "frame_limit").c_str()), paso)));
         return;
-    case Fila::EFECTOS:
-    case Fila::MUSICA:
-        CambiarVolumen(f, paso);
+    default:
         return;
     }
 }

@@ -101,6 +101,11 @@ class PantallaOpciones {
 
   private:
     void Elegir(Fila f, int paso);
+    /// Enter on a row that opens a page, or Back.
+    void Ir(Fila f);
+    void CambiarIdioma(int paso);
+    /// The display page's rows: scale, windowed, show fps, frame limit.
+    void CambiarPantalla(Fila f, int paso);
     void Abrir(Pagina p, int filaInicial);
     void Volver();
     void Poner(const std::string& seccion, const std::string& clave, const std::string& valor);
