@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Ritmo.h"
 #include "base/Version.h"
 
 SesionAnfitrion::SesionAnfitrion(Transporte& t, int j) : SesionRed(t, Estado::SALA, j) {}
@@ -110,8 +111,7 @@ std::vector<SesionRed::Maquina> SesionAnfitrion::Sala() const {
 std::vector<SesionAnfitrion::Conectada> SesionAnfitrion::Conectadas() const {
     std::vector<Conectada> v;
     for (const SalaEspera::Invitado& i : sala.Invitados())
-        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo,
-                     transporte.IdaVuelta(i.conexion.par)});
+        v.push_back({i.conexion.direccion, i.conexion.puerto, i.jugadores, i.listo});
     return v;
 }
 
@@ -247,8 +247,8 @@ void SesionAnfitrion::Medir(int maquina, std::uint32_t hasta) {
     if (hasta <= e.oido)
         return;
     e.oido = hasta;
-    constexpr double MS_POR_PASO = 10;
-    const double viaje = transporte.IdaVuelta(intercambio.De(maquina).par) / 2.0 / MS_POR_PASO;
+    const double msPorPaso = 1000.0 / TICKS_POR_SEGUNDO;
+    const double viaje = transporte.IdaVuelta(intercambio.De(maquina).par) / 2.0 / msPorPaso;
     const double muestra = static_cast<double>(hasta) + viaje - intercambio.Enviado();
     // Averaged: the frames' steps come in bursts, the datagrams with jitter.
     e.adelanto = e.medido ? e.adelanto + (muestra - e.adelanto) / 8 : muestra;

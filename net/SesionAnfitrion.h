@@ -28,7 +28,6 @@ class SesionAnfitrion : public SesionRed {
         int puerto = 0;
         int jugadores = 1;
         bool lista = false;
-        int idaVuelta = 0; ///< ms, as the transport measured it (0: unknown)
     };
 
     SesionAnfitrion(Transporte& transporte, int jugadores);

@@ -82,7 +82,7 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
             ticks = 0;
     }
     if (salido)
-        Acompasar(ticks);
+        Acompasar(ticks, ahora);
     // The last steps of a race the host ended are shown, and so their inputs sent, as soon as
     // the window allows.
     const bool acabando = sesion->Acabando();
@@ -110,10 +110,9 @@ bool CarreraRed::Turno(bool esc, bool enter, std::atomic<int>& ticks) {
     return false;
 }
 
-void CarreraRed::Acompasar(std::atomic<int>& ticks) {
+void CarreraRed::Acompasar(std::atomic<int>& ticks, std::chrono::steady_clock::time_point ahora) {
     // By the time passed, not by turns: the loop may turn many times a step, and a tenth of
     // a step a turn would then drop every step.
-    const auto ahora = sesion->Ahora();
     const double pasos =
         std::chrono::duration<double>(ahora - ultimoRitmo).count() * TICKS_POR_SEGUNDO;
     ultimoRitmo = ahora;

@@ -103,7 +103,7 @@ class CarreraRed {
     /// The shown race becomes the confirmed one and runs again to where it was.
     void Retroceder();
     /// While this machine runs ahead of the others, a fraction of a step due is dropped.
-    void Acompasar(std::atomic<int>& ticks);
+    void Acompasar(std::atomic<int>& ticks, std::chrono::steady_clock::time_point ahora);
 
     SesionRed* sesion = nullptr;
     Carrera* carrera = nullptr;
